@@ -1,0 +1,38 @@
+#pragma once
+
+#include "core/keying/Clock.h"
+
+namespace piltrane {
+
+/// Waveforms of the tone.
+enum class Timbre { Sine = 1, Triangle = 2, Sawtooth = 3, Rect = 4 };
+
+/// The sound as the keying sees it. Nothing sounds unless the output is started and not paused.
+///
+/// Every operation takes the time stamp at which it happens on the keying's time scale (a tick's
+/// deadline, or the clock's now outside a tick); back ends render it at exactly that moment.
+/// All methods: main thread only.
+class AudioOutput
+{
+public:
+    virtual ~AudioOutput() = default;
+
+    /// Paused := true silences the tone at `at` (key up); false lets it sound (key down).
+    virtual void setPaused(bool paused, Nanos at) = 0;
+    virtual bool paused() const = 0;
+    /// Opens the output if it is closed: the waveform restarts at sample 0 with the current frequency
+    /// and timbre. Nothing if already open.
+    virtual void StartAudio(Nanos at) = 0;
+    /// Closes the output if open: silence from `at`; also clears Paused.
+    virtual void StopAudioNow(Nanos at) = 0;
+    virtual bool active() const = 0;
+
+    /// Hz. Takes effect at the next key-down.
+    virtual void setToneFrequency(int hz) = 0;
+    virtual int ToneFrequency() const = 0;
+    /// Takes effect at the next key-down.
+    virtual void setTimbre(Timbre timbre) = 0;
+    virtual Timbre timbre() const = 0;
+};
+
+} // namespace piltrane

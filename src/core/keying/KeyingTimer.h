@@ -1,0 +1,67 @@
+#pragma once
+
+#include "core/keying/Clock.h"
+
+#include <QObject>
+#include <QTimer>
+
+#include <functional>
+
+namespace piltrane {
+
+/// The periodic timer that drives the keying, delivering its ticks on the thread that owns it
+/// (the UI thread).
+///
+/// Contract: a tick comes one interval after enabling; setting a different interval restarts the wait,
+/// setting the same one does nothing; a zero interval ticks at once; disabling drops pending ticks;
+/// exceptions thrown by the handler are swallowed.
+///
+/// Unlike a timer that measures each interval from the end of the handler, every tick has an absolute
+/// deadline: the deadline of the tick that set the interval plus that interval. A tick handled late
+/// therefore does not lengthen the element it ends, and lateness never accumulates. With a
+/// VirtualClock the timer does not wait at all: it advances the clock to the deadline and ticks
+/// from the event loop, one tick per pass so that code waiting in a nested loop sees each one.
+class KeyingTimer : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit KeyingTimer(Clock& clock, QObject* parent = nullptr);
+
+    void setOnTimer(std::function<void()> handler) { m_handler = std::move(handler); }
+
+    int interval() const { return m_intervalMs; }
+    /// Milliseconds. Inside a tick it sets the length of the interval that starts at this tick's deadline.
+    void setInterval(int ms);
+    bool isEnabled() const { return m_enabled; }
+    void setEnabled(bool enabled);
+
+    /// The time stamp for what happens now: the deadline of the tick being handled, else the clock's now.
+    Nanos stamp() const;
+    /// Deadline of the next tick while enabled.
+    Nanos nextDeadline() const { return m_deadline; }
+    bool inTick() const { return m_inTick; }
+    Clock& clock() const { return m_clock; }
+
+    /// Runs the due ticks at once instead of waiting for the event loop (offline rendering).
+    /// Only with a VirtualClock; returns false when the timer is disabled.
+    bool fireNext();
+
+private:
+    void arm();
+    void onTimeout();
+    void deliver();
+
+    Clock& m_clock;
+    VirtualClock* m_virtual = nullptr;
+    QTimer m_timer;
+    std::function<void()> m_handler;
+    int m_intervalMs = 10;
+    bool m_enabled = false;
+    bool m_inTick = false;
+    bool m_intervalChangedInTick = false;
+    Nanos m_deadline{0};
+    Nanos m_tickDeadline{0};
+};
+
+} // namespace piltrane

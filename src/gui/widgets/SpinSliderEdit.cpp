@@ -1,0 +1,7 @@
+#include "gui/widgets/SpinSliderEdit.h"
+
+namespace piltrane {
+
+SpinSliderEdit::SpinSliderEdit(QWidget* parent) : QWidget(parent) {}
+
+} // namespace piltrane
