@@ -1,0 +1,554 @@
+#include "core/text/TextResources.h"
+
+#include "core/text/Cp1252.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <set>
+
+using namespace piltrane;
+
+namespace {
+
+enum class RunState
+{
+    Idle,
+    Running,
+    Paused,
+};
+
+// Every caption number the windows use: Tags of captioned controls, their state variants and the lesson
+// builder's messages.
+const std::set<int> CaptionNumbers = {
+    1,    10,   11,   12,   13,   14,   100,  101,  102,  110,  120,  130,  140,  150,  160,  170,  180,
+    1010, 1015, 1020, 1030, 1040, 1050, 1100, 1110, 1112, 1116, 1120, 1130, 1140, 1150, 1160, 1170, 1180,
+    1190, 1200, 1210, 1220, 1230, 1240, 1300, 1400, 1410, 1420, 1430, 1440, 1450, 1451, 1460, 1461, 1490,
+    1600, 1610, 1620, 1630, 1640, 1650, 1660, 1670, 2010, 2020, 2025, 2030, 2510, 2520, 2530, 2540, 2550,
+    2560, 2600, 3010, 3020, 3030, 3040, 3050, 3060, 3100, 3200, 3300, 3305, 4050, 4051, 5100, 5110, 5120,
+    5130, 5135, 5140, 5150, 5160, 5170, 5180, 5185, 5190, 5230, 6000, 6001, 6010, 6020, 6030, 6040, 6050,
+    6070, 6080, 6100, 6101, 6110, 6120, 6130, 6140, 6150, 6500, 6510, 6520, 6530, 6540, 6550,
+};
+
+// The controls that have a bubble hint, by German hint number.
+const std::set<int> HintNumbers = {
+    20010, 20100, 20110, 20120, 20152, 20162, 20170, 20172, 20182, 21015, 21020, 21030, 21040,
+    21045, 21110, 21114, 21118, 21120, 21130, 21140, 21150, 21162, 21170, 21180, 21190, 21192,
+    21195, 21200, 21210, 21220, 21230, 21235, 21240, 21302, 21410, 21415, 21420, 21430, 21440,
+    21450, 21460, 21495, 21612, 21622, 21632, 21642, 21650, 21655, 21660, 21670, 22030, 22040,
+    22510, 22520, 22530, 22540, 22550, 22560, 23100, 23200, 23300, 23305, 25120, 25121, 25140,
+};
+
+// What one set has and the other lacks, for a readable failure message.
+QString difference(const std::set<int>& actual, const std::set<int>& expected)
+{
+    QStringList extra;
+    QStringList missing;
+    for (int number : actual)
+        if (!expected.contains(number))
+            extra.append(QString::number(number));
+    for (int number : expected)
+        if (!actual.contains(number))
+            missing.append(QString::number(number));
+    return QStringLiteral("unexpected: %1; missing: %2").arg(extra.join(u' '), missing.join(u' '));
+}
+
+bool isGermanNumber(int number)
+{
+    return (number >= 1 && number <= 9999) || (number >= 20000 && number <= 29999);
+}
+
+bool isEnglishNumber(int number)
+{
+    return (number >= 10001 && number <= 19999) || (number >= 30000 && number <= 39999);
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(RunState)
+Q_DECLARE_METATYPE(piltrane::ControlKind)
+
+class TestTextResources : public QObject
+{
+    Q_OBJECT
+
+private:
+    TextResources m_texts;
+
+private slots:
+    void initTestCase();
+    void init();
+
+    void builtInTableLoads();
+    void texts_data();
+    void texts();
+    void missingTextIsEmpty_data();
+    void missingTextIsEmpty();
+    void languageOffset_data();
+    void languageOffset();
+    void defaultLanguageIsEnglish();
+    void textForAndHintForFollowTheLanguage();
+
+    void numbersAreInRangeAndPaired();
+    void germanCaptionNumbersAreTheCaptionedTags();
+    void germanHintNumbersAreTheHintedTags();
+    void everyTextIsWindows1252AndUncut();
+
+    void startButtonCaption_data();
+    void startButtonCaption();
+    void speedCaptions_data();
+    void speedCaptions();
+    void tabCaptions();
+    void textAssignment_data();
+    void textAssignment();
+
+    void longTextIsCut();
+    void parseAcceptsFormat();
+    void parseRejectsBadInput_data();
+    void parseRejectsBadInput();
+    void readFileReportsMissingFile();
+};
+
+void TestTextResources::initTestCase()
+{
+    const TextTableParse loaded = TextResources::loadBuiltIn();
+    QVERIFY2(loaded.ok(), qPrintable(loaded.error));
+}
+
+void TestTextResources::init()
+{
+    m_texts = TextResources::builtIn();
+}
+
+void TestTextResources::builtInTableLoads()
+{
+    // The resource lives in a static library: this fails when its object file is not linked in.
+    QVERIFY(!m_texts.isEmpty());
+    QCOMPARE(m_texts.LoadText(1, 0), QStringLiteral("Piltrane 2.0"));
+}
+
+void TestTextResources::texts_data()
+{
+    QTest::addColumn<int>("number");
+    QTest::addColumn<QString>("german");
+    QTest::addColumn<QString>("english");
+
+    auto row = [](const char* name, int number, const char* german, const char* english) {
+        QTest::newRow(name) << number << QString::fromUtf8(german) << QString::fromUtf8(english);
+    };
+    row("window caption", 1, "Piltrane 2.0", "Piltrane 2.0");
+    row("first tab", 10, "&CW", "&Main");
+    row("tab without English accelerator", 13, "Zeichen&vorrat", "Character Set");
+    row("start", 100, "&Start", "&Start");
+    row("continue", 102, "Fort&setzen", "Continue");
+    row("abort", 110, "Abbruch", "&Stop");
+    row("about with umlaut", 140, "Über...", "About...");
+    row("tone", 150, "Ton (H&z):", "Tone (H&z):");
+    row("group box padded with spaces", 1010, " Kenntnisstand / Zeichenvorrat ", " Skill level / set of characters ");
+    row("double space", 1112, "Länge:  von", "Length:");
+    row("five-letter groups", 1170, "Fünfergruppen - nur &Buchstaben", "Groups - &letters only");
+    row("editor text", 1190, "Klar&text (Editor) ab Wort", "&Editor-text starting with word #");
+    row("actual speed in wpm", 1461, "WpM (Ist)", "Wpm (actual speed)");
+    row("accelerator on umlaut", 1620, "Strichl&änge:", "&Dashes:");
+    row("pound sign", 3060, "(Darstellung: >=KA +=AR *=SK %=VE £=AS ~=Irrung)",
+        "(Prosign replacements: >=CT +=AR *=SK %=VE £=AS ~=Error ==BT)");
+    row("set 2 trailing space in English only", 3200, " Zeichenmenge 2", " Set of chars #2 ");
+    row("three-line label", 5135, "Farnsworth-\nGeschwindigkeit\nGrundeinstellung",
+        "Farnsworth\nspeed\nstandard setting");
+    row("umlauts in both languages", 5140, "  ä=ae, ö=oe, ü=ue", "  ä=ae, ö=oe, ü=ue");
+    row("different accelerators", 5190, "&Deutsch", "De&utsch");
+    row("lesson builder caption", 6001, "Lektionen-Editor", "Lesson Builder");
+    row("lesson builder help", 6080,
+        "Linksklick auf *graues* Zeichen fügt es ausgewählter Lektion hinzu.\nRechtsklick:\n-in Zeichentabelle "
+        "entfernt schwarzes Zeichen aus Lektionentabelle\n-in Lektionentabelle löscht Feld\n-an gleicher Stelle "
+        "macht letzte Aktion rückgängig.",
+        "Left-clicking on a *gray* character adds it to selected lesson.\nRight-clicking:\n-on a black character "
+        "in char table deletes it from lesson table\n-on lesson table clears field\n-on the same spot once again "
+        "undoes last action.");
+    row("scandinavian as spelt", 6101, "Skandinivisch", "Scandinavian");
+    row("error heading", 6500, "\nFehler:\n\n", "\nError:\n\n");
+    row("column error", 6530, "Höchstlänge überschritten (max. 3 Zeichen pro Spalte).\n",
+        "Not more than 3 characters per column allowed.\n");
+    row("unknown error", 6550, "Unbekannter Fehler.\n", "Unknown error.\n");
+
+    row("tab strip hint", 20010,
+        "CW: Hauptseite  --  Kontrolle: Protokoll des ausgegebenen Textes  --  Editor: Klartext eingeben/laden\n"
+        "Zeichenvorrat: auszugebende Zeichen auswählen",
+        "Check: look up the text that was sent up to now  --  Editor: type in the text for plain text mode or load "
+        "it from file\nCharacter Set: Select which characters are known to the program");
+    row("start hint", 20100, "Ausgabe\nstarten/anhalten/fortsetzen", "Start/pause/continue practice");
+    row("speed variation hint", 20170,
+        "Automatische Tempoänderung zulassen:\n - nicht markiert: aus\n - grau: einmalig\n - markiert: "
+        "kontinuierlich",
+        "Automatic speed variation:\n - unchecked: off\n - grayed: once\n - checked: continuously");
+    row("variationn as spelt", 20172, "Tempo automatisch erhöhen/verringern\nauf max./min. ...",
+        "Automatic speed variationn\nto max./min. ...");
+    row("mmaximal as spelt", 21118, "Gruppenlänge mmaximal\n(Doppelklick = Fünfergruppen)",
+        "Group length not more than ... characters\n(double click = 5)");
+    row("quotes", 21120, "Aus Zeichenvorrat 1\n(einstellen in Register \"Zeichenvorrat\")",
+        "Characters from set #1\n(register \"Character Set\")");
+    row("witout as spelt", 21230, "Direktausgabe aus Textdatei",
+        "Practice from file witout opening the file in editor");
+    row("echo hint", 21410,
+        "Mitlesen:\n - nicht markiert: aus\n - grau: Ausgabe nach jedem Wort\n - markiert: jedes Zeichen sofort "
+        "ausgeben",
+        "Show sent characters:\n - unchecked: don't show sent character\n - grayed: show character after word is "
+        "complete\n - checked: show sent character immediately");
+    row("space after line break", 21650,
+        "Bei einem Tempo unterhalb des hier eingestellten\nnur Pausen verlängern,\nTempo der Zeichen bleibt "
+        "konstant\n(zum Lernen auf 60 Bpm einstellen)",
+        "When checked, at speeds lower than the selected one,\nonly character and word spacing\n is increased; the "
+        "speed of the character itself remains constant\n(beginners: check)");
+    row("rhyhtm as spelt", 21670,
+        "Ermöglicht individuelle Rhythmus-Einstellungen\nfür das High-Speed-Training\nAnfänger: ausschalten!",
+        "Enables rhyhtm settings\nfor high speed practicing;\nbeginners: disable this feature");
+    row("unclosed bracket", 22030, "Anzeige aktualisieren",
+        "Refresh display\n(display is not automatically refreshed\nduring practice");
+    row("quotes in both", 22560, "\"Laden\" und \"Anpassen\" abbrechen", "Cancel \"Open\" and \"Standard\" mode");
+    row("hint switch", 25121, "Bubble-Help ausschalten", "Switch off bubble help");
+    row("dont't as spelt", 25140, "Sonderzeichen für deutsche Umlaute ausschalten",
+        "Dont't use special characters for german umlauts");
+}
+
+void TestTextResources::texts()
+{
+    QFETCH(int, number);
+    QFETCH(QString, german);
+    QFETCH(QString, english);
+
+    QCOMPARE(m_texts.LoadText(number, 0), german);
+    QCOMPARE(m_texts.LoadText(number, 10000), english);
+    QVERIFY(m_texts.contains(number));
+    QVERIFY(m_texts.contains(number + 10000));
+}
+
+void TestTextResources::missingTextIsEmpty_data()
+{
+    QTest::addColumn<int>("number");
+    QTest::addColumn<int>("offset");
+
+    QTest::newRow("tag 0, German") << 0 << 0;
+    QTest::newRow("tag 0, English") << 0 << 10000;
+    QTest::newRow("lblWort") << 1195 << 0;
+    QTest::newRow("pnlDateiName") << 1235 << 10000;
+    QTest::newRow("pnlOutput") << 1415 << 0;
+    QTest::newRow("btnChr") << 1495 << 10000;
+    QTest::newRow("ckbHint caption") << 5121 << 0;
+    QTest::newRow("spin edit caption") << 162 << 10000;
+    QTest::newRow("label without hint") << 1610 + HintNumberOffset << 0;
+    QTest::newRow("state variant without hint") << 1451 + HintNumberOffset << 10000;
+    QTest::newRow("negative") << -100 << 0;
+    QTest::newRow("beyond the table") << 40000 << 0;
+    QTest::newRow("largest number and offset") << 65535 << 65535;
+    QTest::newRow("odd offset") << 100 << 5;
+}
+
+void TestTextResources::missingTextIsEmpty()
+{
+    QFETCH(int, number);
+    QFETCH(int, offset);
+
+    const QString text = m_texts.LoadText(number, static_cast<quint16>(offset));
+    QVERIFY(text.isEmpty());
+    QVERIFY(TextResources().LoadText(number, static_cast<quint16>(offset)).isEmpty());
+}
+
+void TestTextResources::languageOffset_data()
+{
+    QTest::addColumn<int>("offset");
+    QTest::addColumn<bool>("english");
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<QString>("continueCaption");
+
+    QTest::newRow("German") << 0 << false << QStringLiteral("&Start") << QStringLiteral("Fort&setzen");
+    QTest::newRow("English") << 10000 << true << QStringLiteral("&Start") << QStringLiteral("Continue");
+    // A stored value the program never writes still counts as English, but finds other numbers.
+    QTest::newRow("odd stored value") << 1 << true << QStringLiteral("Pau&se") << QString();
+}
+
+void TestTextResources::languageOffset()
+{
+    QFETCH(int, offset);
+    QFETCH(bool, english);
+    QFETCH(QString, start);
+    QFETCH(QString, continueCaption);
+
+    m_texts.setLanguageOffset(static_cast<quint16>(offset));
+    QCOMPARE(int(m_texts.languageOffset()), offset);
+    QCOMPARE(m_texts.EnglishActive(), english);
+    QCOMPARE(EnglishActive(static_cast<quint16>(offset)), english);
+    QCOMPARE(m_texts.LoadText(100), start);
+    QCOMPARE(m_texts.LoadText(102), continueCaption);
+}
+
+void TestTextResources::defaultLanguageIsEnglish()
+{
+    QCOMPARE(int(m_texts.languageOffset()), 10000);
+    QVERIFY(m_texts.EnglishActive());
+    QCOMPARE(m_texts.LoadText(10), QStringLiteral("&Main"));
+    QCOMPARE(int(TextResources().languageOffset()), 10000);
+
+    m_texts.setLanguage(Language::German);
+    QCOMPARE(int(m_texts.languageOffset()), 0);
+    QCOMPARE(m_texts.LoadText(10), QStringLiteral("&CW"));
+    m_texts.setLanguage(Language::English);
+    QCOMPARE(int(m_texts.languageOffset()), 10000);
+}
+
+void TestTextResources::textForAndHintForFollowTheLanguage()
+{
+    QCOMPARE(m_texts.textFor(1300, Language::German), QStringLiteral("Da&uer (Sekunden):"));
+    QCOMPARE(m_texts.textFor(1300, Language::English), QStringLiteral("Dura&tion (seconds):"));
+    QCOMPARE(m_texts.hintFor(1302, Language::German), QStringLiteral("Dauer des Durchgangs (Sekunden)"));
+    QCOMPARE(m_texts.hintFor(1302, Language::English), QStringLiteral("Select 1 to 3600 seconds"));
+    QVERIFY(m_texts.hintFor(1300, Language::German).isEmpty());
+
+    m_texts.setLanguage(Language::German);
+    QCOMPARE(m_texts.hintFor(110), QStringLiteral("Ausgabe beenden"));
+    m_texts.setLanguage(Language::English);
+    QCOMPARE(m_texts.hintFor(110), QStringLiteral("Stop practice"));
+}
+
+void TestTextResources::numbersAreInRangeAndPaired()
+{
+    for (int number : m_texts.numbers()) {
+        QVERIFY2(isGermanNumber(number) || isEnglishNumber(number),
+                 qPrintable(QStringLiteral("%1 is outside the numbering").arg(number)));
+        const int counterpart = isGermanNumber(number) ? number + 10000 : number - 10000;
+        QVERIFY2(m_texts.contains(counterpart),
+                 qPrintable(QStringLiteral("%1 has no counterpart %2").arg(number).arg(counterpart)));
+    }
+}
+
+void TestTextResources::germanCaptionNumbersAreTheCaptionedTags()
+{
+    std::set<int> german;
+    for (int number : m_texts.numbers())
+        if (number < 10000)
+            german.insert(number);
+    QVERIFY2(german == CaptionNumbers, qPrintable(difference(german, CaptionNumbers)));
+}
+
+void TestTextResources::germanHintNumbersAreTheHintedTags()
+{
+    std::set<int> german;
+    for (int number : m_texts.numbers())
+        if (number >= 20000 && number < 30000)
+            german.insert(number);
+    QVERIFY2(german == HintNumbers, qPrintable(difference(german, HintNumbers)));
+}
+
+void TestTextResources::everyTextIsWindows1252AndUncut()
+{
+    for (int number : m_texts.numbers()) {
+        const QString text = m_texts.LoadText(number, 0);
+        QVERIFY2(!text.isEmpty(), qPrintable(QStringLiteral("%1 is empty").arg(number)));
+        QVERIFY2(text.size() < MaxTextLength, qPrintable(QStringLiteral("%1 may be cut").arg(number)));
+        QVERIFY2(Cp1252::fromUnicode(text).dropped == 0,
+                 qPrintable(QStringLiteral("%1 has characters outside Windows-1252").arg(number)));
+    }
+}
+
+void TestTextResources::startButtonCaption_data()
+{
+    QTest::addColumn<RunState>("state");
+    QTest::addColumn<int>("number");
+    QTest::addColumn<QString>("german");
+    QTest::addColumn<QString>("english");
+
+    QTest::newRow("idle") << RunState::Idle << 100 << QStringLiteral("&Start") << QStringLiteral("&Start");
+    QTest::newRow("running") << RunState::Running << 101 << QStringLiteral("Pau&se") << QStringLiteral("Pau&se");
+    QTest::newRow("paused") << RunState::Paused << 102 << QStringLiteral("Fort&setzen") << QStringLiteral("Continue");
+}
+
+void TestTextResources::startButtonCaption()
+{
+    QFETCH(RunState, state);
+    QFETCH(int, number);
+    QFETCH(QString, german);
+    QFETCH(QString, english);
+
+    QCOMPARE(startButtonTextNumber(state), number);
+    m_texts.setLanguage(Language::German);
+    QCOMPARE(m_texts.startButtonCaption(state), german);
+    m_texts.setLanguage(Language::English);
+    QCOMPARE(m_texts.startButtonCaption(state), english);
+}
+
+void TestTextResources::speedCaptions_data()
+{
+    QTest::addColumn<bool>("inWpm");
+    QTest::addColumn<int>("offset");
+    QTest::addColumn<QString>("setSpeed");
+    QTest::addColumn<QString>("actualSpeed");
+    QTest::addColumn<QString>("unit");
+
+    QTest::newRow("German, letters") << false << 0 << QStringLiteral("BpM (Soll)") << QStringLiteral("BpM (Ist)")
+                                     << QStringLiteral("(BpM)");
+    QTest::newRow("German, words") << true << 0 << QStringLiteral("WpM (Soll)") << QStringLiteral("WpM (Ist)")
+                                   << QStringLiteral("(WpM)");
+    QTest::newRow("English, letters") << false << 10000 << QStringLiteral("Lpm (set)")
+                                      << QStringLiteral("Lpm (actual speed)") << QStringLiteral("(Lpm)");
+    QTest::newRow("English, words") << true << 10000 << QStringLiteral("Wpm (set)")
+                                    << QStringLiteral("Wpm (actual speed)") << QStringLiteral("(Wpm)");
+}
+
+void TestTextResources::speedCaptions()
+{
+    QFETCH(bool, inWpm);
+    QFETCH(int, offset);
+    QFETCH(QString, setSpeed);
+    QFETCH(QString, actualSpeed);
+    QFETCH(QString, unit);
+
+    m_texts.setLanguageOffset(static_cast<quint16>(offset));
+    QCOMPARE(m_texts.LoadText(speedCaptionNumber(SetSpeedCaptionTag, inWpm)), setSpeed);
+    QCOMPARE(m_texts.LoadText(speedCaptionNumber(ActualSpeedCaptionTag, inWpm)), actualSpeed);
+    QCOMPARE(m_texts.speedUnitCaption(inWpm), unit);
+}
+
+void TestTextResources::tabCaptions()
+{
+    m_texts.setLanguage(Language::German);
+    QCOMPARE(m_texts.tabCaptions(), (QStringList{"&CW", "&Kontrolle", "Edit&or", "Zeichen&vorrat", "&Einstellungen"}));
+    m_texts.setLanguage(Language::English);
+    QCOMPARE(m_texts.tabCaptions(), (QStringList{"&Main", "&Check", "Edit&or", "Character Set", "&Preferences"}));
+}
+
+void TestTextResources::textAssignment_data()
+{
+    QTest::addColumn<ControlKind>("kind");
+    QTest::addColumn<int>("tag");
+    QTest::addColumn<bool>("caption");
+    QTest::addColumn<bool>("hint");
+
+    QTest::newRow("window") << ControlKind::Window << 1 << true << false;
+    QTest::newRow("window with tag 0") << ControlKind::Window << 0 << true << false;
+    QTest::newRow("label") << ControlKind::Label << 1610 << true << true;
+    QTest::newRow("label, highest text tag") << ControlKind::Label << 59999 << true << true;
+    QTest::newRow("lesson builder character label") << ControlKind::Label << 60000 << false << false;
+    QTest::newRow("label with tag 0") << ControlKind::Label << 0 << false << false;
+    QTest::newRow("panel") << ControlKind::Panel << 1235 << true << true;
+    QTest::newRow("button") << ControlKind::Button << 100 << true << true;
+    QTest::newRow("radio button") << ControlKind::RadioButton << 1110 << true << true;
+    QTest::newRow("check box") << ControlKind::CheckBox << 5121 << true << true;
+    QTest::newRow("group box") << ControlKind::GroupBox << 1010 << true << true;
+    QTest::newRow("tab strip") << ControlKind::TabStrip << 10 << true << true;
+    QTest::newRow("memo") << ControlKind::Memo << 2040 << false << true;
+    QTest::newRow("spin edit") << ControlKind::SpinEdit << 162 << false << true;
+    QTest::newRow("scroll bar") << ControlKind::ScrollBar << 1192 << false << true;
+    QTest::newRow("spin edit with tag 0") << ControlKind::SpinEdit << 0 << false << false;
+    QTest::newRow("combo box") << ControlKind::Other << 3 << false << false;
+    QTest::newRow("grid") << ControlKind::Other << 6060 << false << false;
+}
+
+void TestTextResources::textAssignment()
+{
+    QFETCH(ControlKind, kind);
+    QFETCH(int, tag);
+    QFETCH(bool, caption);
+    QFETCH(bool, hint);
+
+    const TextAssignment assignment = piltrane::textAssignment(kind, tag);
+    QCOMPARE(assignment.caption, caption);
+    QCOMPARE(assignment.hint, hint);
+}
+
+void TestTextResources::longTextIsCut()
+{
+    const QString longText(300, u'x');
+    const QString exact(MaxTextLength, u'y');
+    const TextTableParse parsed =
+        TextResources::parse(QStringLiteral("5\t\"%1\"\n6\t\"%2\"\n").arg(longText, exact).toUtf8());
+    QVERIFY2(parsed.ok(), qPrintable(parsed.error));
+    QCOMPARE(parsed.table.LoadText(5, 0), longText.left(MaxTextLength));
+    QCOMPARE(parsed.table.LoadText(6, 0), exact);
+}
+
+void TestTextResources::parseAcceptsFormat()
+{
+    const QByteArray input = "\xEF\xBB\xBF# comment\r\n"
+                             "\n"
+                             "7\t\"  padded  \"\r\n"
+                             "8\t\"a\\nb\\tc\\rd\\\"e\\\\f\"\n"
+                             "9\t\"\"\n"
+                             "#10\t\"commented out\"\n"
+                             "00011\t\"\xC3\xA4\xC3\xB6\xC3\xBC \xC2\xA3\"\n"
+                             "39999\t\"tab\tinside\"";
+    const TextTableParse parsed = TextResources::parse(input);
+    QVERIFY2(parsed.ok(), qPrintable(parsed.error));
+    QCOMPARE(parsed.errorLine, 0);
+    QCOMPARE(parsed.table.numbers(), (QList<int>{7, 8, 9, 11, 39999}));
+    QCOMPARE(parsed.table.LoadText(7, 0), QStringLiteral("  padded  "));
+    QCOMPARE(parsed.table.LoadText(8, 0), QStringLiteral("a\nb\tc\rd\"e\\f"));
+    QVERIFY(parsed.table.contains(9));
+    QVERIFY(parsed.table.LoadText(9, 0).isEmpty());
+    QVERIFY(!parsed.table.contains(10));
+    QCOMPARE(parsed.table.LoadText(11, 0), QString::fromUtf8("äöü £"));
+    QCOMPARE(parsed.table.LoadText(39999, 0), QStringLiteral("tab\tinside"));
+}
+
+void TestTextResources::parseRejectsBadInput_data()
+{
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<int>("line");
+    QTest::addColumn<QString>("reason");
+
+    const QByteArray good = "1\t\"fine\"\n";
+    QTest::newRow("no tab") << good + "2 \"text\"\n" << 2 << QStringLiteral("expected a number");
+    QTest::newRow("spaces instead of tab") << good + "2    \"text\"\n" << 2 << QStringLiteral("expected a number");
+    QTest::newRow("no number") << good + "\t\"text\"\n" << 2 << QStringLiteral("not a text number");
+    QTest::newRow("letters in number") << good + "2a\t\"text\"\n" << 2 << QStringLiteral("not a text number");
+    QTest::newRow("number 0") << good + "0\t\"text\"\n" << 2 << QStringLiteral("outside 1..39999");
+    QTest::newRow("number above range") << good + "40000\t\"text\"\n" << 2 << QStringLiteral("outside 1..39999");
+    QTest::newRow("huge number") << good + "99999999999999999999\t\"text\"\n"
+                                 << 2 << QStringLiteral("outside 1..39999");
+    QTest::newRow("duplicate") << good + "\n1\t\"again\"\n" << 3 << QStringLiteral("already on line 1");
+    QTest::newRow("unquoted") << good + "2\ttext\n" << 2 << QStringLiteral("double quotes");
+    QTest::newRow("missing closing quote") << good + "2\t\"text\n" << 2 << QStringLiteral("double quotes");
+    QTest::newRow("text after quote") << good + "2\t\"text\" \n" << 2 << QStringLiteral("double quotes");
+    QTest::newRow("lone quote") << good + "2\t\"\n" << 2 << QStringLiteral("double quotes");
+    QTest::newRow("bare quote inside") << good + "2\t\"say \"hi\"\"\n" << 2 << QStringLiteral("\\\"");
+    QTest::newRow("escaped closing quote") << good + "2\t\"text\\\"\n" << 2 << QStringLiteral("closing double quote");
+    QTest::newRow("unknown escape") << good + "2\t\"a\\qb\"\n" << 2 << QStringLiteral("unknown escape \\q");
+    QTest::newRow("invalid UTF-8") << good + "2\t\"\xE4\"\n" << 2 << QStringLiteral("not valid UTF-8");
+    QTest::newRow("first bad line wins") << QByteArray("x\n1\t\"a\\q\"\n") << 1 << QStringLiteral("expected");
+}
+
+void TestTextResources::parseRejectsBadInput()
+{
+    QFETCH(QByteArray, input);
+    QFETCH(int, line);
+    QFETCH(QString, reason);
+
+    const TextTableParse parsed = TextResources::parse(input);
+    QVERIFY(!parsed.ok());
+    QCOMPARE(parsed.errorLine, line);
+    QVERIFY2(parsed.error.contains(reason), qPrintable(parsed.error));
+    QVERIFY2(parsed.error.startsWith(QStringLiteral("line %1: ").arg(line)), qPrintable(parsed.error));
+    // No half-read table: the good line before the bad one is not kept either.
+    QVERIFY(parsed.table.isEmpty());
+    QVERIFY(parsed.table.LoadText(1, 0).isEmpty());
+}
+
+void TestTextResources::readFileReportsMissingFile()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const TextTableParse missing = TextResources::readFile(dir.filePath(QStringLiteral("absent.txt")));
+    QVERIFY(!missing.ok());
+    QCOMPARE(missing.errorLine, 0);
+    QVERIFY(missing.table.isEmpty());
+
+    QFile file(dir.filePath(QStringLiteral("texts.txt")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("42\t\"from a file\"\n");
+    file.close();
+    const TextTableParse read = TextResources::readFile(file.fileName());
+    QVERIFY2(read.ok(), qPrintable(read.error));
+    QCOMPARE(read.table.LoadText(42, 0), QStringLiteral("from a file"));
+}
+
+QTEST_GUILESS_MAIN(TestTextResources)
+#include "tst_textresources.moc"
