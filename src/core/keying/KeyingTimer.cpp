@@ -54,7 +54,8 @@ void KeyingTimer::arm()
     if (!m_enabled)
         return;
     if (m_virtual) {
-        m_timer.start(0);
+        if (!m_manual)
+            m_timer.start(0);
         return;
     }
     const Nanos remaining = m_deadline - m_clock.now();

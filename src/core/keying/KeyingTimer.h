@@ -43,9 +43,11 @@ public:
     bool inTick() const { return m_inTick; }
     Clock& clock() const { return m_clock; }
 
-    /// Runs the due ticks at once instead of waiting for the event loop (offline rendering).
+    /// Runs the next tick at once instead of waiting for the event loop (offline rendering).
     /// Only with a VirtualClock; returns false when the timer is disabled.
     bool fireNext();
+    /// With a VirtualClock: tick only through fireNext(), never from the event loop.
+    void setManual(bool manual) { m_manual = manual; }
 
 private:
     void arm();
@@ -58,6 +60,7 @@ private:
     std::function<void()> m_handler;
     int m_intervalMs = 10;
     bool m_enabled = false;
+    bool m_manual = false;
     bool m_inTick = false;
     bool m_intervalChangedInTick = false;
     Nanos m_deadline{0};

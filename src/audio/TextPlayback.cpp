@@ -1,0 +1,88 @@
+#include "audio/TextPlayback.h"
+
+#include "audio/RtAudioOutput.h"
+#include "core/keying/KeyingSequencer.h"
+#include "core/keying/KeyingTimer.h"
+#include "core/keying/MorseTable.h"
+#include "core/keying/TextKeyer.h"
+
+#include <QEventLoop>
+#include <QTimer>
+
+namespace piltrane {
+
+namespace {
+
+void configure(KeyingSequencer& sequencer, KeyingTimer& timer, TimelineOutput& output,
+               const KeyingParameters& parameters)
+{
+    sequencer.rhythm = parameters.rhythm;
+    sequencer.toneSource = [hz = parameters.toneHz] { return hz; };
+    output.setToneFrequency(parameters.toneHz);
+    output.setTimbre(parameters.timbre);
+    output.setRampMs(parameters.rampMs);
+    timer.setOnTimer([&sequencer] { sequencer.ftmTimerTimer(); });
+}
+
+} // namespace
+
+ElementTimes elementTimesFor(const KeyingParameters& parameters)
+{
+    return ComputeElementTimes(parameters.lettersPerMinute, parameters.rhythm).times;
+}
+
+std::unique_ptr<WavOutput> renderText(const QByteArray& text, const KeyingParameters& parameters)
+{
+    VirtualClock clock;
+    KeyingTimer timer(clock);
+    timer.setManual(true);
+    auto wav = std::make_unique<WavOutput>(parameters.frameRate);
+    const MorseTable table;
+    KeyingSequencer sequencer(table, timer, *wav);
+    configure(sequencer, timer, *wav, parameters);
+    TextKeyer keyer(sequencer, timer, *wav);
+    keyer.start(text, parameters.lettersPerMinute);
+    while (!keyer.finished() && timer.fireNext()) {
+    }
+    timer.setEnabled(false);
+    wav->finish(keyer.endTime());
+    return wav;
+}
+
+bool playText(const QByteArray& text, const KeyingParameters& parameters, QString* error)
+{
+    RtAudioOutput output;
+    if (!output.openStream()) {
+        if (error)
+            *error = output.lastError();
+        return false;
+    }
+    KeyingTimer timer(output.clock());
+    const MorseTable table;
+    KeyingSequencer sequencer(table, timer, output);
+    configure(sequencer, timer, output, parameters);
+    TextKeyer keyer(sequencer, timer, output);
+
+    QEventLoop loop;
+    keyer.setOnFinished([&] {
+        timer.setEnabled(false);
+        loop.quit();
+    });
+    keyer.start(text, parameters.lettersPerMinute);
+    loop.exec();
+
+    // Let the audio thread render past the end, then let the server play what it holds.
+    const Nanos end = keyer.endTime() + RtAudioOutput::ScheduleLead + millis(20);
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (!output.streamOpen() || output.clock().now() >= end)
+            loop.quit();
+    });
+    poll.start();
+    loop.exec();
+    output.drainAndClose();
+    return true;
+}
+
+} // namespace piltrane

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "audio/KeyEvent.h"
+#include "core/keying/AudioOutput.h"
+
+namespace piltrane {
+
+/// The program's meaning of the output (started or stopped, paused or playing, frequency, timbre)
+/// turned into a timeline of key events. Back ends decide where the events go and how a time stamp
+/// maps to a frame. Main thread only.
+class TimelineOutput : public AudioOutput
+{
+public:
+    static constexpr double DefaultRampMs = 5.0;
+
+    explicit TimelineOutput(int frameRate);
+
+    int frameRate() const { return m_frameRate; }
+    /// Width of the raised-cosine ramp centred on every key edge, in ms; 0 gives hard edges.
+    void setRampMs(double ms) { m_rampMs = ms < 0 ? 0 : ms; }
+    double rampMs() const { return m_rampMs; }
+
+    void setPaused(bool paused, Nanos at) override;
+    bool paused() const override { return m_paused; }
+    void StartAudio(Nanos at) override;
+    void StopAudioNow(Nanos at) override;
+    bool active() const override { return m_active; }
+    void setToneFrequency(int hz) override { m_frequencyHz = hz; }
+    int ToneFrequency() const override { return m_frequencyHz; }
+    void setTimbre(Timbre timbre) override { m_timbre = timbre; }
+    Timbre timbre() const override { return m_timbre; }
+
+    /// True while the tone sounds (started and not paused).
+    bool sounding() const { return m_sounding; }
+
+protected:
+    /// The frame at which time stamp `at` sounds.
+    virtual double frameAt(Nanos at) const = 0;
+    /// Delivers one event to the renderer.
+    virtual void post(const KeyEvent& event) = 0;
+    /// Called when the output is started, before the Reset event is posted.
+    virtual void opening(Nanos) {}
+    double rampFrames() const { return m_rampMs * m_frameRate / 1000.0; }
+
+private:
+    void update(Nanos at);
+
+    const int m_frameRate;
+    double m_rampMs = DefaultRampMs;
+    bool m_paused = true;
+    bool m_active = false;
+    bool m_sounding = false;
+    int m_frequencyHz = 666;
+    Timbre m_timbre = Timbre::Sawtooth;
+};
+
+/// Frame position of time stamp `t` at `frameRate`, exact to the nanosecond.
+double exactFrameAt(Nanos t, int frameRate);
+
+} // namespace piltrane

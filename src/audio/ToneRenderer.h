@@ -1,0 +1,64 @@
+#pragma once
+
+#include "audio/KeyEvent.h"
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+
+namespace piltrane {
+
+/// Renders the tone from a timeline of key events: the audio thread's half of every output.
+///
+/// Each edge is shaped by a raised-cosine ramp centred on its exact (fractional) frame, so the
+/// 50 % points, and with them every element's duration, stay exact; a ramp of 0 gives a hard edge
+/// at the first frame at or after the edge. Overlapping ramps add up like a filtered key signal.
+/// The oscillator advances only while the level is above zero and restarts at 0 after a Reset event.
+class ToneRenderer
+{
+public:
+    using Queue = KeyEventQueue<1024>;
+
+    ToneRenderer(Queue& queue, int frameRate);
+
+    /// Rendering thread only: the next `count` frames. An event that arrives after its frame has
+    /// passed shifts it and all later events by the lateness (counted in lateEvents()).
+    void render(std::int16_t* out, std::size_t count);
+
+    /// Forgets every sounding edge and the slip; the next tone starts at oscillator sample 0.
+    /// Only while nothing renders (the stream is closed).
+    void silence();
+
+    /// Rendering thread only: the index of the next frame to render.
+    std::int64_t nextFrame() const { return m_frame; }
+    /// Any thread: how many events came too late, and the frames they were shifted by in all.
+    std::int64_t lateEvents() const { return m_lateEvents.load(std::memory_order_relaxed); }
+    std::int64_t slipFrames() const { return m_slipStat.load(std::memory_order_relaxed); }
+
+private:
+    struct Edge
+    {
+        double center;
+        double width;
+        int sign;
+    };
+
+    void takeDueEvents();
+    double level();
+
+    Queue& m_queue;
+    const int m_frameRate;
+    std::int64_t m_frame = 0;
+    std::int64_t m_slip = 0;
+    std::array<Edge, 16> m_edges{};
+    int m_edgeCount = 0;
+    int m_baseLevel = 0;
+    std::int64_t m_oscillator = 0;
+    bool m_resetPending = true;
+    int m_frequencyHz = 0;
+    Timbre m_timbre = Timbre::Sine;
+    std::atomic<std::int64_t> m_lateEvents{0};
+    std::atomic<std::int64_t> m_slipStat{0};
+};
+
+} // namespace piltrane

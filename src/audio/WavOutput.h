@@ -1,0 +1,51 @@
+#pragma once
+
+#include "audio/TimelineOutput.h"
+#include "audio/ToneRenderer.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <vector>
+
+namespace piltrane {
+
+/// Renders the tone into memory, exactly, as fast as the CPU allows; saves it as a 16-bit mono WAV.
+/// Time stamps must not decrease (a virtual clock guarantees it). Main thread only.
+class WavOutput : public TimelineOutput
+{
+public:
+    explicit WavOutput(int frameRate);
+
+    /// Renders everything up to time `end` plus the tail of a ramp still sounding.
+    void finish(Nanos end);
+    const std::vector<std::int16_t>& samples() const { return m_samples; }
+    /// Writes a WAV file, replacing `path` only when complete. On failure `error` says why.
+    bool save(const QString& path, QString* error = nullptr) const;
+    /// The WAV file's bytes.
+    QByteArray wavBytes() const;
+
+protected:
+    double frameAt(Nanos at) const override { return exactFrameAt(at, frameRate()); }
+    void post(const KeyEvent& event) override;
+
+private:
+    void renderTo(std::int64_t frame);
+
+    ToneRenderer::Queue m_queue;
+    ToneRenderer m_renderer;
+    std::vector<std::int16_t> m_samples;
+};
+
+/// Keys into nothing: keying goes on without sound.
+class SilentOutput : public TimelineOutput
+{
+public:
+    SilentOutput() : TimelineOutput(20500) {}
+
+protected:
+    double frameAt(Nanos) const override { return 0; }
+    void post(const KeyEvent&) override {}
+};
+
+} // namespace piltrane

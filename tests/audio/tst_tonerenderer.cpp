@@ -1,0 +1,152 @@
+#include "audio/ToneGenerator.h"
+#include "audio/ToneRenderer.h"
+
+#include <QTest>
+
+#include <vector>
+
+using namespace piltrane;
+
+namespace {
+
+// A quarter of the frame rate: a triangle at this frequency is +1 at every oscillator sample n ≡ 1 (mod 4).
+constexpr int Rate = 20500;
+constexpr int QuarterHz = Rate / 4;
+
+KeyEvent edge(KeyEvent::Type type, double frame, double ramp = 0, int hz = QuarterHz, Timbre t = Timbre::Triangle)
+{
+    KeyEvent e;
+    e.type = type;
+    e.frame = frame;
+    e.rampFrames = ramp;
+    e.frequencyHz = hz;
+    e.timbre = t;
+    return e;
+}
+
+struct Fixture
+{
+    ToneRenderer::Queue queue;
+    ToneRenderer renderer{queue, Rate};
+
+    std::vector<std::int16_t> render(std::size_t frames)
+    {
+        std::vector<std::int16_t> out(frames);
+        renderer.render(out.data(), frames);
+        return out;
+    }
+};
+
+int firstNonZero(const std::vector<std::int16_t>& s, int from = 0)
+{
+    for (int i = from; i < int(s.size()); ++i)
+        if (s[i] != 0)
+            return i;
+    return -1;
+}
+
+} // namespace
+
+class TestToneRenderer : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void hardEdgeStartsAtFirstFrameAtOrAfterIt();
+    void oscillatorContinuesAcrossKeyUpAndRestartsAfterReset();
+    void rampIsCentredOnTheEdge();
+    void overlappingRampsStayWithinFullScale();
+    void lateEventShiftsTheRestAndIsCounted();
+    void frequencyChangesAtNextKeyDown();
+};
+
+void TestToneRenderer::hardEdgeStartsAtFirstFrameAtOrAfterIt()
+{
+    Fixture f;
+    f.queue.push(edge(KeyEvent::Type::Down, 10.5));
+    f.queue.push(edge(KeyEvent::Type::Up, 30));
+    const auto s = f.render(40);
+    // Frame 11 sounds oscillator sample 0 (which is 0), frame 12 sample 1 (+1 = 8192).
+    QCOMPARE(firstNonZero(s), 12);
+    QCOMPARE(int(s[12]), 8192);
+    QCOMPARE(int(s[29]), int(ToneGenerator::sample(Timbre::Triangle, QuarterHz, 18)));
+    QCOMPARE(firstNonZero(s, 30), -1);
+}
+
+void TestToneRenderer::oscillatorContinuesAcrossKeyUpAndRestartsAfterReset()
+{
+    Fixture f;
+    f.queue.push(edge(KeyEvent::Type::Down, 0, 0, 666, Timbre::Sine));
+    f.queue.push(edge(KeyEvent::Type::Up, 100));
+    f.queue.push(edge(KeyEvent::Type::Down, 200, 0, 666, Timbre::Sine));
+    f.queue.push(edge(KeyEvent::Type::Up, 300));
+    f.queue.push(edge(KeyEvent::Type::Reset, 400));
+    f.queue.push(edge(KeyEvent::Type::Down, 400, 0, 666, Timbre::Sine));
+    const auto s = f.render(500);
+    QCOMPARE(s[1], ToneGenerator::sample(Timbre::Sine, 666, 1));
+    QCOMPARE(s[200], ToneGenerator::sample(Timbre::Sine, 666, 100)); // continues where it stopped
+    QCOMPARE(s[299], ToneGenerator::sample(Timbre::Sine, 666, 199));
+    QCOMPARE(int(s[400]), 0); // restarted at 0
+    QCOMPARE(s[401], ToneGenerator::sample(Timbre::Sine, 666, 1));
+}
+
+void TestToneRenderer::rampIsCentredOnTheEdge()
+{
+    Fixture f;
+    f.queue.push(edge(KeyEvent::Type::Down, 1000, 100));
+    f.queue.push(edge(KeyEvent::Type::Up, 3000, 100));
+    const auto s = f.render(4000);
+    // The ramp starts half its width before the edge; the edge itself has half the level.
+    QCOMPARE(firstNonZero(s), 951 + 1); // frame 951 is oscillator sample 0
+    QCOMPARE(int(s[1000]), 4096);       // n = 49 ≡ 1 (mod 4): +1 at half level
+    QCOMPARE(int(s[2000]), 8192);       // full level between the ramps
+    QCOMPARE(int(s[3000]), 4096);       // n = 2049
+    QCOMPARE(firstNonZero(s, 3050), -1);
+    // The rise is symmetric about its edge, and the fall mirrors it.
+    for (int k = 4; k < 50; k += 4) {
+        QCOMPARE(int(s[1000 - k]) + int(s[1000 + k]), 8192);
+        QCOMPARE(s[3000 - k], s[1000 + k]);
+    }
+}
+
+void TestToneRenderer::overlappingRampsStayWithinFullScale()
+{
+    Fixture f;
+    f.queue.push(edge(KeyEvent::Type::Down, 100, 50));
+    f.queue.push(edge(KeyEvent::Type::Up, 104, 50));
+    f.queue.push(edge(KeyEvent::Type::Down, 106, 50));
+    f.queue.push(edge(KeyEvent::Type::Up, 110, 50));
+    const auto s = f.render(300);
+    for (std::int16_t v : s)
+        QVERIFY(v >= -8192 && v <= 8192);
+    QVERIFY(firstNonZero(s) > 0);
+    QCOMPARE(firstNonZero(s, 136), -1); // silent again once the last ramp is over
+}
+
+void TestToneRenderer::lateEventShiftsTheRestAndIsCounted()
+{
+    Fixture f;
+    f.render(20);
+    f.queue.push(edge(KeyEvent::Type::Down, 10));
+    f.queue.push(edge(KeyEvent::Type::Up, 50));
+    const auto s = f.render(100);
+    QCOMPARE(f.renderer.lateEvents(), 1);
+    // Rendered from frame 20 on: the tone starts at once and keeps its 40 frames.
+    QCOMPARE(int(s[0]), 0); // oscillator sample 0
+    QVERIFY(s[39] != 0);
+    QCOMPARE(firstNonZero(s, 40), -1);
+}
+
+void TestToneRenderer::frequencyChangesAtNextKeyDown()
+{
+    Fixture f;
+    f.queue.push(edge(KeyEvent::Type::Down, 0, 0, 500, Timbre::Sine));
+    f.queue.push(edge(KeyEvent::Type::Up, 10));
+    f.queue.push(edge(KeyEvent::Type::Down, 20, 0, 900, Timbre::Sawtooth));
+    const auto s = f.render(40);
+    QCOMPARE(s[5], ToneGenerator::sample(Timbre::Sine, 500, 5));
+    QCOMPARE(s[25], ToneGenerator::sample(Timbre::Sawtooth, 900, 15));
+}
+
+QTEST_GUILESS_MAIN(TestToneRenderer)
+#include "tst_tonerenderer.moc"

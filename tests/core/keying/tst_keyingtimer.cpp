@@ -1,0 +1,175 @@
+#include "core/keying/KeyingTimer.h"
+
+#include <QEventLoop>
+#include <QTest>
+
+using namespace piltrane;
+
+namespace {
+
+long long ms(Nanos t)
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(t).count();
+}
+
+} // namespace
+
+class TestKeyingTimer : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void firstTickOneIntervalAfterEnabling();
+    void intervalSetInTickCountsFromItsDeadline();
+    void sameIntervalOutsideTickKeepsWaiting();
+    void differentIntervalOutsideTickRestartsWait();
+    void zeroIntervalTicksAtOnce();
+    void disabledTimerDoesNotTick();
+    void throwingHandlerIsSwallowed();
+    void ticksFromEventLoopOnePerPass();
+    void realClockTicksInOrder();
+};
+
+void TestKeyingTimer::firstTickOneIntervalAfterEnabling()
+{
+    VirtualClock clock;
+    clock.advanceTo(millis(1000));
+    KeyingTimer timer(clock);
+    QList<long long> ticks;
+    timer.setOnTimer([&] { ticks << ms(timer.stamp()); });
+    timer.setInterval(50);
+    timer.setEnabled(true);
+    QVERIFY(timer.fireNext());
+    QVERIFY(timer.fireNext());
+    QCOMPARE(ticks, (QList<long long>{1050, 1100}));
+}
+
+void TestKeyingTimer::intervalSetInTickCountsFromItsDeadline()
+{
+    VirtualClock clock;
+    KeyingTimer timer(clock);
+    const QList<int> intervals{300, 100, 0, 700};
+    int i = 0;
+    QList<long long> ticks;
+    timer.setOnTimer([&] {
+        ticks << ms(timer.stamp());
+        if (i < intervals.size())
+            timer.setInterval(intervals[i++]);
+    });
+    timer.setInterval(50);
+    timer.setEnabled(true);
+    for (int n = 0; n < 6; ++n)
+        QVERIFY(timer.fireNext());
+    // 50, +300, +100, +0, +700, then the last interval repeats.
+    QCOMPARE(ticks, (QList<long long>{50, 350, 450, 450, 1150, 1850}));
+}
+
+void TestKeyingTimer::sameIntervalOutsideTickKeepsWaiting()
+{
+    VirtualClock clock;
+    KeyingTimer timer(clock);
+    timer.setInterval(100);
+    timer.setEnabled(true);
+    clock.advanceTo(millis(60));
+    timer.setInterval(100);
+    QCOMPARE(ms(timer.nextDeadline()), 100);
+}
+
+void TestKeyingTimer::differentIntervalOutsideTickRestartsWait()
+{
+    VirtualClock clock;
+    KeyingTimer timer(clock);
+    timer.setInterval(100);
+    timer.setEnabled(true);
+    clock.advanceTo(millis(60));
+    timer.setInterval(80);
+    QCOMPARE(ms(timer.nextDeadline()), 140);
+}
+
+void TestKeyingTimer::zeroIntervalTicksAtOnce()
+{
+    VirtualClock clock;
+    clock.advanceTo(millis(5));
+    KeyingTimer timer(clock);
+    int ticks = 0;
+    timer.setOnTimer([&] { ++ticks; });
+    timer.setInterval(0);
+    timer.setEnabled(true);
+    QVERIFY(timer.fireNext());
+    QCOMPARE(ticks, 1);
+    QCOMPARE(ms(clock.now()), 5);
+}
+
+void TestKeyingTimer::disabledTimerDoesNotTick()
+{
+    VirtualClock clock;
+    KeyingTimer timer(clock);
+    int ticks = 0;
+    timer.setOnTimer([&] {
+        ++ticks;
+        timer.setEnabled(false);
+    });
+    timer.setInterval(10);
+    QVERIFY(!timer.fireNext());
+    timer.setEnabled(true);
+    QVERIFY(timer.fireNext());
+    QVERIFY(!timer.fireNext());
+    QCoreApplication::processEvents();
+    QCOMPARE(ticks, 1);
+}
+
+void TestKeyingTimer::throwingHandlerIsSwallowed()
+{
+    VirtualClock clock;
+    KeyingTimer timer(clock);
+    int ticks = 0;
+    timer.setOnTimer([&] {
+        ++ticks;
+        timer.setInterval(20);
+        throw std::runtime_error("fails");
+    });
+    timer.setInterval(10);
+    timer.setEnabled(true);
+    QVERIFY(timer.fireNext());
+    QVERIFY(timer.fireNext());
+    QCOMPARE(ticks, 2);
+    QCOMPARE(ms(clock.now()), 30);
+}
+
+void TestKeyingTimer::ticksFromEventLoopOnePerPass()
+{
+    // Code waiting in a nested loop for a flag must see every tick: one tick per pass.
+    VirtualClock clock;
+    KeyingTimer timer(clock);
+    int ticks = 0;
+    timer.setOnTimer([&] { ++ticks; });
+    timer.setInterval(0);
+    timer.setEnabled(true);
+    QEventLoop loop;
+    for (int pass = 1; pass <= 5; ++pass) {
+        const int before = ticks;
+        loop.processEvents(QEventLoop::WaitForMoreEvents);
+        QCOMPARE(ticks, before + 1);
+    }
+}
+
+void TestKeyingTimer::realClockTicksInOrder()
+{
+    SteadyClock clock;
+    KeyingTimer timer(clock);
+    QList<Nanos> deadlines;
+    timer.setOnTimer([&] {
+        deadlines << timer.stamp();
+        QVERIFY(clock.now() >= timer.stamp()); // never early
+        if (deadlines.size() == 3)
+            timer.setEnabled(false);
+    });
+    timer.setInterval(5);
+    timer.setEnabled(true);
+    QTRY_COMPARE(deadlines.size(), 3);
+    QCOMPARE(deadlines[1] - deadlines[0], millis(5));
+    QCOMPARE(deadlines[2] - deadlines[1], millis(5));
+}
+
+QTEST_GUILESS_MAIN(TestKeyingTimer)
+#include "tst_keyingtimer.moc"
