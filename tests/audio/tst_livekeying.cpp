@@ -1,7 +1,99 @@
+// Plays through the system's audio server and records what it played: the keying heard is the keying meant.
+// Runs through the private server that the test script starts; skipped when run without it.
+#include "audio/RtAudioOutput.h"
+#include "audio/TextPlayback.h"
+
+#include "KeyingExpectation.h"
+
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <cmath>
+
+using namespace piltrane;
+using namespace piltrane::test;
+
 class TestLiveKeying : public QObject
 {
-    Q_OBJECT private slots : void placeholder() { QSKIP("written next"); }
+    Q_OBJECT
+
+private slots:
+    void init();
+    void recordedDurationsMatch();
+    void withoutServerKeyingGoesOnSilently();
 };
+
+void TestLiveKeying::init()
+{
+    if (qEnvironmentVariableIsEmpty("PILTRANE_AUDIO_SERVER"))
+        QSKIP("needs the private audio server that scripts/test.sh starts");
+}
+
+void TestLiveKeying::recordedDurationsMatch()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("monitor.wav"));
+    QProcess recorder;
+    recorder.start(QStringLiteral("parec"), {QStringLiteral("--latency-msec=10"), QStringLiteral("-d"),
+                                             QStringLiteral("null.monitor"), QStringLiteral("--format=s16le"),
+                                             QStringLiteral("--rate=48000"), QStringLiteral("--channels=1"),
+                                             QStringLiteral("--file-format=wav"), path});
+    QVERIFY2(recorder.waitForStarted(), "parec is missing");
+    // Play only once the recorder is taking data.
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(path).size() > 4096, 10000);
+
+    KeyingParameters keying;
+    keying.lettersPerMinute = 150;
+    keying.rhythm.farnsworth = false;
+    keying.timbre = Timbre::Sine;
+    keying.toneHz = 600; // 80 frames to the period at the recorder's rate
+    const QByteArray text("PARIS CQ 5NN");
+    QString error;
+    QVERIFY2(playText(text, keying, &error), qPrintable(error));
+
+    const std::vector<Segment> want = expectedSegments(text, elementTimesFor(keying));
+    std::vector<short> samples;
+    int rate = 0;
+    auto recorded = [&] {
+        samples.clear();
+        return readWav(path, samples, rate) && measuredSegments(samples, rate, keying.toneHz).size() >= want.size();
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(recorded(), 10000);
+    recorder.terminate();
+    recorder.waitForFinished();
+
+    const std::vector<Segment> got = measuredSegments(samples, rate, keying.toneHz);
+    QCOMPARE(got.size(), want.size());
+    for (size_t i = 0; i < got.size(); ++i) {
+        QCOMPARE(got[i].mark, want[i].mark);
+        QVERIFY2(std::abs(got[i].ms - want[i].ms) < 0.5,
+                 qPrintable(QStringLiteral("%1 %2: %3 ms, expected %4 ms")
+                                .arg(got[i].mark ? QStringLiteral("mark") : QStringLiteral("space"))
+                                .arg(i)
+                                .arg(got[i].ms)
+                                .arg(want[i].ms)));
+    }
+}
+
+void TestLiveKeying::withoutServerKeyingGoesOnSilently()
+{
+    // A server that is not there: the output says why, and its clock still runs, so keying goes on.
+    const QByteArray saved = qgetenv("PULSE_SERVER");
+    qputenv("PULSE_SERVER", "unix:/nonexistent/piltrane/native");
+    {
+        RtAudioOutput output;
+        QVERIFY(!output.openStream());
+        QVERIFY(!output.lastError().isEmpty());
+        output.StartAudio(output.clock().now()); // tries again, quietly
+        output.setPaused(false, output.clock().now());
+        const Nanos before = output.clock().now();
+        QTRY_VERIFY(output.clock().now() > before + millis(20));
+    }
+    qputenv("PULSE_SERVER", saved);
+}
+
 QTEST_GUILESS_MAIN(TestLiveKeying)
 #include "tst_livekeying.moc"

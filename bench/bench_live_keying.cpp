@@ -1,0 +1,138 @@
+// Live keying through the system's audio server, recorded from its monitor: how exact is what is heard?
+// Needs the private audio server that scripts/bench.sh starts (a null sink named "null").
+#include "audio/TextPlayback.h"
+
+#include "KeyingExpectation.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+#include <map>
+
+using namespace piltrane;
+using namespace piltrane::test;
+
+namespace {
+
+double cpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+double percentile(std::vector<double> v, double p)
+{
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    const size_t i = std::min(v.size() - 1, size_t(std::ceil(p * double(v.size()))) - (p > 0 ? 1 : 0));
+    return v[i];
+}
+
+bool waitFor(const std::function<bool()>& condition, int timeoutMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition()) {
+        if (timer.elapsed() > timeoutMs)
+            return false;
+        QThread::msleep(20);
+    }
+    return true;
+}
+
+bool measure(int wpm)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("monitor.wav"));
+    QProcess recorder;
+    recorder.start(QStringLiteral("parec"),
+                   {QStringLiteral("--latency-msec=10"), QStringLiteral("-d"), QStringLiteral("null.monitor"),
+                    QStringLiteral("--format=s16le"), QStringLiteral("--rate=48000"), QStringLiteral("--channels=1"),
+                    QStringLiteral("--file-format=wav"), path});
+    if (!recorder.waitForStarted() || !waitFor([&] { return QFileInfo(path).size() > 4096; }, 10000)) {
+        std::fprintf(stderr, "the recorder does not record\n");
+        return false;
+    }
+
+    KeyingParameters keying;
+    keying.lettersPerMinute = wpmToLpm(wpm);
+    keying.rhythm.farnsworth = false;
+    keying.timbre = Timbre::Sine;
+    keying.toneHz = 600;
+    QByteArray text;
+    // 22 × PARIS: 318 marks with the start signal and AR, 635 marks and spaces.
+    for (int i = 0; i < 22; ++i)
+        text += i ? " PARIS" : "PARIS";
+
+    const double cpuBefore = cpuSeconds();
+    QElapsedTimer wall;
+    wall.start();
+    QString error;
+    if (!playText(text, keying, &error)) {
+        std::fprintf(stderr, "no sound output: %s\n", qPrintable(error));
+        return false;
+    }
+    const double keyedSeconds = double(wall.elapsed()) / 1000;
+    const double cpu = cpuSeconds() - cpuBefore;
+
+    const std::vector<Segment> want = expectedSegments(text, elementTimesFor(keying));
+    std::vector<short> samples;
+    int rate = 0;
+    waitFor(
+        [&] {
+            samples.clear();
+            return readWav(path, samples, rate) && measuredSegments(samples, rate, keying.toneHz).size() >= want.size();
+        },
+        10000);
+    recorder.terminate();
+    recorder.waitForFinished();
+    const std::vector<Segment> got = measuredSegments(samples, rate, keying.toneHz);
+    if (got.size() != want.size()) {
+        std::fprintf(stderr, "%d WpM: found %zu marks and spaces, expected %zu\n", wpm, got.size(), want.size());
+        return false;
+    }
+
+    std::map<ElementClass, std::vector<double>> errors;
+    double wantTotal = 0, gotTotal = 0;
+    int elements = 0;
+    for (size_t i = 0; i < got.size(); ++i) {
+        errors[want[i].kind].push_back(std::abs(got[i].ms - want[i].ms));
+        wantTotal += want[i].ms;
+        gotTotal += got[i].ms;
+        elements += want[i].mark ? 1 : 0;
+    }
+    std::printf("%d WpM (%d letters per minute), %d marks, %zu marks and spaces; absolute error in ms:\n", wpm,
+                keying.lettersPerMinute, elements, got.size());
+    std::printf("  %-12s %6s %8s %8s %8s\n", "class", "count", "p50", "p99", "max");
+    for (const auto& [kind, list] : errors)
+        std::printf("  %-12s %6zu %8.4f %8.4f %8.4f\n", qPrintable(className(kind)), list.size(), percentile(list, 0.5),
+                    percentile(list, 0.99), *std::max_element(list.begin(), list.end()));
+    const double effective = keying.lettersPerMinute * wantTotal / gotTotal;
+    std::printf("  effective speed %.4f letters per minute (%+.4f %% of the set speed)\n", effective,
+                (effective / keying.lettersPerMinute - 1) * 100);
+    std::printf("  CPU: %.3f s over %.1f s of live keying = %.3f CPU s per minute (%.2f %% of one core)\n", cpu,
+                keyedSeconds, cpu / keyedSeconds * 60, cpu / keyedSeconds * 100);
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("PULSE_SERVER"))
+        std::fprintf(stderr, "note: PULSE_SERVER is not set; run through scripts/bench.sh for the private null sink\n");
+    std::printf("targets: p99 <= 0.1 ms, max <= 1 ms, effective speed within 0.01 %%, CPU <= 2 %% of one core\n");
+    const bool ok = measure(20) && measure(60);
+    return ok ? 0 : 1;
+}

@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and runs the benchmarks (live keying through a private audio server).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/install-deps.sh
+scripts/build.sh
+source scripts/audio-server.sh
+trap private_audio_stop EXIT
+private_audio_start
+for b in build/bench/bench_*; do
+    [ -f "$b" ] && [ -x "$b" ] || continue
+    echo "== $(basename "$b")"
+    "$b"
+done
