@@ -37,10 +37,10 @@ void TestLiveKeying::recordedDurationsMatch()
     QVERIFY(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("monitor.wav"));
     QProcess recorder;
-    recorder.start(QStringLiteral("parec"), {QStringLiteral("--latency-msec=10"), QStringLiteral("-d"),
-                                             QStringLiteral("null.monitor"), QStringLiteral("--format=s16le"),
-                                             QStringLiteral("--rate=48000"), QStringLiteral("--channels=1"),
-                                             QStringLiteral("--file-format=wav"), path});
+    recorder.start(QStringLiteral("parec"),
+                   {QStringLiteral("--latency-msec=10"), QStringLiteral("-d"), QStringLiteral("null.monitor"),
+                    QStringLiteral("--format=s16le"), QStringLiteral("--rate=48000"), QStringLiteral("--channels=1"),
+                    QStringLiteral("--file-format=wav"), path});
     QVERIFY2(recorder.waitForStarted(), "parec is missing");
     // Play only once the recorder is taking data.
     QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(path).size() > 4096, 10000);
@@ -91,6 +91,14 @@ void TestLiveKeying::withoutServerKeyingGoesOnSilently()
         output.setPaused(false, output.clock().now());
         const Nanos before = output.clock().now();
         QTRY_VERIFY(output.clock().now() > before + millis(20));
+
+        // A server that appears later is found, and the keying's time carries on without a jump back.
+        qputenv("PULSE_SERVER", saved);
+        const Nanos silentTime = output.clock().now();
+        QVERIFY(output.openStream());
+        QVERIFY(output.clock().now() >= silentTime);
+        output.StartAudio(output.clock().now());
+        QVERIFY(output.active());
     }
     qputenv("PULSE_SERVER", saved);
 }
