@@ -3,6 +3,7 @@
 #include "audio/TextPlayback.h"
 
 #include "KeyingExpectation.h"
+#include "MonitorRecorder.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -55,11 +56,7 @@ bool measure(int wpm)
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("monitor.wav"));
     QProcess recorder;
-    recorder.start(QStringLiteral("parec"),
-                   {QStringLiteral("--latency-msec=10"), QStringLiteral("-d"), QStringLiteral("null.monitor"),
-                    QStringLiteral("--format=s16le"), QStringLiteral("--rate=48000"), QStringLiteral("--channels=1"),
-                    QStringLiteral("--file-format=wav"), path});
-    if (!recorder.waitForStarted() || !waitFor([&] { return QFileInfo(path).size() > 4096; }, 10000)) {
+    if (!startMonitorRecording(recorder, path) || !waitFor([&] { return QFileInfo(path).size() > 4096; }, 10000)) {
         std::fprintf(stderr, "the recorder does not record\n");
         return false;
     }

@@ -4,18 +4,12 @@
 
 namespace piltrane::ToneGenerator {
 
-double waveValue(Timbre timbre, int frequencyHz, std::int64_t n, int frameRate)
+namespace {
+
+// The waveform at cycle position d = frac(F × n / R), given as the remainder (F × n) mod R.
+inline double shape(Timbre timbre, std::int64_t remainder, int frameRate)
 {
-    if (timbre == Timbre::Sine) {
-        // 6.283184 rather than 2π: the tone has always been made with this constant.
-        return std::sin(double(frequencyHz) * 6.283184 * double(n) / double(frameRate));
-    }
-    // Fractional cycle position d = frac(F × n / R) for F ≥ 0, from an exact 64-bit remainder.
-    const std::int64_t cycles = std::int64_t(frequencyHz) * n;
-    std::int64_t rem = cycles % frameRate;
-    if (rem < 0)
-        rem += frameRate; // negative frequencies never reach here from the controls; stay in 0..1 anyway
-    const double d = double(rem) / double(frameRate);
+    const double d = double(remainder) / double(frameRate);
     switch (timbre) {
     case Timbre::Triangle:
         if (d < 0.25)
@@ -34,9 +28,70 @@ double waveValue(Timbre timbre, int frequencyHz, std::int64_t n, int frameRate)
     return 0;
 }
 
+double sine(int frequencyHz, std::int64_t n, int frameRate)
+{
+    // 6.283184 rather than 2π: the tone has always been made with this constant.
+    return std::sin(double(frequencyHz) * 6.283184 * double(n) / double(frameRate));
+}
+
+// (F × n) mod R in 0..R-1, exact for any n.
+std::int64_t cycleRemainder(int frequencyHz, std::int64_t n, int frameRate)
+{
+    std::int64_t rem = (std::int64_t(frequencyHz) * n) % frameRate;
+    return rem < 0 ? rem + frameRate : rem; // negative frequencies never come from the controls
+}
+
+std::int16_t quantise(double value)
+{
+    return static_cast<std::int16_t>(std::nearbyint(Amplitude * value));
+}
+
+} // namespace
+
+double waveValue(Timbre timbre, int frequencyHz, std::int64_t n, int frameRate)
+{
+    if (timbre == Timbre::Sine)
+        return sine(frequencyHz, n, frameRate);
+    return shape(timbre, cycleRemainder(frequencyHz, n, frameRate), frameRate);
+}
+
 std::int16_t sample(Timbre timbre, int frequencyHz, std::int64_t n, int frameRate)
 {
-    return static_cast<std::int16_t>(std::nearbyint(Amplitude * waveValue(timbre, frequencyHz, n, frameRate)));
+    return quantise(waveValue(timbre, frequencyHz, n, frameRate));
+}
+
+namespace {
+
+template <Timbre T>
+void fillShape(std::int16_t* out, std::size_t count, int frequencyHz, std::int64_t n0, int frameRate)
+{
+    std::int64_t rem = cycleRemainder(frequencyHz, n0, frameRate);
+    const std::int64_t step = cycleRemainder(frequencyHz, 1, frameRate);
+    for (std::size_t i = 0; i < count; ++i) {
+        out[i] = quantise(shape(T, rem, frameRate));
+        rem += step;
+        if (rem >= frameRate)
+            rem -= frameRate;
+    }
+}
+
+} // namespace
+
+void fill(std::int16_t* out, std::size_t count, Timbre timbre, int frequencyHz, std::int64_t n0, int frameRate)
+{
+    // One loop per waveform, so the choice is made once per span rather than once per sample.
+    switch (timbre) {
+    case Timbre::Sine:
+        for (std::size_t i = 0; i < count; ++i)
+            out[i] = quantise(sine(frequencyHz, n0 + std::int64_t(i), frameRate));
+        return;
+    case Timbre::Triangle:
+        return fillShape<Timbre::Triangle>(out, count, frequencyHz, n0, frameRate);
+    case Timbre::Sawtooth:
+        return fillShape<Timbre::Sawtooth>(out, count, frequencyHz, n0, frameRate);
+    case Timbre::Rect:
+        return fillShape<Timbre::Rect>(out, count, frequencyHz, n0, frameRate);
+    }
 }
 
 } // namespace piltrane::ToneGenerator

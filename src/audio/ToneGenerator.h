@@ -2,6 +2,7 @@
 
 #include "core/keying/AudioOutput.h"
 
+#include <cstddef>
 #include <cstdint>
 
 namespace piltrane {
@@ -21,6 +22,11 @@ double waveValue(Timbre timbre, int frequencyHz, std::int64_t n, int frameRate =
 
 /// The 16-bit sample at full level: round(Amplitude × waveValue), ties to even.
 std::int16_t sample(Timbre timbre, int frequencyHz, std::int64_t n, int frameRate = FrameRate);
+
+/// Fills `count` samples at full level for oscillator samples n0, n0 + 1, ...: the same values as sample(),
+/// computed incrementally.
+void fill(std::int16_t* out, std::size_t count, Timbre timbre, int frequencyHz, std::int64_t n0,
+          int frameRate = FrameRate);
 
 } // namespace ToneGenerator
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 namespace piltrane {
@@ -50,8 +51,13 @@ void ToneRenderer::takeDueEvents()
             }
             if (event->rampFrames <= 0 || m_edgeCount == int(m_edges.size()))
                 m_baseLevel += sign;
-            else
-                m_edges[m_edgeCount++] = {center, event->rampFrames, sign};
+            else {
+                const double width = event->rampFrames;
+                const double theta = std::numbers::pi * (double(m_frame) - center) / width;
+                const double step = std::numbers::pi / width;
+                m_edges[m_edgeCount++] = {center + width / 2, std::sin(theta), std::cos(theta),
+                                          std::sin(step),     std::cos(step),  sign};
+            }
             break;
         }
         }
@@ -63,36 +69,59 @@ double ToneRenderer::level()
 {
     double value = m_baseLevel;
     for (int i = 0; i < m_edgeCount;) {
-        const Edge& edge = m_edges[i];
-        const double x = (double(m_frame) - edge.center) / edge.width;
-        if (x >= 0.5) {
+        Edge& edge = m_edges[i];
+        if (double(m_frame) >= edge.end) {
             m_baseLevel += edge.sign;
             value += edge.sign;
             m_edges[i] = m_edges[--m_edgeCount];
             continue;
         }
-        if (x > -0.5)
-            value += edge.sign * (0.5 + 0.5 * std::sin(std::numbers::pi * x));
+        value += edge.sign * (0.5 + 0.5 * edge.sinTheta);
+        const double s = edge.sinTheta * edge.cosStep + edge.cosTheta * edge.sinStep;
+        edge.cosTheta = edge.cosTheta * edge.cosStep - edge.sinTheta * edge.sinStep;
+        edge.sinTheta = s;
         ++i;
     }
     return std::clamp(value, 0.0, 1.0);
 }
 
+std::int64_t ToneRenderer::nextActivation() const
+{
+    const KeyEvent* event = m_queue.front();
+    if (!event)
+        return std::numeric_limits<std::int64_t>::max();
+    return std::int64_t(std::ceil(event->frame + double(m_slip) - event->rampFrames / 2));
+}
+
 void ToneRenderer::render(std::int16_t* out, std::size_t count)
 {
-    for (std::size_t i = 0; i < count; ++i, ++m_frame) {
+    std::size_t i = 0;
+    while (i < count) {
         takeDueEvents();
-        if (m_edgeCount == 0 && m_baseLevel <= 0) {
-            out[i] = 0;
+        // Until the next event nothing changes but the ramps in progress.
+        const std::int64_t untilEvent = std::max<std::int64_t>(1, nextActivation() - m_frame);
+        const std::size_t span = std::size_t(std::min<std::int64_t>(std::int64_t(count - i), untilEvent));
+        if (m_edgeCount == 0) {
+            if (m_baseLevel <= 0) {
+                std::fill_n(out + i, span, std::int16_t(0));
+            } else {
+                ToneGenerator::fill(out + i, span, m_timbre, m_frequencyHz, m_oscillator, m_frameRate);
+                m_oscillator += std::int64_t(span);
+            }
+            m_frame += std::int64_t(span);
+            i += span;
             continue;
         }
-        const double gain = level();
-        if (gain <= 0) {
-            out[i] = 0;
-            continue;
+        // Frame by frame while a ramp is in progress; back to whole spans once it is over.
+        for (const std::size_t end = i + span; i < end && m_edgeCount > 0; ++i, ++m_frame) {
+            const double gain = level();
+            if (gain <= 0) {
+                out[i] = 0;
+                continue;
+            }
+            const double wave = ToneGenerator::waveValue(m_timbre, m_frequencyHz, m_oscillator++, m_frameRate);
+            out[i] = static_cast<std::int16_t>(std::nearbyint(gain * ToneGenerator::Amplitude * wave));
         }
-        const double wave = ToneGenerator::waveValue(m_timbre, m_frequencyHz, m_oscillator++, m_frameRate);
-        out[i] = static_cast<std::int16_t>(std::nearbyint(gain * ToneGenerator::Amplitude * wave));
     }
 }
 

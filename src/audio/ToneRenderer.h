@@ -36,14 +36,21 @@ public:
     std::int64_t slipFrames() const { return m_slipStat.load(std::memory_order_relaxed); }
 
 private:
+    /// A ramp in progress. Its raised cosine 0.5 + 0.5 sin θ is advanced by rotating (sin θ, cos θ) one
+    /// frame at a time, which is exact enough for 16-bit samples and far cheaper than a sine per frame.
     struct Edge
     {
-        double center;
-        double width;
+        double end; ///< first frame past the ramp
+        double sinTheta;
+        double cosTheta;
+        double sinStep;
+        double cosStep;
         int sign;
     };
 
     void takeDueEvents();
+    /// First frame at which the oldest queued event acts; the largest value when none is queued.
+    std::int64_t nextActivation() const;
     double level();
 
     Queue& m_queue;

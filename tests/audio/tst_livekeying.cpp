@@ -4,6 +4,7 @@
 #include "audio/TextPlayback.h"
 
 #include "KeyingExpectation.h"
+#include "MonitorRecorder.h"
 
 #include <QFileInfo>
 #include <QProcess>
@@ -37,11 +38,7 @@ void TestLiveKeying::recordedDurationsMatch()
     QVERIFY(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("monitor.wav"));
     QProcess recorder;
-    recorder.start(QStringLiteral("parec"),
-                   {QStringLiteral("--latency-msec=10"), QStringLiteral("-d"), QStringLiteral("null.monitor"),
-                    QStringLiteral("--format=s16le"), QStringLiteral("--rate=48000"), QStringLiteral("--channels=1"),
-                    QStringLiteral("--file-format=wav"), path});
-    QVERIFY2(recorder.waitForStarted(), "parec is missing");
+    QVERIFY2(startMonitorRecording(recorder, path), "parec is missing");
     // Play only once the recorder is taking data.
     QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(path).size() > 4096, 10000);
 

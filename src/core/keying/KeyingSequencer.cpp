@@ -73,16 +73,13 @@ void KeyingSequencer::startSignalStep()
 
 void KeyingSequencer::ftmTimerTimer()
 {
-    struct AfterTick
-    {
-        KeyingSequencer& s;
-        ~AfterTick()
-        {
-            if (s.afterTick)
-                s.afterTick();
-        }
-    } afterTickGuard{*this};
+    tick();
+    if (afterTick)
+        afterTick();
+}
 
+void KeyingSequencer::tick()
+{
     if (StartSignalPending && StartSignalStep >= 1 && StartSignalStep <= 12) {
         startSignalStep();
         return;

@@ -93,6 +93,7 @@ public:
     void resetForRun();
 
 private:
+    void tick();
     void startSignalStep();
     void actOnSymbol(char symbol);
 
