@@ -1,0 +1,38 @@
+#include "core/session/EchoLine.h"
+
+namespace piltrane {
+
+void EchoLine::append(std::string_view notation)
+{
+    m_text.append(notation);
+    if (m_text.size() > MaxLength)
+        m_text.erase(0, m_text.size() - MaxLength);
+}
+
+EchoMode EchoModeFromCheckState(Qt::CheckState state)
+{
+    switch (state) {
+    case Qt::Checked:
+        return EchoMode::PerCharacter;
+    case Qt::PartiallyChecked:
+        return EchoMode::PerWord;
+    case Qt::Unchecked:
+        break;
+    }
+    return EchoMode::Off;
+}
+
+std::string EchoPanelText(EchoMode mode, const EchoLine& line, bool EnglishActive)
+{
+    switch (mode) {
+    case EchoMode::Off:
+        return EnglishActive ? " -- DISABLED -- " : " -- GESPERRT -- ";
+    case EchoMode::PerCharacter:
+        return line.text();
+    case EchoMode::PerWord:
+        break;
+    }
+    return {};
+}
+
+} // namespace piltrane
