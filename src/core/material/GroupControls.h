@@ -1,0 +1,35 @@
+#pragma once
+
+namespace piltrane {
+
+/// The spin edits the group generators read while a run goes on: the group lengths at the start of every
+/// group, the share at the end of every group. The owner keeps them current, so a change made during a
+/// pause applies from the next group.
+struct GroupControls
+{
+    int groupMin = 5; ///< `spnGrpMin`, 1..12
+    int groupMax = 5; ///< `spnGrpMax`, 1..12
+    int share = 20;   ///< `spnAnteil`, percent of set 2
+};
+
+/// The shortest group length was changed: the longest follows it up when it would be shorter.
+constexpr GroupControls afterGroupMinChange(GroupControls controls)
+{
+    if (controls.groupMax < controls.groupMin)
+        controls.groupMax = controls.groupMin;
+    return controls;
+}
+
+/// The longest group length was changed: the shortest follows it down when it would be longer.
+constexpr GroupControls afterGroupMaxChange(GroupControls controls)
+{
+    if (controls.groupMax < controls.groupMin)
+        controls.groupMin = controls.groupMax;
+    return controls;
+}
+
+/// The values a double-click restores.
+inline constexpr int StandardGroupLength = 5;
+inline constexpr int StandardShare = 20;
+
+} // namespace piltrane
