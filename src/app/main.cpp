@@ -1,19 +1,78 @@
-// Until the trainer's window exists, the program keys a short demo text through the sound card.
-#include "audio/TextPlayback.h"
+// The program's entry: one instance per user, the splash screen while the long-lived windows are created, then
+// the event loop until the main window closes.
+#include "gui/mainwindow/TfrmCW.h"
+#include "gui/shell/HelpPages.h"
+#include "gui/shell/SingleInstance.h"
+#include "gui/shell/TfrmCwSplash.h"
+#include "gui/shell/TfrmDlg.h"
+#include "gui/shell/ThreadPriority.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 
-#include <cstdio>
+#include <memory>
+
+using namespace piltrane;
+
+namespace {
+
+// Also the main window's caption; the window titles of the other windows carry it on most desktops.
+const QString ApplicationTitle = QStringLiteral("Piltrane 2.0");
+
+// The lesson builder dialog is not written yet. Once it exists it is created here, as the third long-lived
+// window, and shown by mainWindow.showLessonBuilder.
+void createLessonBuilder(TfrmCW& mainWindow)
+{
+    Q_UNUSED(mainWindow);
+}
+
+} // namespace
 
 int main(int argc, char* argv[])
 {
-    QCoreApplication app(argc, argv);
-    std::puts("Piltrane: keying a demo text through the sound card...");
-    piltrane::KeyingParameters parameters; // the trainer's defaults: 25 letters per minute, characters at 60
-    QString reason;
-    if (!piltrane::playText("VVV = PILTRANE +", parameters, &reason)) {
-        std::fprintf(stderr, "Piltrane cannot play sound: %s\n", qPrintable(reason));
-        return 1;
-    }
-    return 0;
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("piltrane"));
+    QApplication::setApplicationVersion(QStringLiteral(PILTRANE_VERSION));
+
+    // A second start only brings the running instance to the front; it reads no file and shows no window.
+    SingleInstance instance;
+    if (!instance.claim())
+        return 0;
+
+    // Owned here so that it is deleted also when creating a window fails.
+    auto splash = std::make_unique<TfrmCwSplash>();
+    splash->show();
+    splash->raise();
+    QApplication::processEvents();
+
+    QApplication::setApplicationDisplayName(ApplicationTitle);
+
+    TfrmCW mainWindow;
+    mainWindow.show();
+    TfrmDlg confirmation([&mainWindow] { return mainWindow.texts().EnglishActive(); }, &mainWindow);
+    mainWindow.registerTextWindow(&confirmation);
+    createLessonBuilder(mainWindow);
+
+    mainWindow.confirmExit = [&confirmation] { return confirmation.askExit(); };
+    mainWindow.showHelp = [&mainWindow] { showHelp(mainWindow.texts().EnglishActive()); };
+    mainWindow.showAbout = [&mainWindow] { showAboutBox(&mainWindow); };
+    QObject::connect(&instance, &SingleInstance::activationRequested, &mainWindow,
+                     [&mainWindow] { bringToFront(&mainWindow); });
+
+    // The keying runs on this thread. Creating the main window changed its priority for a while; this is the one
+    // the program keeps.
+    setCurrentThreadPriority(ThreadPriority::Highest);
+
+    // The main window appeared over the splash screen; the splash screen goes back on top, with the focus.
+    splash->raise();
+    splash->activateWindow();
+    splash->setFocus();
+    splash->waitUntilMayClose();
+    splash->close();
+    splash.reset();
+
+    // Leaving the program while the splash screen still showed ended the wait; the event loop must not start
+    // without a window.
+    if (!mainWindow.isVisible())
+        return 0;
+    return app.exec();
 }
