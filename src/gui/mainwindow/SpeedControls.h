@@ -21,7 +21,7 @@ class SpeedControls : public QObject
     Q_OBJECT
 
 public:
-    SpeedControls(Ui::TfrmCW& ui, MainWindowState& state, KeyingSequencer& sequencer, AudioOutput& audio,
+    SpeedControls(Ui::TfrmCW& form, MainWindowState& state, KeyingSequencer& sequencer, AudioOutput& audio,
                   const TextResources& texts, QObject* parent = nullptr);
 
     /// Element times from EffectiveSpeed and the rhythm fields into the sequencer. With Farnsworth spacing it
@@ -50,7 +50,7 @@ public slots:
     void rbtTon4Click();
 
 private:
-    Ui::TfrmCW& ui;
+    Ui::TfrmCW& m_ui;
     MainWindowState& m_state;
     KeyingSequencer& m_sequencer;
     AudioOutput& m_audio;

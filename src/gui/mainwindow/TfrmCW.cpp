@@ -107,14 +107,14 @@ void setTextColour(QWidget* control, QPalette::ColorRole role, const QColor& col
 TfrmCW::TfrmCW(QWidget* parent) : TfrmCW(OwnedAudio{std::make_unique<RtAudioOutput>()}, parent) {}
 
 TfrmCW::TfrmCW(OwnedAudio owned, QWidget* parent)
-    : QWidget(parent), ui(std::make_unique<Ui::TfrmCW>()), m_ownedAudio(std::move(owned.output)),
+    : QWidget(parent), m_ui(std::make_unique<Ui::TfrmCW>()), m_ownedAudio(std::move(owned.output)),
       m_audio(m_ownedAudio.get())
 {
     build(m_ownedAudio->clock());
 }
 
 TfrmCW::TfrmCW(Clock& clock, AudioOutput& audio, QWidget* parent)
-    : QWidget(parent), ui(std::make_unique<Ui::TfrmCW>()), m_audio(&audio)
+    : QWidget(parent), m_ui(std::make_unique<Ui::TfrmCW>()), m_audio(&audio)
 {
     build(clock);
 }
@@ -127,14 +127,14 @@ TfrmCW::~TfrmCW()
 
 void TfrmCW::build(Clock& clock)
 {
-    ui->setupUi(this);
+    m_ui->setupUi(this);
     m_texts = TextResources::builtIn();
     m_morseTable = std::make_unique<MorseTable>();
     m_countWeights = std::make_unique<CountWeights>();
     m_accounting = std::make_unique<SentTextAccounting>(clock, *m_countWeights);
     m_timer = std::make_unique<KeyingTimer>(clock);
     m_sequencer = std::make_unique<KeyingSequencer>(*m_morseTable, *m_timer, *m_audio);
-    m_speed = std::make_unique<SpeedControls>(*ui, m_state, *m_sequencer, *m_audio, m_texts);
+    m_speed = std::make_unique<SpeedControls>(*m_ui, m_state, *m_sequencer, *m_audio, m_texts);
     setUpControls();
     connectHandlers();
     FormCreate();
@@ -146,39 +146,39 @@ void TfrmCW::setUpControls()
 {
     setFixedSize(size());
     setFont(windowFont());
-    ui->tabTabSet->setFont(tabStripFont());
-    ui->memKontrolle->setFont(memoFont());
-    ui->memEdit->setFont(memoFont());
-    for (QPushButton* button : {ui->btnChr1, ui->btnChr2, ui->btnChr3, ui->btnChr4, ui->btnChr5})
+    m_ui->tabTabSet->setFont(tabStripFont());
+    m_ui->memKontrolle->setFont(memoFont());
+    m_ui->memEdit->setFont(memoFont());
+    for (QPushButton* button : {m_ui->btnChr1, m_ui->btnChr2, m_ui->btnChr3, m_ui->btnChr4, m_ui->btnChr5})
         button->setFont(newCharacterFont());
-    ui->lblLernZeichen->setFont(previewFont());
+    m_ui->lblLernZeichen->setFont(previewFont());
 
     // The outer panel and the control column in the (button) highlight colour, the pages on the dialog face.
-    for (QWidget* panel : {ui->pnlGesamt, ui->pnlBedienContainer}) {
+    for (QWidget* panel : {m_ui->pnlGesamt, m_ui->pnlBedienContainer}) {
         panel->setAutoFillBackground(true);
         panel->setBackgroundRole(QPalette::Light);
     }
-    ui->pnlNotebookContainer->setAutoFillBackground(true);
-    ui->pnlNotebookContainer->setBackgroundRole(QPalette::Window);
-    ui->lblLernZeichen->setAutoFillBackground(true);
-    setTextColour(ui->memKontrolle, QPalette::Base, palette().color(QPalette::Button));
+    m_ui->pnlNotebookContainer->setAutoFillBackground(true);
+    m_ui->pnlNotebookContainer->setBackgroundRole(QPalette::Window);
+    m_ui->lblLernZeichen->setAutoFillBackground(true);
+    setTextColour(m_ui->memKontrolle, QPalette::Base, palette().color(QPalette::Button));
 
-    ui->tabTabSet->setShape(QTabBar::RoundedSouth);
-    ui->tabTabSet->setDrawBase(false);
-    ui->tabTabSet->setExpanding(false);
-    ui->tabTabSet->setUsesScrollButtons(false);
-    ui->btnStart->setDefault(true);
+    m_ui->tabTabSet->setShape(QTabBar::RoundedSouth);
+    m_ui->tabTabSet->setDrawBase(false);
+    m_ui->tabTabSet->setExpanding(false);
+    m_ui->tabTabSet->setUsesScrollButtons(false);
+    m_ui->btnStart->setDefault(true);
 
     // The design state of the echo mode: per word.
-    ui->ckbMitlesen->setCheckState(Qt::PartiallyChecked);
+    m_ui->ckbMitlesen->setCheckState(Qt::PartiallyChecked);
 
     const QImage pictures = KeyPictures::draw();
-    ui->Image2->setPixmap(QPixmap::fromImage(pictures));
-    ui->Image1->setSource(pictures);
-    m_sequencer->setObserver(ui->Image1);
+    m_ui->Image2->setPixmap(QPixmap::fromImage(pictures));
+    m_ui->Image1->setSource(pictures);
+    m_sequencer->setObserver(m_ui->Image1);
 
     m_sequencer->recomputeTiming = [this] { m_speed->ComputeElementTimes(); };
-    m_sequencer->toneSource = [this] { return ui->spnTon->value(); };
+    m_sequencer->toneSource = [this] { return m_ui->spnTon->value(); };
     m_timer->setOnTimer([this] { m_sequencer->ftmTimerTimer(); });
     // The keying timer as placed on the window: 10 ms, running until start-up stops it.
     m_timer->setInterval(10);
@@ -197,17 +197,17 @@ void TfrmCW::setUpControls()
 void TfrmCW::connectHandlers()
 {
     // A tab change first has its side effects, then shows the page.
-    connect(ui->tabTabSet, &QTabBar::currentChanged, this, &TfrmCW::tabTabSetChange);
-    connect(ui->tabTabSet, &QTabBar::currentChanged, this, &TfrmCW::tabTabSetClick);
-    connect(ui->nbkNotebook, &QStackedWidget::currentChanged, this, &TfrmCW::nbkNotebookPageChanged);
-    connect(ui->btnHelp, &QPushButton::clicked, this, &TfrmCW::btnHelpClick);
-    connect(ui->btnAbout, &QPushButton::clicked, this, &TfrmCW::btnAboutClick);
-    connect(ui->btnExit, &QPushButton::clicked, this, &TfrmCW::btnExitClick);
-    connect(ui->btnEditLekt, &QPushButton::clicked, this, &TfrmCW::btnEditLektClick);
-    connectChecked(ui->rbtEnglisch, this, &TfrmCW::rbtEnglischClick);
-    connectChecked(ui->rbtDeutsch, this, &TfrmCW::rbtEnglischClick);
-    connect(ui->ckbHint, &QCheckBox::stateChanged, this, &TfrmCW::ckbHintClick);
-    connect(ui->ckbMitlesen, &QCheckBox::stateChanged, this, &TfrmCW::ckbMitlesenClick);
+    connect(m_ui->tabTabSet, &QTabBar::currentChanged, this, &TfrmCW::tabTabSetChange);
+    connect(m_ui->tabTabSet, &QTabBar::currentChanged, this, &TfrmCW::tabTabSetClick);
+    connect(m_ui->nbkNotebook, &QStackedWidget::currentChanged, this, &TfrmCW::nbkNotebookPageChanged);
+    connect(m_ui->btnHelp, &QPushButton::clicked, this, &TfrmCW::btnHelpClick);
+    connect(m_ui->btnAbout, &QPushButton::clicked, this, &TfrmCW::btnAboutClick);
+    connect(m_ui->btnExit, &QPushButton::clicked, this, &TfrmCW::btnExitClick);
+    connect(m_ui->btnEditLekt, &QPushButton::clicked, this, &TfrmCW::btnEditLektClick);
+    connectChecked(m_ui->rbtEnglisch, this, &TfrmCW::rbtEnglischClick);
+    connectChecked(m_ui->rbtDeutsch, this, &TfrmCW::rbtEnglischClick);
+    connect(m_ui->ckbHint, &QCheckBox::stateChanged, this, &TfrmCW::ckbHintClick);
+    connect(m_ui->ckbMitlesen, &QCheckBox::stateChanged, this, &TfrmCW::ckbMitlesenClick);
 }
 
 // ---- creation ---------------------------------------------------------------------------------------------------
@@ -226,7 +226,7 @@ void TfrmCW::FormCreate()
             QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) + QStringLiteral("/Piltrane2.ini");
     }
     // 4.
-    ui->spnBpm->setMaxValue(600);
+    m_ui->spnBpm->setMaxValue(600);
     // 5.
     adaptFontsToScreen();
     // 6. The echo line (with the counters) starts empty.
@@ -241,14 +241,14 @@ void TfrmCW::FormCreate()
         m_state.UpdatingControls = true;
         ReadSettings();
         // 10. The previewed character overlays the counters.
-        ui->lblLernZeichen->raise();
+        m_ui->lblLernZeichen->raise();
         // 11.
         m_accounting->log().clear();
         // 12.
         m_timer->setEnabled(false);
-        ui->tabTabSet->setEnabled(true);
+        m_ui->tabTabSet->setEnabled(true);
         m_state.sessionState = SessionState::Idle;
-        m_audio->setToneFrequency(ui->spnTon->value());
+        m_audio->setToneFrequency(m_ui->spnTon->value());
         // 13.
         ckbMitlesenClick();
         // 14. Adding the first tab selects it, which runs the page switch for the main page.
@@ -271,7 +271,7 @@ void TfrmCW::FormCreate()
     // 20.
     ReadSpeedUnit();
     // 21.
-    m_sequencer->EffectiveSpeed = ui->spnBpm->value();
+    m_sequencer->EffectiveSpeed = m_ui->spnBpm->value();
     m_speed->ShowTargetSpeed(m_sequencer->EffectiveSpeed);
     // 22. The start-up raises the priority again once all windows exist.
     setCurrentThreadPriority(ThreadPriority::Idle);
@@ -286,8 +286,8 @@ void TfrmCW::finishCreation()
 
 void TfrmCW::fillTabStrip()
 {
-    for (int i = 0; i < ui->nbkNotebook->count(); ++i)
-        ui->tabTabSet->addTab(ui->nbkNotebook->widget(i)->windowTitle());
+    for (int i = 0; i < m_ui->nbkNotebook->count(); ++i)
+        m_ui->tabTabSet->addTab(m_ui->nbkNotebook->widget(i)->windowTitle());
 }
 
 void TfrmCW::adaptFontsToScreen()
@@ -298,12 +298,12 @@ void TfrmCW::adaptFontsToScreen()
     font.setFamilies({QStringLiteral("Arial"), QStringLiteral("Liberation Sans")});
     font.setPointSize(8);
     setFont(font);
-    ui->tabTabSet->setFont(font);
+    m_ui->tabTabSet->setFont(font);
 }
 
 void TfrmCW::repaintKeyPicture()
 {
-    ui->Image1->update();
+    m_ui->Image1->update();
 }
 
 // ---- texts ------------------------------------------------------------------------------------------------------
@@ -312,8 +312,8 @@ void TfrmCW::ApplyLanguage()
 {
     const bool english = m_texts.EnglishActive();
     // Choosing a language button runs the language switch, which applies the texts once more from here.
-    setRadioChecked(ui->rbtDeutsch, !english);
-    setRadioChecked(ui->rbtEnglisch, english);
+    setRadioChecked(m_ui->rbtDeutsch, !english);
+    setRadioChecked(m_ui->rbtEnglisch, english);
     m_helpFileName = m_appDir + (english ? QStringLiteral("piltrn_e.html") : QStringLiteral("piltrn_d.html"));
 
     applyTexts(this, m_texts, m_hintsShown);
@@ -329,9 +329,9 @@ void TfrmCW::ApplyLanguage()
     m_state.UpdatingControls = false;
 
     if (m_state.sessionState != SessionState::Idle)
-        ui->btnStart->setText(m_texts.startButtonCaption(m_state.sessionState));
+        m_ui->btnStart->setText(m_texts.startButtonCaption(m_state.sessionState));
     // The Farnsworth label sizes itself to its text, so its box follows its left edge.
-    ui->ckbLerngerecht->move(ui->lblLerngerecht->x() - 16, ui->ckbLerngerecht->y());
+    m_ui->ckbLerngerecht->move(m_ui->lblLerngerecht->x() - 16, m_ui->ckbLerngerecht->y());
 }
 
 void TfrmCW::registerTextWindow(QWidget* window)
@@ -341,27 +341,27 @@ void TfrmCW::registerTextWindow(QWidget* window)
 
 void TfrmCW::rbtEnglischClick()
 {
-    const bool english = ui->rbtEnglisch->isChecked();
+    const bool english = m_ui->rbtEnglisch->isChecked();
     m_texts.setLanguage(english ? Language::English : Language::German);
     ApplyLanguage();
     // Each language comes with its usual speed unit.
     if (english)
-        setRadioChecked(ui->rbtWpm, true);
+        setRadioChecked(m_ui->rbtWpm, true);
     else
-        setRadioChecked(ui->rbtBpm, true);
+        setRadioChecked(m_ui->rbtBpm, true);
 }
 
 void TfrmCW::ckbHintClick()
 {
-    m_hintsShown = ui->ckbHint->isChecked();
+    m_hintsShown = m_ui->ckbHint->isChecked();
     showHints(this, m_hintsShown);
 }
 
 void TfrmCW::ckbMitlesenClick()
 {
     const std::string shown =
-        m_accounting->selectEchoMode(EchoModeFromCheckState(ui->ckbMitlesen->checkState()), m_texts.EnglishActive());
-    ui->pnlOutput->setText(Cp1252::toUnicode(QByteArray::fromStdString(shown)));
+        m_accounting->selectEchoMode(EchoModeFromCheckState(m_ui->ckbMitlesen->checkState()), m_texts.EnglishActive());
+    m_ui->pnlOutput->setText(Cp1252::toUnicode(QByteArray::fromStdString(shown)));
 }
 
 // ---- pages ------------------------------------------------------------------------------------------------------
@@ -373,7 +373,7 @@ void TfrmCW::tabTabSetChange(int newTab)
         BuildPools();
     }
     if (newTab == CharacterSetPage) {
-        for (QComboBox* box : {ui->cmbBu, ui->cmbZi, ui->cmbUml, ui->cmbSatzZ, ui->cmbSonderZ}) {
+        for (QComboBox* box : {m_ui->cmbBu, m_ui->cmbZi, m_ui->cmbUml, m_ui->cmbSatzZ, m_ui->cmbSonderZ}) {
             const int category = controlTag(box);
             if (category >= 1 && category <= CategoryCount)
                 m_state.CategorySnapshot[category - 1] = Cp1252::fromUnicode(box->currentText()).bytes;
@@ -384,7 +384,7 @@ void TfrmCW::tabTabSetChange(int newTab)
         BuildWordList();
         m_state.EditorChanged = false;
         if (m_state.practiceMode != PracticeMode::RandomText)
-            setRadioChecked(ui->rbtKlartext, true);
+            setRadioChecked(m_ui->rbtKlartext, true);
     }
     if (newTab == CheckPage)
         ShowCheckLog();
@@ -392,12 +392,12 @@ void TfrmCW::tabTabSetChange(int newTab)
 
 void TfrmCW::tabTabSetClick()
 {
-    ui->nbkNotebook->setCurrentIndex(ui->tabTabSet->currentIndex());
+    m_ui->nbkNotebook->setCurrentIndex(m_ui->tabTabSet->currentIndex());
 }
 
 void TfrmCW::nbkNotebookPageChanged()
 {
-    switch (ui->nbkNotebook->currentIndex()) {
+    switch (m_ui->nbkNotebook->currentIndex()) {
     case EditorPage:
         showEditorPage();
         break;
@@ -412,15 +412,15 @@ void TfrmCW::nbkNotebookPageChanged()
 void TfrmCW::showEditorPage()
 {
     // The page repeats the plain-text choices of the main page.
-    ui->rbtEdiNormal->setEnabled(ui->rbtNormal->isEnabled());
-    ui->rbtEdiZufall->setEnabled(ui->rbtZufallsKlartext->isEnabled());
-    ui->ckbEdiFilter->setEnabled(ui->ckbFilter->isEnabled());
-    setRadioChecked(ui->rbtEdiNormal, ui->rbtNormal->isChecked());
-    setRadioChecked(ui->rbtEdiZufall, ui->rbtZufallsKlartext->isChecked());
-    ui->ckbEdiFilter->setChecked(ui->ckbFilter->isChecked());
-    ui->memEdit->setFocus();
-    const bool hasText = lineCount(ui->memEdit) >= 1;
-    for (QPushButton* button : {ui->btnEdiLoesch, ui->btnEdiSpeich, ui->btnEdiDruck, ui->btnEdiAnpass})
+    m_ui->rbtEdiNormal->setEnabled(m_ui->rbtNormal->isEnabled());
+    m_ui->rbtEdiZufall->setEnabled(m_ui->rbtZufallsKlartext->isEnabled());
+    m_ui->ckbEdiFilter->setEnabled(m_ui->ckbFilter->isEnabled());
+    setRadioChecked(m_ui->rbtEdiNormal, m_ui->rbtNormal->isChecked());
+    setRadioChecked(m_ui->rbtEdiZufall, m_ui->rbtZufallsKlartext->isChecked());
+    m_ui->ckbEdiFilter->setChecked(m_ui->ckbFilter->isChecked());
+    m_ui->memEdit->setFocus();
+    const bool hasText = lineCount(m_ui->memEdit) >= 1;
+    for (QPushButton* button : {m_ui->btnEdiLoesch, m_ui->btnEdiSpeich, m_ui->btnEdiDruck, m_ui->btnEdiAnpass})
         button->setEnabled(hasText);
 }
 
@@ -428,17 +428,17 @@ void TfrmCW::showCheckPage()
 {
     // ShowCheckLog has already put the caret after the last character; let the memo settle before selecting.
     QCoreApplication::processEvents();
-    const bool hasText = lineCount(ui->memKontrolle) >= 1;
-    ui->btnKontrDruck->setEnabled(hasText);
-    ui->btnKontrSpeich->setEnabled(hasText);
+    const bool hasText = lineCount(m_ui->memKontrolle) >= 1;
+    m_ui->btnKontrDruck->setEnabled(hasText);
+    m_ui->btnKontrSpeich->setEnabled(hasText);
 
     const QByteArray log = QByteArray::fromStdString(m_accounting->log().text());
     const int position = m_accounting->log().position();
-    QTextCursor cursor = ui->memKontrolle->textCursor();
+    QTextCursor cursor = m_ui->memKontrolle->textCursor();
     cursor.setPosition(displayPosition(log, position - CheckSelectionLength));
     cursor.setPosition(displayPosition(log, position), QTextCursor::KeepAnchor);
-    ui->memKontrolle->setTextCursor(cursor);
-    ui->memKontrolle->setFocus();
+    m_ui->memKontrolle->setTextCursor(cursor);
+    m_ui->memKontrolle->setFocus();
 }
 
 void TfrmCW::ShowCheckLog()
@@ -447,11 +447,11 @@ void TfrmCW::ShowCheckLog()
     SentTextLog& log = m_accounting->log();
     // The shown text ends with an empty line; the next logged character overwrites it.
     log.markEndForDisplay();
-    ui->memKontrolle->setPlainText(displayText(QByteArray::fromStdString(log.text())));
-    QTextCursor cursor = ui->memKontrolle->textCursor();
+    m_ui->memKontrolle->setPlainText(displayText(QByteArray::fromStdString(log.text())));
+    QTextCursor cursor = m_ui->memKontrolle->textCursor();
     cursor.movePosition(QTextCursor::End);
-    ui->memKontrolle->setTextCursor(cursor);
-    ui->memKontrolle->ensureCursorVisible();
+    m_ui->memKontrolle->setTextCursor(cursor);
+    m_ui->memKontrolle->ensureCursorVisible();
     QGuiApplication::restoreOverrideCursor();
 }
 
@@ -487,7 +487,7 @@ void TfrmCW::btnEditLektClick()
 
 void TfrmCW::FormKeyDown(int key)
 {
-    if (key == Qt::Key_F1 && ui->btnHelp->isEnabled())
+    if (key == Qt::Key_F1 && m_ui->btnHelp->isEnabled())
         btnHelpClick();
 }
 
@@ -495,7 +495,7 @@ void TfrmCW::defaultButtonKey()
 {
     // Enter presses the focused button, else the default button Start.
     auto* focused = qobject_cast<QPushButton*>(QApplication::focusWidget());
-    QPushButton* button = focused && focused->window() == this ? focused : ui->btnStart;
+    QPushButton* button = focused && focused->window() == this ? focused : m_ui->btnStart;
     if (button->isEnabled() && button->isVisible())
         button->click();
 }
@@ -503,7 +503,7 @@ void TfrmCW::defaultButtonKey()
 void TfrmCW::cancelButtonKey()
 {
     // Esc presses whichever cancel button can act: Abort during a run, the editor's Stop during a load.
-    for (QPushButton* button : {ui->btnFertig, ui->btnEdiAbbruch}) {
+    for (QPushButton* button : {m_ui->btnFertig, m_ui->btnEdiAbbruch}) {
         if (button->isEnabled() && button->isVisible()) {
             button->click();
             return;
@@ -545,17 +545,17 @@ bool TfrmCW::FormCloseQuery()
     // 3. A run is paused while the learner decides.
     if (m_state.sessionState != SessionState::Idle) {
         LockControls();
-        ui->btnStart->setText(m_texts.startButtonCaption(SessionState::Paused));
+        m_ui->btnStart->setText(m_texts.startButtonCaption(SessionState::Paused));
         setTabStripTextColour(palette().color(QPalette::ButtonText));
-        ui->btnFertig->setEnabled(true);
+        m_ui->btnFertig->setEnabled(true);
         m_state.sessionState = SessionState::Paused;
     }
     // 4.
     m_sequencer->KeyingEnabled = false;
     m_timer->setEnabled(true);
-    ui->tabTabSet->setEnabled(true);
-    ui->btnHelp->setEnabled(true);
-    ui->btnAbout->setEnabled(true);
+    m_ui->tabTabSet->setEnabled(true);
+    m_ui->btnHelp->setEnabled(true);
+    m_ui->btnAbout->setEnabled(true);
     m_sequencer->KeyUp();
     // 5., 6. Cancelled: the program stays as it is; a paused run can be continued.
     if (confirmExit && !confirmExit()) {
@@ -569,10 +569,10 @@ bool TfrmCW::FormCloseQuery()
     m_sequencer->KeyingEnabled = false;
     m_timer->setEnabled(false);
     // 8.
-    if (ui->ckbSaveOnExit->isChecked()) {
+    if (m_ui->ckbSaveOnExit->isChecked()) {
         try {
             LockControls();
-            ui->ckbLerngerecht->setEnabled(false);
+            m_ui->ckbLerngerecht->setEnabled(false);
             setEnabled(false);
         } catch (...) {
             // Preparing the window for the save is best effort.
@@ -584,7 +584,7 @@ bool TfrmCW::FormCloseQuery()
     setEnabled(true);
     m_sequencer->KeyUp();
     closeHelpViewer();
-    ui->tabTabSet->setEnabled(true);
+    m_ui->tabTabSet->setEnabled(true);
     // 10. A practice run's wait loop ends the program when it sees QuitRequest.
     if (m_state.practiceMode != PracticeMode::File || m_state.FileRunStarted) {
         m_state.QuitRequest = true;
@@ -606,8 +606,8 @@ void TfrmCW::FormClose()
 
 void TfrmCW::setTabStripTextColour(const QColor& colour)
 {
-    for (int i = 0; i < ui->tabTabSet->count(); ++i)
-        ui->tabTabSet->setTabTextColor(i, colour);
+    for (int i = 0; i < m_ui->tabTabSet->count(); ++i)
+        m_ui->tabTabSet->setTabTextColor(i, colour);
 }
 
 // ---- layout and painting ----------------------------------------------------------------------------------------
@@ -625,8 +625,8 @@ void TfrmCW::FormResize()
     m_inResize = true;
     const QRect screenArea = screen() ? screen()->geometry() : QRect();
     const FittedLayout layout =
-        fitAroundPanel(isMaximized(), size(), ui->pnlGesamt->size(), frameGeometry().size(), screenArea);
-    ui->pnlGesamt->setGeometry(layout.panel);
+        fitAroundPanel(isMaximized(), size(), m_ui->pnlGesamt->size(), frameGeometry().size(), screenArea);
+    m_ui->pnlGesamt->setGeometry(layout.panel);
     if (layout.clientSize && size() != *layout.clientSize)
         setFixedSize(*layout.clientSize);
     if (layout.windowTopLeft && pos() != *layout.windowTopLeft)
@@ -671,9 +671,9 @@ void TfrmCW::AppMessage(QObject* receiver, QEvent* event)
         m_state.PreviewHeld = false;
         return;
     }
-    const bool previewArea = receiver == this || receiver == ui->gpbInfo || receiver == ui->btnChr1 ||
-                             receiver == ui->btnChr2 || receiver == ui->btnChr3 || receiver == ui->btnChr4 ||
-                             receiver == ui->btnChr5;
+    const bool previewArea = receiver == this || receiver == m_ui->gpbInfo || receiver == m_ui->btnChr1 ||
+                             receiver == m_ui->btnChr2 || receiver == m_ui->btnChr3 || receiver == m_ui->btnChr4 ||
+                             receiver == m_ui->btnChr5;
     // Only the control the mouse is over (or that holds the mouse): a release over one of its children reaches
     // it again as it travels up to the parents.
     if (previewArea && !static_cast<QWidget*>(receiver)->childAt(release->position().toPoint()))
@@ -692,8 +692,8 @@ void TfrmCW::ReadSpeedUnit()
 {
     // The settings' default: speeds in words per minute.
     const bool wpm = true;
-    setRadioChecked(ui->rbtWpm, wpm);
-    setRadioChecked(ui->rbtBpm, !wpm);
+    setRadioChecked(m_ui->rbtWpm, wpm);
+    setRadioChecked(m_ui->rbtBpm, !wpm);
 }
 
 void TfrmCW::WriteSettings() {}
@@ -701,7 +701,7 @@ void TfrmCW::BuildPools() {}
 void TfrmCW::BuildWordList() {}
 void TfrmCW::ApplyUmlautTranscription()
 {
-    piltrane::ApplyUmlautTranscription(*m_morseTable, *m_countWeights, ui->ckbUmlaute->isChecked());
+    piltrane::ApplyUmlautTranscription(*m_morseTable, *m_countWeights, m_ui->ckbUmlaute->isChecked());
 }
 void TfrmCW::spnLektChange() {}
 void TfrmCW::LockControls() {}

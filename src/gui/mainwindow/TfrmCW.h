@@ -155,7 +155,7 @@ private:
     void sendMidiNote(bool on);
     void closeMidiOutput();
 
-    std::unique_ptr<Ui::TfrmCW> ui;
+    std::unique_ptr<Ui::TfrmCW> m_ui;
     TextResources m_texts;
     MainWindowState m_state;
     std::unique_ptr<RtAudioOutput> m_ownedAudio;

@@ -1,5 +1,6 @@
 #include "gui/mainwindow/TfrmCW.h"
 
+#include "audio/RtAudioOutput.h"
 #include "core/keying/ElementTiming.h"
 #include "core/keying/KeyingSequencer.h"
 #include "core/keying/KeyingTimer.h"
@@ -98,6 +99,7 @@ private slots:
     void spinEdits();
     void startUpState();
     void startUpKeepsTimerIdle();
+    void defaultWindowKeysOnTheSystemOutput();
 
     void layoutRule_data();
     void layoutRule();
@@ -611,6 +613,18 @@ void TestMainWindow::startUpKeepsTimerIdle()
         QCoreApplication::processEvents();
     QCOMPARE(m_clock->now(), Nanos{0});
     QVERIFY(m_audio->log.isEmpty());
+}
+
+void TestMainWindow::defaultWindowKeysOnTheSystemOutput()
+{
+    // No sound device is opened before keying starts, so this runs without a sound card too.
+    TfrmCW window;
+    auto* output = dynamic_cast<RtAudioOutput*>(&window.audioOutput());
+    QVERIFY(output);
+    QCOMPARE(&window.keyingTimer().clock(), &output->clock());
+    QVERIFY(!output->streamOpen());
+    QVERIFY(!window.keyingTimer().isEnabled());
+    QCOMPARE(window.windowTitle(), QStringLiteral("Piltrane 2.0"));
 }
 
 // ---- layout rule ---------------------------------------------------------------------------------------------------
