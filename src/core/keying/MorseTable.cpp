@@ -30,7 +30,8 @@ constexpr Row Others[] = {
     {'7', "--..."},
     {'8', "---.."},
     {'9', "----."},
-    // Word gaps.
+    // Word gaps. A line end arrives as CR and separates words, so it is keyed as a word gap too.
+    {0x0D, " "},
     {0x13, " "},
     {' ', " "},
     // Punctuation and prosigns.

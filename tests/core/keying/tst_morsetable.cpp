@@ -31,7 +31,8 @@ void TestMorseTable::patterns_data()
     QTest::newRow("full stop") << int('.') << ".-.-.-";
     QTest::newRow("space is a word gap") << 0x20 << " ";
     QTest::newRow("0x13 is a word gap") << 0x13 << " ";
-    QTest::newRow("CR has no sign") << 0x0D << "";
+    QTest::newRow("CR is a word gap") << 0x0D << " ";
+    QTest::newRow("LF has no sign") << 0x0A << "";
     QTest::newRow("# error sign") << int('#') << "........";
     QTest::newRow("~ error sign") << int('~') << "........";
     QTest::newRow("+ AR") << int('+') << ".-.-.";
@@ -87,8 +88,8 @@ void TestMorseTable::counts()
         if (p.view().find(' ') != std::string_view::npos)
             ++withSpace;
     }
-    QCOMPARE(nonEmpty, 139);
-    QCOMPARE(withSpace, 2);
+    QCOMPARE(nonEmpty, 140);
+    QCOMPARE(withSpace, 3);
 }
 
 void TestMorseTable::startSignalIsKa()
