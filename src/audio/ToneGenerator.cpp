@@ -60,37 +60,32 @@ std::int16_t sample(Timbre timbre, int frequencyHz, std::int64_t n, int frameRat
     return quantise(waveValue(timbre, frequencyHz, n, frameRate));
 }
 
-namespace {
-
-template <Timbre T>
-void fillShape(std::int16_t* out, std::size_t count, int frequencyHz, std::int64_t n0, int frameRate)
+WaveTables::WaveTables(int frameRate) : m_frameRate(frameRate)
 {
-    std::int64_t rem = cycleRemainder(frequencyHz, n0, frameRate);
-    const std::int64_t step = cycleRemainder(frequencyHz, 1, frameRate);
-    for (std::size_t i = 0; i < count; ++i) {
-        out[i] = quantise(shape(T, rem, frameRate));
-        rem += step;
-        if (rem >= frameRate)
-            rem -= frameRate;
+    const Timbre shapes[] = {Timbre::Triangle, Timbre::Sawtooth, Timbre::Rect};
+    for (int s = 0; s < 3; ++s) {
+        m_tables[s].resize(std::size_t(frameRate));
+        for (int rem = 0; rem < frameRate; ++rem)
+            m_tables[s][std::size_t(rem)] = quantise(shape(shapes[s], rem, frameRate));
     }
 }
 
-} // namespace
-
-void fill(std::int16_t* out, std::size_t count, Timbre timbre, int frequencyHz, std::int64_t n0, int frameRate)
+void WaveTables::fill(std::int16_t* out, std::size_t count, Timbre timbre, int frequencyHz, std::int64_t n0) const
 {
-    // One loop per waveform, so the choice is made once per span rather than once per sample.
-    switch (timbre) {
-    case Timbre::Sine:
+    if (timbre == Timbre::Sine) {
         for (std::size_t i = 0; i < count; ++i)
-            out[i] = quantise(sine(frequencyHz, n0 + std::int64_t(i), frameRate));
+            out[i] = quantise(sine(frequencyHz, n0 + std::int64_t(i), m_frameRate));
         return;
-    case Timbre::Triangle:
-        return fillShape<Timbre::Triangle>(out, count, frequencyHz, n0, frameRate);
-    case Timbre::Sawtooth:
-        return fillShape<Timbre::Sawtooth>(out, count, frequencyHz, n0, frameRate);
-    case Timbre::Rect:
-        return fillShape<Timbre::Rect>(out, count, frequencyHz, n0, frameRate);
+    }
+    // The other waveforms depend only on (F × n) mod R: step the remainder and look the sample up.
+    const std::vector<std::int16_t>& table = m_tables[int(timbre) - int(Timbre::Triangle)];
+    std::int64_t rem = cycleRemainder(frequencyHz, n0, m_frameRate);
+    const std::int64_t step = cycleRemainder(frequencyHz, 1, m_frameRate);
+    for (std::size_t i = 0; i < count; ++i) {
+        out[i] = table[std::size_t(rem)];
+        rem += step;
+        if (rem >= m_frameRate)
+            rem -= m_frameRate;
     }
 }
 

@@ -2,8 +2,10 @@
 
 #include "core/keying/AudioOutput.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace piltrane {
 
@@ -23,10 +25,20 @@ double waveValue(Timbre timbre, int frequencyHz, std::int64_t n, int frameRate =
 /// The 16-bit sample at full level: round(Amplitude × waveValue), ties to even.
 std::int16_t sample(Timbre timbre, int frequencyHz, std::int64_t n, int frameRate = FrameRate);
 
-/// Fills `count` samples at full level for oscillator samples n0, n0 + 1, ...: the same values as sample(),
-/// computed incrementally.
-void fill(std::int16_t* out, std::size_t count, Timbre timbre, int frequencyHz, std::int64_t n0,
-          int frameRate = FrameRate);
+/// Samples at full level, fast: the triangle, sawtooth and rect samples for every cycle position are
+/// computed once, so a run of samples costs a table look-up each. The values are those of sample().
+/// Build it where allocation is allowed; fill() allocates nothing and may run on the audio thread.
+class WaveTables
+{
+public:
+    explicit WaveTables(int frameRate);
+    /// `count` samples for oscillator samples n0, n0 + 1, ...
+    void fill(std::int16_t* out, std::size_t count, Timbre timbre, int frequencyHz, std::int64_t n0) const;
+
+private:
+    int m_frameRate;
+    std::array<std::vector<std::int16_t>, 3> m_tables; // triangle, sawtooth, rect
+};
 
 } // namespace ToneGenerator
 

@@ -9,7 +9,7 @@
 
 namespace piltrane {
 
-ToneRenderer::ToneRenderer(Queue& queue, int frameRate) : m_queue(queue), m_frameRate(frameRate) {}
+ToneRenderer::ToneRenderer(Queue& queue, int frameRate) : m_queue(queue), m_frameRate(frameRate), m_waves(frameRate) {}
 
 void ToneRenderer::silence()
 {
@@ -105,7 +105,7 @@ void ToneRenderer::render(std::int16_t* out, std::size_t count)
             if (m_baseLevel <= 0) {
                 std::fill_n(out + i, span, std::int16_t(0));
             } else {
-                ToneGenerator::fill(out + i, span, m_timbre, m_frequencyHz, m_oscillator, m_frameRate);
+                m_waves.fill(out + i, span, m_timbre, m_frequencyHz, m_oscillator);
                 m_oscillator += std::int64_t(span);
             }
             m_frame += std::int64_t(span);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "audio/KeyEvent.h"
+#include "audio/ToneGenerator.h"
 
 #include <array>
 #include <atomic>
@@ -55,6 +56,7 @@ private:
 
     Queue& m_queue;
     const int m_frameRate;
+    const ToneGenerator::WaveTables m_waves;
     std::int64_t m_frame = 0;
     std::int64_t m_slip = 0;
     std::array<Edge, 16> m_edges{};

@@ -19,6 +19,8 @@ private slots:
     void everyTimbreStartsAtZero();
     void longToneStaysPeriodic_data();
     void longToneStaysPeriodic();
+    void tablesGiveTheSameSamples_data();
+    void tablesGiveTheSameSamples();
 };
 
 void TestToneGenerator::samples_data()
@@ -76,6 +78,33 @@ void TestToneGenerator::longToneStaysPeriodic()
     const qint64 far = 205LL * 100000; // 1000 s of tone
     for (qint64 i = 0; i < 205; ++i)
         QCOMPARE(sample(timbre, 6600, far + i), sample(timbre, 6600, i));
+}
+
+void TestToneGenerator::tablesGiveTheSameSamples_data()
+{
+    QTest::addColumn<Timbre>("timbre");
+    QTest::addColumn<int>("hz");
+    QTest::addColumn<int>("frameRate");
+    QTest::addColumn<qint64>("n0");
+    for (Timbre t : {Timbre::Sine, Timbre::Triangle, Timbre::Sawtooth, Timbre::Rect}) {
+        const QByteArray name = QByteArray::number(int(t));
+        QTest::newRow(name + " 666 Hz from 0") << t << 666 << 20500 << qint64(0);
+        QTest::newRow(name + " 6600 Hz far on") << t << 6600 << 20500 << qint64(123456789);
+        QTest::newRow(name + " 30 Hz at 48000") << t << 30 << 48000 << qint64(47999);
+    }
+}
+
+void TestToneGenerator::tablesGiveTheSameSamples()
+{
+    QFETCH(Timbre, timbre);
+    QFETCH(int, hz);
+    QFETCH(int, frameRate);
+    QFETCH(qint64, n0);
+    const WaveTables tables(frameRate);
+    std::vector<std::int16_t> out(3000);
+    tables.fill(out.data(), out.size(), timbre, hz, n0);
+    for (size_t i = 0; i < out.size(); ++i)
+        QCOMPARE(out[i], sample(timbre, hz, n0 + qint64(i), frameRate));
 }
 
 QTEST_GUILESS_MAIN(TestToneGenerator)
