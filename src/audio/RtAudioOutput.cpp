@@ -29,7 +29,11 @@ void onStreamError(RtAudioError::Type, const std::string&)
 
 } // namespace
 
-RtAudioOutput::RtAudioOutput() : TimelineOutput(ToneGenerator::FrameRate) {}
+RtAudioOutput::RtAudioOutput() : TimelineOutput(ToneGenerator::FrameRate)
+{
+    m_watchdog.setInterval(250);
+    QObject::connect(&m_watchdog, &QTimer::timeout, [this] { checkHealth(); });
+}
 
 RtAudioOutput::~RtAudioOutput()
 {
@@ -157,6 +161,7 @@ bool RtAudioOutput::openStream()
         m_originTime = continueFrom;
         stream->startStream();
         m_stream = std::move(stream);
+        m_watchdog.start();
         m_reportedFailure = false;
         return true;
     } catch (const RtAudioError& error) {
@@ -188,6 +193,7 @@ void RtAudioOutput::closeStream()
     // The steady clock takes over where the stream's time base stands.
     const double frames = estimatedRenderFrame(readHead(), steadyNs()) - m_originFrame;
     const Nanos t = std::max(m_lastNow, m_originTime + Nanos(std::int64_t(frames * NanosPerSecond / frameRate())));
+    m_watchdog.stop();
     std::unique_ptr<RtAudio> stream = std::move(m_stream);
     try {
         if (stream->isStreamRunning())

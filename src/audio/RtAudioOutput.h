@@ -5,6 +5,7 @@
 #include "core/keying/Clock.h"
 
 #include <QString>
+#include <QTimer>
 
 #include <atomic>
 #include <cstdint>
@@ -83,6 +84,9 @@ private:
     std::int64_t steadyNs() const;
 
     StreamClock m_clock{*this};
+    /// Looks at the stream now and then while it is open, so a server that goes away is noticed even
+    /// when nothing is being keyed.
+    QTimer m_watchdog;
     SteadyClock m_steady;
     ToneRenderer::Queue m_queue;
     ToneRenderer m_renderer{m_queue, frameRate()};

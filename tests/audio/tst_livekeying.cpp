@@ -24,6 +24,7 @@ private slots:
     void init();
     void recordedDurationsMatch();
     void withoutServerKeyingGoesOnSilently();
+    void serverGoingAwayIsNoticed();
 };
 
 void TestLiveKeying::init()
@@ -96,6 +97,45 @@ void TestLiveKeying::withoutServerKeyingGoesOnSilently()
         QVERIFY(output.clock().now() >= silentTime);
         output.StartAudio(output.clock().now());
         QVERIFY(output.active());
+    }
+    qputenv("PULSE_SERVER", saved);
+}
+
+void TestLiveKeying::serverGoingAwayIsNoticed()
+{
+    // A server of this test's own, so stopping it disturbs no other test.
+    QTemporaryDir runtime;
+    QVERIFY(runtime.isValid());
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+    env.insert(QStringLiteral("PULSE_RUNTIME_PATH"), runtime.filePath(QStringLiteral("pulse")));
+    env.remove(QStringLiteral("PULSE_SERVER"));
+    const QString socket = runtime.filePath(QStringLiteral("pulse/native"));
+    QProcess server;
+    server.setProcessEnvironment(env);
+    server.start(QStringLiteral("pulseaudio"),
+                 {QStringLiteral("--system=false"), QStringLiteral("-n"), QStringLiteral("--exit-idle-time=-1"),
+                  QStringLiteral("--disallow-exit"), QStringLiteral("--log-level=error"),
+                  QStringLiteral("--load=module-null-sink sink_name=gone"),
+                  QStringLiteral("--load=module-native-protocol-unix auth-anonymous=1")});
+    QVERIFY(server.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(socket), 10000);
+
+    const QByteArray saved = qgetenv("PULSE_SERVER");
+    qputenv("PULSE_SERVER", ("unix:" + socket).toUtf8());
+    {
+        RtAudioOutput output;
+        QVERIFY2(output.openStream(), qPrintable(output.lastError()));
+        output.StartAudio(output.clock().now());
+        output.setPaused(false, output.clock().now());
+
+        server.kill();
+        server.waitForFinished();
+        // Noticed without any keying going on, and the clock runs on from the steady clock.
+        QTRY_VERIFY_WITH_TIMEOUT(!output.streamOpen(), 5000);
+        const Nanos before = output.clock().now();
+        QTRY_VERIFY(output.clock().now() > before + millis(20));
+        output.setPaused(true, output.clock().now());
     }
     qputenv("PULSE_SERVER", saved);
 }
