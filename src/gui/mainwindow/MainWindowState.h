@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/keying/Clock.h"
+#include "core/material/CharacterPool.h"
 
 #include <QByteArray>
 #include <QStringList>
@@ -32,9 +33,6 @@ enum class PracticeMode
     SyntheticCalls,
 };
 
-/// The number of categories of the character pools; the category combo boxes carry 1..CategoryCount as Tag.
-inline constexpr int CategoryCount = 5;
-
 /// The main window's program state that its areas share: flags and counters that handlers set and loops
 /// observe. Plain fields named as everywhere else in the program, because handlers re-entered from nested
 /// event loops talk to the outer loop only through them. UI thread only.
@@ -49,6 +47,8 @@ struct MainWindowState
     bool PoolsStale = false;
     /// The editor text changed since the word list was built.
     bool EditorChanged = false;
+    /// Something the editor word list depends on changed; Start rebuilds the list before a plain-text run.
+    bool WordListStale = false;
     /// A new-character button is held down; any left-button release clears it.
     bool PreviewHeld = false;
     /// The program itself is writing controls (settings, language); handlers skip rebuilding derived state.

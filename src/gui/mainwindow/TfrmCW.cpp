@@ -14,7 +14,10 @@
 #include "gui/mainwindow/ControlHelpers.h"
 #include "gui/mainwindow/KeyPicture.h"
 #include "gui/mainwindow/MainWindowLayout.h"
+#include "gui/mainwindow/PoolPageController.h"
+#include "gui/mainwindow/PracticeModeButtons.h"
 #include "gui/mainwindow/SpeedControls.h"
+#include "gui/mainwindow/WordListController.h"
 #include "gui/mainwindow/WindowTexts.h"
 #include "gui/shell/ThreadPriority.h"
 
@@ -135,6 +138,9 @@ void TfrmCW::build(Clock& clock)
     m_timer = std::make_unique<KeyingTimer>(clock);
     m_sequencer = std::make_unique<KeyingSequencer>(*m_morseTable, *m_timer, *m_audio);
     m_speed = std::make_unique<SpeedControls>(*m_ui, m_state, *m_sequencer, *m_audio, m_texts);
+    m_pools = std::make_unique<PoolPageController>(*m_ui, m_state, *m_morseTable, *m_countWeights);
+    m_wordList = std::make_unique<WordListController>(*m_ui, m_state, *m_pools);
+    m_modeButtons = std::make_unique<PracticeModeButtons>(*m_ui, m_state);
     setUpControls();
     connectHandlers();
     FormCreate();
@@ -697,8 +703,14 @@ void TfrmCW::ReadSpeedUnit()
 }
 
 void TfrmCW::WriteSettings() {}
-void TfrmCW::BuildPools() {}
-void TfrmCW::BuildWordList() {}
+void TfrmCW::BuildPools()
+{
+    m_pools->BuildPools();
+}
+void TfrmCW::BuildWordList()
+{
+    m_wordList->BuildWordList();
+}
 void TfrmCW::ApplyUmlautTranscription()
 {
     piltrane::ApplyUmlautTranscription(*m_morseTable, *m_countWeights, m_ui->ckbUmlaute->isChecked());

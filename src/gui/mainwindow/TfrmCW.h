@@ -25,6 +25,9 @@ class MorseTable;
 class RtAudioOutput;
 class SentTextAccounting;
 class SpeedControls;
+class PoolPageController;
+class WordListController;
+class PracticeModeButtons;
 
 /// The main window: the control column on the right (tone, speed, speed variation, the key picture, Start,
 /// Abort, Exit, Help, About) and the notebook of five pages with its tab strip. It owns the keying engine (the
@@ -63,6 +66,10 @@ public:
     CountWeights& countWeights() { return *m_countWeights; }
     /// The accounting of sent characters: counters, echo line and the sent-text log.
     SentTextAccounting& accounting() { return *m_accounting; }
+    /// The character set page and the window's `CharacterPool` (pools().pool()).
+    PoolPageController& pools() { return *m_pools; }
+    /// The editor word list (wordListController().wordList()) and its start word.
+    WordListController& wordListController() { return *m_wordList; }
     AudioOutput& audioOutput() { return *m_audio; }
     /// The text table with the language in effect.
     const TextResources& texts() const { return m_texts; }
@@ -166,6 +173,9 @@ private:
     std::unique_ptr<KeyingTimer> m_timer;
     std::unique_ptr<KeyingSequencer> m_sequencer;
     std::unique_ptr<SpeedControls> m_speed;
+    std::unique_ptr<PoolPageController> m_pools;
+    std::unique_ptr<WordListController> m_wordList;
+    std::unique_ptr<PracticeModeButtons> m_modeButtons;
     std::vector<QPointer<QWidget>> m_textWindows;
     QString m_appDir;
     QString m_settingsPath;

@@ -575,7 +575,8 @@ void TestMainWindow::startUpState()
     QCOMPARE(state.CategorySnapshot[0], QByteArray("abcdefghijklmnopqrstuvwxyz"));
     QCOMPARE(state.CategorySnapshot[1], QByteArray("\xe4\xf6\xfc"));
     QCOMPARE(state.CategorySnapshot[2], QByteArray("0123456789"));
-    QCOMPARE(state.CategorySnapshot[3], QByteArray(".,?/="));
+    // A first start has the punctuation in the order of the settings default, not that of the standard pools.
+    QCOMPARE(state.CategorySnapshot[3], QByteArray(".,/=?"));
     QCOMPARE(state.CategorySnapshot[4], QByteArray("~"));
     QCOMPARE(m_window->accounting().log().position(), 0);
     QVERIFY(m_window->accounting().log().text().empty());
