@@ -429,13 +429,27 @@ void TestPoolPage::leavingPoolPageRebuildsPools()
 
 void TestPoolPage::commitOnLeavingOrOpening_data()
 {
-    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("key"); // 0: a click on the box's arrow
     QTest::addColumn<int>("modifiers");
 
+    QTest::newRow("open the list with the mouse") << 0 << int(Qt::NoModifier);
     QTest::newRow("leave with Tab") << int(Qt::Key_Tab) << int(Qt::NoModifier);
     QTest::newRow("open the list with F4") << int(Qt::Key_F4) << int(Qt::NoModifier);
     QTest::newRow("open the list with Alt+Down") << int(Qt::Key_Down) << int(Qt::AltModifier);
 }
+
+namespace {
+
+void commitByKeyOrArrow(QComboBox* box, int key, int modifiers)
+{
+    if (key == 0)
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(box->width() - 6, box->height() / 2));
+    else
+        QTest::keyClick(box, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    box->hidePopup();
+}
+
+} // namespace
 
 void TestPoolPage::commitOnLeavingOrOpening()
 {
@@ -448,8 +462,7 @@ void TestPoolPage::commitOnLeavingOrOpening()
     typeInto(numbers, QStringLiteral("123"));
     QVERIFY(!m_window->pools().editedMarkShown());
 
-    QTest::keyClick(numbers, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
-    numbers->hidePopup();
+    commitByKeyOrArrow(numbers, key, modifiers);
     QVERIFY(m_window->pools().editedMarkShown());
     QVERIFY(m_window->state().WordListStale);
     QCOMPARE(history("cmbZi"), QByteArray("0123456789|123"));
@@ -462,8 +475,7 @@ void TestPoolPage::commitOnLeavingOrOpening()
     clickTab(CharacterSetPage);
     numbers->setFocus(Qt::MouseFocusReason);
     QTRY_VERIFY(numbers->hasFocus());
-    QTest::keyClick(numbers, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
-    numbers->hidePopup();
+    commitByKeyOrArrow(numbers, key, modifiers);
     QCOMPARE(history("cmbZi"), QByteArray("0123456789|123"));
 }
 
