@@ -9,6 +9,7 @@
 #include "gui/widgets/SpinSliderEdit.h"
 #include "support/RecordingOutput.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -440,13 +441,16 @@ void TestPoolPage::commitOnLeavingOrOpening_data()
 
 namespace {
 
-void commitByKeyOrArrow(QComboBox* box, int key, int modifiers)
+/// Leaves the box or opens its list; returns how many entries the list held as it opened (-1: not opened).
+int commitByKeyOrArrow(QComboBox* box, int key, int modifiers)
 {
     if (key == 0)
-        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(box->width() - 6, box->height() / 2));
+        QTest::mousePress(box, Qt::LeftButton, {}, QPoint(box->width() - 6, box->height() / 2));
     else
-        QTest::keyClick(box, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QTest::keyPress(box, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    const int listed = box->view()->isVisible() ? box->view()->model()->rowCount() : -1;
     box->hidePopup();
+    return listed;
 }
 
 } // namespace
@@ -462,7 +466,9 @@ void TestPoolPage::commitOnLeavingOrOpening()
     typeInto(numbers, QStringLiteral("123"));
     QVERIFY(!m_window->pools().editedMarkShown());
 
-    commitByKeyOrArrow(numbers, key, modifiers);
+    const int listed = commitByKeyOrArrow(numbers, key, modifiers);
+    // The list opens with the new text in it.
+    QCOMPARE(listed, key == Qt::Key_Tab ? -1 : 2);
     QVERIFY(m_window->pools().editedMarkShown());
     QVERIFY(m_window->state().WordListStale);
     QCOMPARE(history("cmbZi"), QByteArray("0123456789|123"));
