@@ -14,6 +14,7 @@
 #include "gui/mainwindow/ControlHelpers.h"
 #include "gui/mainwindow/KeyPicture.h"
 #include "gui/mainwindow/MainWindowLayout.h"
+#include "gui/mainwindow/PracticeSession.h"
 #include "gui/mainwindow/PoolPageController.h"
 #include "gui/mainwindow/PracticeModeButtons.h"
 #include "gui/mainwindow/SpeedControls.h"
@@ -138,6 +139,7 @@ void TfrmCW::build(Clock& clock)
     m_timer = std::make_unique<KeyingTimer>(clock);
     m_sequencer = std::make_unique<KeyingSequencer>(*m_morseTable, *m_timer, *m_audio);
     m_speed = std::make_unique<SpeedControls>(*m_ui, m_state, *m_sequencer, *m_audio, m_texts);
+    m_session = std::make_unique<PracticeSession>(*m_ui, *this);
     m_pools = std::make_unique<PoolPageController>(*m_ui, m_state, *m_morseTable, *m_countWeights);
     m_wordList = std::make_unique<WordListController>(*m_ui, m_state, *m_pools);
     m_modeButtons = std::make_unique<PracticeModeButtons>(*m_ui, m_state);
@@ -716,7 +718,10 @@ void TfrmCW::ApplyUmlautTranscription()
     piltrane::ApplyUmlautTranscription(*m_morseTable, *m_countWeights, m_ui->ckbUmlaute->isChecked());
 }
 void TfrmCW::spnLektChange() {}
-void TfrmCW::LockControls() {}
+void TfrmCW::LockControls()
+{
+    m_session->LockControls();
+}
 void TfrmCW::closeDirectFile() {}
 void TfrmCW::closeHelpViewer() {}
 

@@ -25,6 +25,7 @@ class MorseTable;
 class RtAudioOutput;
 class SentTextAccounting;
 class SpeedControls;
+class PracticeSession;
 class PoolPageController;
 class WordListController;
 class PracticeModeButtons;
@@ -38,6 +39,8 @@ class PracticeModeButtons;
 class TfrmCW : public QWidget
 {
     Q_OBJECT
+    // The session drives a run on the window's form and engine, and locks the window's controls.
+    friend class PracticeSession;
 
 public:
     /// The trainer with the system's audio output; keying is timed by the output's clock.
@@ -71,6 +74,8 @@ public:
     /// The editor word list (wordListController().wordList()) and its start word.
     WordListController& wordListController() { return *m_wordList; }
     AudioOutput& audioOutput() { return *m_audio; }
+    /// The practice run: Start, Pause, Continue, Abort and the direct file.
+    PracticeSession& session() { return *m_session; }
     /// The text table with the language in effect.
     const TextResources& texts() const { return m_texts; }
     /// The help pages of the language in effect: the program's folder and "piltrn_e.html" or "piltrn_d.html".
@@ -173,6 +178,7 @@ private:
     std::unique_ptr<KeyingTimer> m_timer;
     std::unique_ptr<KeyingSequencer> m_sequencer;
     std::unique_ptr<SpeedControls> m_speed;
+    std::unique_ptr<PracticeSession> m_session;
     std::unique_ptr<PoolPageController> m_pools;
     std::unique_ptr<WordListController> m_wordList;
     std::unique_ptr<PracticeModeButtons> m_modeButtons;

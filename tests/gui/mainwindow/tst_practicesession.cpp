@@ -1,0 +1,473 @@
+#include "gui/mainwindow/PracticeSession.h"
+
+#include "core/keying/ElementTiming.h"
+#include "core/keying/KeyingSequencer.h"
+#include "core/keying/KeyingTimer.h"
+#include "core/keying/MorseTable.h"
+#include "core/session/CountWeights.h"
+#include "core/session/SentTextAccounting.h"
+#include "gui/mainwindow/TfrmCW.h"
+#include "gui/widgets/SpinSliderEdit.h"
+#include "support/RecordingOutput.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+using namespace piltrane;
+
+namespace {
+
+const QString StartSignal = QStringLiteral("-.-.-");
+const QString EndOfMessage = QStringLiteral(".-.-.");
+
+/// What the output keyed, read back from its log: dots and dashes, "|" for a letter gap, " " for a word gap.
+QString decodeKeying(const QStringList& log, const ElementTimes& times)
+{
+    QString symbols;
+    bool down = false;
+    long long downAt = 0;
+    long long upAt = -1;
+    for (const QString& entry : log) {
+        const QStringList parts = entry.split(QLatin1Char(' '));
+        const long long at = parts.at(0).toLongLong();
+        const QString what = parts.at(1);
+        if (what == QLatin1String("down") && !down) {
+            if (upAt >= 0) {
+                const long long silence = at - upAt;
+                if (silence >= times.elementGap + times.letterGap + times.wordGap / 2)
+                    symbols += QLatin1Char(' ');
+                else if (silence >= times.elementGap + times.letterGap / 2)
+                    symbols += QLatin1Char('|');
+            }
+            down = true;
+            downAt = at;
+        } else if ((what == QLatin1String("up") || what == QLatin1String("stop")) && down) {
+            down = false;
+            upAt = at;
+            symbols += at - downAt < (times.dot + times.dash) / 2 ? QLatin1Char('.') : QLatin1Char('-');
+        }
+    }
+    return symbols;
+}
+
+/// The same notation for text keyed by the table; a line end keys as a word gap.
+QString encodeText(const QByteArray& text, const MorseTable& table)
+{
+    QString symbols;
+    bool wordGap = false;
+    for (const char ch : text) {
+        const auto code = static_cast<std::uint8_t>(ch);
+        if (ch == ' ' || ch == '\r') {
+            wordGap = true;
+            continue;
+        }
+        const std::string_view pattern = table[code].view();
+        if (pattern.empty())
+            continue;
+        if (!symbols.isEmpty())
+            symbols += wordGap ? QLatin1Char(' ') : QLatin1Char('|');
+        wordGap = false;
+        for (const char symbol : pattern)
+            symbols += symbol == '+' ? QLatin1Char('|') : QLatin1Char(symbol);
+    }
+    return symbols;
+}
+
+/// The letters keyed, each as its dots and dashes.
+QStringList lettersOf(const QString& symbols)
+{
+    return symbols.split(QRegularExpression(QStringLiteral("[| ]")), Qt::SkipEmptyParts);
+}
+
+} // namespace
+
+class TestPracticeSession : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void groupsRunFromStartToEndSign();
+    void shortDurationSendsFirstUnitWhole_data();
+    void shortDurationSendsFirstUnitWhole();
+    void pauseWaitsForCharacterAndExcludesPausedTime();
+    void abort_data();
+    void abort();
+    void closingDuringRunEndsItWithoutEndSign();
+    void speedVariationRaisesSpeedAtWordGaps();
+
+    void controlsDuringAndAfterRun_data();
+    void controlsDuringAndAfterRun();
+    void spinEditsRefuseTypingWhileSending();
+
+private:
+    template <typename T = QWidget> T* control(const QString& name) const
+    {
+        T* found = m_window->findChild<T*>(name);
+        if (!found)
+            qFatal("no control %s", qPrintable(name));
+        return found;
+    }
+    void click(const QString& name);
+    void chooseMode(const QString& radio);
+    /// Clicks Start as a learner and waits for the run to end.
+    void runToEnd();
+    /// Runs `action` from the run's event loop once `when` holds after a tick, as a learner's click would.
+    void whenTicked(std::function<bool()> when, std::function<void()> action);
+    QByteArray loggedText() const;
+    QString keyed() const;
+
+    std::unique_ptr<VirtualClock> m_clock;
+    std::unique_ptr<test::RecordingOutput> m_audio;
+    std::unique_ptr<TfrmCW> m_window;
+    bool m_actionPosted = false;
+};
+
+void TestPracticeSession::init()
+{
+    m_clock = std::make_unique<VirtualClock>();
+    m_audio = std::make_unique<test::RecordingOutput>();
+    m_window = std::make_unique<TfrmCW>(*m_clock, *m_audio);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    control<QCheckBox>(QStringLiteral("ckbDeltaTempo"))->setCheckState(Qt::Unchecked);
+    control<SpinSliderEdit>(QStringLiteral("spnGruppenZahl"))->setValue(20);
+    m_actionPosted = false;
+}
+
+void TestPracticeSession::cleanup()
+{
+    if (m_window)
+        m_window->sequencer().afterTick = nullptr;
+    m_window.reset();
+    m_audio.reset();
+    m_clock.reset();
+}
+
+void TestPracticeSession::click(const QString& name)
+{
+    QTest::mouseClick(control(name), Qt::LeftButton);
+}
+
+void TestPracticeSession::chooseMode(const QString& radio)
+{
+    auto* button = control<QRadioButton>(radio);
+    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(8, button->height() / 2));
+    QVERIFY(button->isChecked());
+}
+
+void TestPracticeSession::runToEnd()
+{
+    click(QStringLiteral("btnStart"));
+    QTRY_COMPARE_WITH_TIMEOUT(m_window->state().sessionState, SessionState::Idle, 60000);
+}
+
+void TestPracticeSession::whenTicked(std::function<bool()> when, std::function<void()> action)
+{
+    m_window->sequencer().afterTick = [this, when = std::move(when), action = std::move(action)] {
+        if (m_actionPosted || !when())
+            return;
+        m_actionPosted = true;
+        QTimer::singleShot(0, m_window.get(), action);
+    };
+}
+
+QByteArray TestPracticeSession::loggedText() const
+{
+    return QByteArray::fromStdString(m_window->accounting().log().text());
+}
+
+QString TestPracticeSession::keyed() const
+{
+    return decodeKeying(m_audio->log, m_window->sequencer().Times);
+}
+
+// ---- a whole run ---------------------------------------------------------------------------------------------------
+
+void TestPracticeSession::groupsRunFromStartToEndSign()
+{
+    runToEnd();
+
+    const QByteArray text = loggedText();
+    QVERIFY2(QRegularExpression(QStringLiteral("^(\\S{5} )+$")).match(QString::fromLatin1(text)).hasMatch(),
+             text.constData());
+    // Start signal, every logged character in order, AR last.
+    QCOMPARE(keyed(), StartSignal + QLatin1Char(' ') + encodeText(text, m_window->morseTable()) + QLatin1Char(' ') +
+                          EndOfMessage);
+
+    int weighted = 0;
+    for (const char ch : text)
+        weighted += m_window->countWeights()[static_cast<std::uint8_t>(ch)];
+    QCOMPARE(control<QLabel>(QStringLiteral("lblZeichenZahl"))->text().toInt(), weighted);
+    QCOMPARE(control<QLabel>(QStringLiteral("lblGruppenZahl"))->text().toInt(), int(text.count(' ')));
+    // The run goes on until 20 s have elapsed, and no group is cut.
+    const int seconds = control<QLabel>(QStringLiteral("lblZeit"))->text().toInt();
+    QVERIFY2(seconds >= 20 && seconds < 35, qPrintable(QString::number(seconds)));
+    QVERIFY(control<QLabel>(QStringLiteral("lblBpmIst"))->text().toInt() > 0);
+    // Echo per word: the last complete words, without their space.
+    QCOMPARE(control<QLabel>(QStringLiteral("pnlOutput"))->text(), QString::fromLatin1(text.chopped(1).right(40)));
+
+    QCOMPARE(control<QPushButton>(QStringLiteral("btnStart"))->text(), QStringLiteral("&Start"));
+    QVERIFY(!control(QStringLiteral("btnFertig"))->isEnabled());
+    // The sequencer idles on its timer after the run.
+    QVERIFY(m_window->keyingTimer().isEnabled());
+
+    // A second run is separated from the first by an empty line in the log.
+    runToEnd();
+    QVERIFY(loggedText().startsWith(text + "\r\n\r\n"));
+}
+
+void TestPracticeSession::shortDurationSendsFirstUnitWhole_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QString>("unit");
+    QTest::newRow("groups") << "rbtGruppen"
+                            << "^\\S{5} $";
+    QTest::newRow("letter groups") << "rbtGrpEinfach"
+                                   << "^[a-z]{5} $";
+    QTest::newRow("callsigns") << "rbtPseudorufzeichen"
+                               << "^[A-Z0-9/p]{4,11} $";
+}
+
+void TestPracticeSession::shortDurationSendsFirstUnitWhole()
+{
+    QFETCH(QString, mode);
+    QFETCH(QString, unit);
+
+    chooseMode(mode);
+    control<SpinSliderEdit>(QStringLiteral("spnGruppenZahl"))->setValue(1);
+    runToEnd();
+
+    const QByteArray text = loggedText();
+    QVERIFY2(QRegularExpression(unit).match(QString::fromLatin1(text)).hasMatch(), text.constData());
+    QCOMPARE(keyed(), StartSignal + QLatin1Char(' ') + encodeText(text, m_window->morseTable()) + QLatin1Char(' ') +
+                          EndOfMessage);
+}
+
+// ---- pause, abort, close
+// ---------------------------------------------------------------------------------------------
+
+void TestPracticeSession::pauseWaitsForCharacterAndExcludesPausedTime()
+{
+    KeyingSequencer& sequencer = m_window->sequencer();
+    auto* start = control<QPushButton>(QStringLiteral("btnStart"));
+    bool finishedAtPause = false;
+    bool paused = false;
+    QString caption;
+    QString lastKeyedLetter;
+    QString lastHandedLetter;
+    bool midCharacterWhenAsked = false;
+    whenTicked([&] { return m_window->accounting().CharCount() >= 3 && (sequencer.DotKeyed || sequencer.DashKeyed); },
+               [&] {
+                   midCharacterWhenAsked = !sequencer.CharFinished;
+                   start->click(); // Pause
+                   paused = m_window->state().sessionState == SessionState::Paused;
+                   finishedAtPause = sequencer.CharFinished && !sequencer.DotKeyed && !sequencer.DashKeyed;
+                   caption = start->text();
+                   lastKeyedLetter = lettersOf(keyed()).last();
+                   lastHandedLetter =
+                       QString::fromLatin1(m_window->morseTable()[m_window->accounting().PreviousChar()].view());
+                   m_clock->advanceBy(std::chrono::seconds(100));
+                   start->click(); // Continue
+               });
+    runToEnd();
+
+    QVERIFY(midCharacterWhenAsked);
+    QVERIFY(paused);
+    QCOMPARE(caption, QStringLiteral("Continue"));
+    // Paused only after the character being keyed was complete.
+    QVERIFY(finishedAtPause);
+    QCOMPARE(lastKeyedLetter, lastHandedLetter);
+    // Nothing lost or doubled across the pause (whose silence reads as a word gap).
+    const QStringList letters = lettersOf(encodeText(loggedText(), m_window->morseTable()));
+    QCOMPARE(lettersOf(keyed()), QStringList{StartSignal} + letters + QStringList{EndOfMessage});
+    // The 100 paused seconds are not elapsed time: the run still lasted about its 20 seconds.
+    const int seconds = control<QLabel>(QStringLiteral("lblZeit"))->text().toInt();
+    QVERIFY2(seconds >= 20 && seconds < 35, qPrintable(QString::number(seconds)));
+    QVERIFY(m_clock->now() > std::chrono::seconds(120));
+}
+
+void TestPracticeSession::abort_data()
+{
+    QTest::addColumn<bool>("whilePaused");
+    QTest::newRow("running") << false;
+    QTest::newRow("paused") << true;
+}
+
+void TestPracticeSession::abort()
+{
+    QFETCH(bool, whilePaused);
+
+    KeyingSequencer& sequencer = m_window->sequencer();
+    auto* start = control<QPushButton>(QStringLiteral("btnStart"));
+    auto* fertig = control<QPushButton>(QStringLiteral("btnFertig"));
+    qsizetype keyedAtAbort = 0;
+    whenTicked([&] { return m_window->accounting().CharCount() >= 3 && (sequencer.DotKeyed || sequencer.DashKeyed); },
+               [&] {
+                   if (whilePaused)
+                       start->click();
+                   QVERIFY(fertig->isEnabled());
+                   fertig->click();
+                   keyedAtAbort = m_audio->log.size();
+               });
+    runToEnd();
+
+    // Nothing keyed after the abort; no end-of-message sign.
+    QVERIFY(m_actionPosted);
+    for (qsizetype i = keyedAtAbort; i < m_audio->log.size(); ++i)
+        QVERIFY(!m_audio->log.at(i).endsWith(QLatin1String("down")));
+    // The character completed just before the abort was keyed but is not counted.
+    const QStringList keyedLetters = lettersOf(keyed());
+    const QStringList loggedLetters = lettersOf(encodeText(loggedText(), m_window->morseTable()));
+    QCOMPARE(keyedLetters.size(), 1 + loggedLetters.size() + 1);
+    QCOMPARE(keyedLetters.mid(1, loggedLetters.size()), loggedLetters);
+    QVERIFY(keyedLetters.last() != EndOfMessage);
+    int weighted = 0;
+    for (const char ch : loggedText())
+        weighted += m_window->countWeights()[static_cast<std::uint8_t>(ch)];
+    QCOMPARE(control<QLabel>(QStringLiteral("lblZeichenZahl"))->text().toInt(), weighted);
+
+    QCOMPARE(m_window->state().sessionState, SessionState::Idle);
+    QCOMPARE(start->text(), QStringLiteral("&Start"));
+    QVERIFY(start->isEnabled());
+    QVERIFY(control(QStringLiteral("btnExit"))->isEnabled());
+    QVERIFY(!fertig->isEnabled());
+    QVERIFY(control(QStringLiteral("tabTabSet"))->isEnabled());
+    QVERIFY(control(QStringLiteral("rbtGruppen"))->isEnabled());
+    QVERIFY(!m_window->keyingTimer().isEnabled());
+}
+
+void TestPracticeSession::closingDuringRunEndsItWithoutEndSign()
+{
+    KeyingSequencer& sequencer = m_window->sequencer();
+    whenTicked([&] { return m_window->accounting().CharCount() >= 3 && sequencer.DashKeyed; },
+               [&] { m_window->close(); });
+    click(QStringLiteral("btnStart"));
+    QTRY_VERIFY_WITH_TIMEOUT(!m_window->isVisible(), 60000);
+
+    QVERIFY(m_window->state().QuitRequest);
+    QVERIFY(!m_window->keyingTimer().isEnabled());
+    const QStringList keyedLetters = lettersOf(keyed());
+    QVERIFY(keyedLetters.size() > 3);
+    QVERIFY(!keyedLetters.mid(1).contains(EndOfMessage));
+    // Nothing is keyed any more.
+    const qsizetype entries = m_audio->log.size();
+    QTest::qWait(20);
+    QCOMPARE(m_audio->log.size(), entries);
+}
+
+void TestPracticeSession::speedVariationRaisesSpeedAtWordGaps()
+{
+    // Once up to the target: 45 to 90 letters per minute within 10 s, then 90.
+    control<SpinSliderEdit>(QStringLiteral("spnDeltaSek"))->setValue(10);
+    control<SpinSliderEdit>(QStringLiteral("spnDeltaBpm"))->setValue(90);
+    control<QCheckBox>(QStringLiteral("ckbDeltaTempo"))->setCheckState(Qt::PartiallyChecked);
+    QVector<int> speeds;
+    KeyingSequencer& sequencer = m_window->sequencer();
+    sequencer.afterTick = [&] {
+        if (speeds.isEmpty() || speeds.last() != sequencer.EffectiveSpeed)
+            speeds.append(sequencer.EffectiveSpeed);
+    };
+    runToEnd();
+
+    QCOMPARE(speeds.first(), 45);
+    QCOMPARE(speeds.last(), 90);
+    QVERIFY(speeds.size() > 2);
+    QVERIFY(std::is_sorted(speeds.begin(), speeds.end()));
+    // The element times follow the speed.
+    QCOMPARE(sequencer.Times.dot, ComputeElementTimes(90, sequencer.rhythm).times.dot);
+}
+
+// ---- control locking
+// -------------------------------------------------------------------------------------------------
+
+void TestPracticeSession::controlsDuringAndAfterRun_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("inGroups");
+    QTest::addColumn<bool>("inLetterGroups");
+    QTest::addColumn<bool>("after");
+    // Mode, material and layout are locked while sending; in groups mode the set choice, share and lesson stay
+    // usable. Start, Exit, the speed and the tone are never touched.
+    const QStringList lockedAlways{
+        "tabTabSet",    "rbtDatei",     "rbtKlartext",  "rbtNormal",  "ckbFilter",     "rbtZufallsKlartext",
+        "rbtEdiNormal", "ckbEdiFilter", "rbtEdiZufall", "rbtGruppen", "rbtGrpEinfach", "rbtPseudorufzeichen",
+        "btnOpen",      "btnHelp",      "btnAbout",     "btnChr1",    "btnChr5",       "scrWort",
+        "btnEditLekt"};
+    for (const QString& name : lockedAlways)
+        QTest::newRow(qPrintable(name)) << name << false << false << true;
+    const QStringList lockedOutsideGroups{"rbtMenge1",  "rbtMenge2",  "rbtGetrennt", "rbtGemischt", "rbtAlle",
+                                          "rbtLektBis", "rbtLektNeu", "spnAnteil",   "spnLekt"};
+    for (const QString& name : lockedOutsideGroups)
+        QTest::newRow(qPrintable(name)) << name << true << false << true;
+    for (const QString& name : {QStringLiteral("btnStart"), QStringLiteral("btnExit"), QStringLiteral("spnBpm"),
+                                QStringLiteral("spnTon"), QStringLiteral("memEdit")})
+        QTest::newRow(qPrintable(name)) << name << true << true << true;
+    QTest::newRow("btnFertig") << "btnFertig" << true << true << false;
+}
+
+void TestPracticeSession::controlsDuringAndAfterRun()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, inGroups);
+    QFETCH(bool, inLetterGroups);
+    QFETCH(bool, after);
+
+    QWidget* widget = control(name);
+    control<SpinSliderEdit>(QStringLiteral("spnGruppenZahl"))->setValue(1);
+    for (const auto& [mode, expected] : {std::pair{QStringLiteral("rbtGruppen"), inGroups},
+                                         std::pair{QStringLiteral("rbtGrpEinfach"), inLetterGroups}}) {
+        chooseMode(mode);
+        bool seen = false;
+        bool during = !expected;
+        m_window->sequencer().afterTick = [&] {
+            if (!seen && m_window->state().sessionState == SessionState::Running) {
+                seen = true;
+                during = widget->isEnabled();
+            }
+        };
+        runToEnd();
+        QVERIFY(seen);
+        QCOMPARE(during, expected);
+        QCOMPARE(widget->isEnabled(), after);
+    }
+}
+
+void TestPracticeSession::spinEditsRefuseTypingWhileSending()
+{
+    auto* speed = control<SpinSliderEdit>(QStringLiteral("spnBpm"));
+    auto* start = control<QPushButton>(QStringLiteral("btnStart"));
+    bool editableRunning = true;
+    bool editablePaused = false;
+    whenTicked([&] { return m_window->accounting().CharCount() >= 1; },
+               [&] {
+                   editableRunning = speed->editorEnabled();
+                   start->click();
+                   editablePaused = speed->editorEnabled();
+                   start->click();
+               });
+    runToEnd();
+
+    QVERIFY(!editableRunning);
+    QVERIFY(editablePaused);
+    QVERIFY(speed->editorEnabled());
+}
+
+QTEST_MAIN(TestPracticeSession)
+
+#include "tst_practicesession.moc"
