@@ -111,6 +111,14 @@ private slots:
     void closingDuringRunEndsItWithoutEndSign();
     void speedVariationRaisesSpeedAtWordGaps();
 
+    void fileModeWithoutNameOpensDialog();
+    void fileModeWithMissingFileDoesNothing();
+    void fileModeSendsFileBytes_data();
+    void fileModeSendsFileBytes();
+    void plainTextWithEmptyEditorShowsEditor();
+    void plainTextSendsEditorWords_data();
+    void plainTextSendsEditorWords();
+
     void controlsDuringAndAfterRun_data();
     void controlsDuringAndAfterRun();
     void spinEditsRefuseTypingWhileSending();
@@ -130,12 +138,15 @@ private:
     /// Runs `action` from the run's event loop once `when` holds after a tick, as a learner's click would.
     void whenTicked(std::function<bool()> when, std::function<void()> action);
     QByteArray loggedText() const;
+    bool anyKeyDown() const;
+    QString writeFile(const QString& name, const QByteArray& bytes);
     QString keyed() const;
 
     std::unique_ptr<VirtualClock> m_clock;
     std::unique_ptr<test::RecordingOutput> m_audio;
     std::unique_ptr<TfrmCW> m_window;
     bool m_actionPosted = false;
+    QTemporaryDir m_dir;
 };
 
 void TestPracticeSession::init()
@@ -192,12 +203,30 @@ QByteArray TestPracticeSession::loggedText() const
     return QByteArray::fromStdString(m_window->accounting().log().text());
 }
 
+bool TestPracticeSession::anyKeyDown() const
+{
+    for (const QString& entry : m_audio->log) {
+        if (entry.endsWith(QLatin1String("down")))
+            return true;
+    }
+    return false;
+}
+
+QString TestPracticeSession::writeFile(const QString& name, const QByteArray& bytes)
+{
+    const QString path = m_dir.filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        qFatal("cannot write %s", qPrintable(path));
+    return path;
+}
+
 QString TestPracticeSession::keyed() const
 {
     return decodeKeying(m_audio->log, m_window->sequencer().Times);
 }
 
-// ---- a whole run ---------------------------------------------------------------------------------------------------
+// ---- a whole run ----
 
 void TestPracticeSession::groupsRunFromStartToEndSign()
 {
@@ -259,8 +288,7 @@ void TestPracticeSession::shortDurationSendsFirstUnitWhole()
                           EndOfMessage);
 }
 
-// ---- pause, abort, close
-// ---------------------------------------------------------------------------------------------
+// ---- pause, abort, close ----
 
 void TestPracticeSession::pauseWaitsForCharacterAndExcludesPausedTime()
 {
@@ -393,8 +421,132 @@ void TestPracticeSession::speedVariationRaisesSpeedAtWordGaps()
     QCOMPARE(sequencer.Times.dot, ComputeElementTimes(90, sequencer.rhythm).times.dot);
 }
 
-// ---- control locking
-// -------------------------------------------------------------------------------------------------
+// ---- file and plain text ----
+
+void TestPracticeSession::fileModeWithoutNameOpensDialog()
+{
+    const QString path = writeFile(QStringLiteral("ab.txt"), "AB");
+    QString answer;
+    int asked = 0;
+    m_window->session().chooseDirectFile = [&](const QString&) {
+        ++asked;
+        return answer;
+    };
+    chooseMode(QStringLiteral("rbtDatei"));
+
+    // Cancelled: nothing happens.
+    click(QStringLiteral("btnStart"));
+    QCOMPARE(asked, 1);
+    QCOMPARE(m_window->state().sessionState, SessionState::Idle);
+    QVERIFY(m_window->session().DirectFileName().isEmpty());
+
+    // A file chosen from Start: the name is taken, still no run.
+    answer = path;
+    click(QStringLiteral("btnStart"));
+    QCOMPARE(asked, 2);
+    QCOMPARE(m_window->session().DirectFileName(), path);
+    QCOMPARE(control<QLabel>(QStringLiteral("pnlDateiName"))->text(), QStringLiteral("ab.txt"));
+    QVERIFY(control<QRadioButton>(QStringLiteral("rbtDatei"))->isChecked());
+    QVERIFY(!anyKeyDown());
+
+    // The next Start sends the file.
+    runToEnd();
+    QCOMPARE(asked, 2);
+    QCOMPARE(keyed(), QStringLiteral("-.-.- .-|-... .-.-."));
+    QVERIFY(m_window->state().FileRunStarted);
+}
+
+void TestPracticeSession::fileModeWithMissingFileDoesNothing()
+{
+    int asked = 0;
+    m_window->session().chooseDirectFile = [&](const QString&) {
+        ++asked;
+        return QString();
+    };
+    m_window->session().setDirectFileName(m_dir.filePath(QStringLiteral("missing.txt")));
+    chooseMode(QStringLiteral("rbtDatei"));
+    click(QStringLiteral("btnStart"));
+
+    QCOMPARE(asked, 0);
+    QCOMPARE(m_window->state().sessionState, SessionState::Idle);
+    QVERIFY(!anyKeyDown());
+    QVERIFY(!m_window->state().FileRunStarted);
+}
+
+void TestPracticeSession::fileModeSendsFileBytes_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("keying");
+    QTest::addColumn<QByteArray>("logged");
+    // Only silence between the start signal and AR; the line end is logged as a space.
+    QTest::newRow("spaces and line breaks") << QByteArray("  \r\n \r\n") << "-.-.- .-.-." << QByteArray(" ");
+    // Runs of characters that count nothing shrink to their first; a line end keys a word gap.
+    QTest::newRow("letters, spaces, line ends")
+        << QByteArray("  AB  C\r\n\r\nD") << "-.-.- .-|-... -.-. -.. .-.-." << QByteArray("AB C D");
+    QTest::newRow("empty") << QByteArray() << "-.-.- .-.-." << QByteArray();
+}
+
+void TestPracticeSession::fileModeSendsFileBytes()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, keying);
+    QFETCH(QByteArray, logged);
+
+    m_window->session().setDirectFileName(writeFile(QStringLiteral("practice.txt"), content));
+    chooseMode(QStringLiteral("rbtDatei"));
+    runToEnd();
+
+    QCOMPARE(keyed(), keying);
+    QCOMPARE(loggedText(), logged);
+}
+
+void TestPracticeSession::plainTextWithEmptyEditorShowsEditor()
+{
+    chooseMode(QStringLiteral("rbtKlartext"));
+    click(QStringLiteral("btnStart"));
+
+    QCOMPARE(m_window->state().sessionState, SessionState::Idle);
+    QCOMPARE(control<QTabBar>(QStringLiteral("tabTabSet"))->currentIndex(), 2);
+    QCOMPARE(control<QStackedWidget>(QStringLiteral("nbkNotebook"))->currentIndex(), 2);
+    QVERIFY(!m_window->sequencer().StartSignalPending);
+    QTest::qWait(20);
+    QVERIFY(!anyKeyDown());
+}
+
+void TestPracticeSession::plainTextSendsEditorWords_data()
+{
+    QTest::addColumn<QString>("order");
+    QTest::addColumn<int>("duration");
+    QTest::addColumn<QString>("sent");
+    // In order the run ends with the last word, long before its duration.
+    QTest::newRow("in order") << "rbtNormal" << 600 << "^eins zwei drei $";
+    QTest::newRow("at random") << "rbtZufallsKlartext" << 15 << "^((eins|zwei|drei) ){2,}$";
+}
+
+void TestPracticeSession::plainTextSendsEditorWords()
+{
+    QFETCH(QString, order);
+    QFETCH(int, duration);
+    QFETCH(QString, sent);
+
+    control<QPlainTextEdit>(QStringLiteral("memEdit"))->setPlainText(QStringLiteral("Eins zwei\ndrei"));
+    m_window->state().EditorChanged = true;
+    // Unfiltered, the words keep the order of the text.
+    control<QCheckBox>(QStringLiteral("ckbFilter"))->setChecked(false);
+    chooseMode(QStringLiteral("rbtKlartext"));
+    chooseMode(order);
+    control<SpinSliderEdit>(QStringLiteral("spnGruppenZahl"))->setValue(duration);
+    runToEnd();
+
+    const QByteArray text = loggedText();
+    QVERIFY2(QRegularExpression(sent).match(QString::fromLatin1(text)).hasMatch(), text.constData());
+    QCOMPARE(keyed(), StartSignal + QLatin1Char(' ') + encodeText(text, m_window->morseTable()) + QLatin1Char(' ') +
+                          EndOfMessage);
+    const int seconds = control<QLabel>(QStringLiteral("lblZeit"))->text().toInt();
+    QVERIFY2(seconds < duration || order != QLatin1String("rbtNormal"), qPrintable(QString::number(seconds)));
+}
+
+// ---- control locking ----
 
 void TestPracticeSession::controlsDuringAndAfterRun_data()
 {
