@@ -1,0 +1,53 @@
+// What a whole practice run costs: the real main window on the system's audio output, a 60-second run of
+// groups from Start to AR, and the process's CPU time over it.
+#include "core/keying/KeyingSequencer.h"
+#include "core/session/SentTextAccounting.h"
+#include "gui/mainwindow/TfrmCW.h"
+#include "gui/widgets/SpinSliderEdit.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+
+namespace {
+
+double cpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+constexpr double TargetPercent = 2.0;
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    piltrane::TfrmCW window;
+    window.show();
+    window.findChild<piltrane::SpinSliderEdit*>(QStringLiteral("spnGruppenZahl"))->setValue(60);
+    window.findChild<QRadioButton*>(QStringLiteral("rbtGruppen"))->setChecked(true);
+    auto* start = window.findChild<QPushButton*>(QStringLiteral("btnStart"));
+    QApplication::processEvents();
+
+    const double cpuBefore = cpuSeconds();
+    const auto wallBefore = std::chrono::steady_clock::now();
+    // The click returns when the run has ended: the whole run waits inside it.
+    start->click();
+    const double cpu = cpuSeconds() - cpuBefore;
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallBefore).count();
+
+    const double percent = 100.0 * cpu / wall;
+    std::printf("practice run: %d characters, %d groups in %.1f s; CPU %.3f s = %.2f %% of one core (target <= "
+                "%.0f %%)\n",
+                window.accounting().CharCount(), window.accounting().GroupCount(), wall, cpu, percent, TargetPercent);
+    return percent <= TargetPercent ? 0 : 1;
+}
