@@ -122,6 +122,8 @@ private slots:
     void controlsDuringAndAfterRun_data();
     void controlsDuringAndAfterRun();
     void spinEditsRefuseTypingWhileSending();
+    void echoModes_data();
+    void echoModes();
 
 private:
     template <typename T = QWidget> T* control(const QString& name) const
@@ -297,12 +299,14 @@ void TestPracticeSession::pauseWaitsForCharacterAndExcludesPausedTime()
     bool finishedAtPause = false;
     bool paused = false;
     QString caption;
+    QString runningCaption;
     QString lastKeyedLetter;
     QString lastHandedLetter;
     bool midCharacterWhenAsked = false;
     whenTicked([&] { return m_window->accounting().CharCount() >= 3 && (sequencer.DotKeyed || sequencer.DashKeyed); },
                [&] {
                    midCharacterWhenAsked = !sequencer.CharFinished;
+                   runningCaption = start->text();
                    start->click(); // Pause
                    paused = m_window->state().sessionState == SessionState::Paused;
                    finishedAtPause = sequencer.CharFinished && !sequencer.DotKeyed && !sequencer.DashKeyed;
@@ -317,6 +321,7 @@ void TestPracticeSession::pauseWaitsForCharacterAndExcludesPausedTime()
 
     QVERIFY(midCharacterWhenAsked);
     QVERIFY(paused);
+    QCOMPARE(runningCaption, QStringLiteral("Pau&se"));
     QCOMPARE(caption, QStringLiteral("Continue"));
     // Paused only after the character being keyed was complete.
     QVERIFY(finishedAtPause);
@@ -603,12 +608,23 @@ void TestPracticeSession::controlsDuringAndAfterRun()
 void TestPracticeSession::spinEditsRefuseTypingWhileSending()
 {
     auto* speed = control<SpinSliderEdit>(QStringLiteral("spnBpm"));
+    auto* tone = control<SpinSliderEdit>(QStringLiteral("spnTon"));
     auto* start = control<QPushButton>(QStringLiteral("btnStart"));
     bool editableRunning = true;
     bool editablePaused = false;
+    int toneBefore = 0;
+    int toneTyped = 0;
+    int toneStepped = 0;
     whenTicked([&] { return m_window->accounting().CharCount() >= 1; },
                [&] {
                    editableRunning = speed->editorEnabled();
+                   // Typing is refused while sending; the arrows still change the value.
+                   toneBefore = tone->value();
+                   QTest::keyClick(tone, Qt::Key_End);
+                   QTest::keyClicks(tone, QStringLiteral("9"));
+                   toneTyped = tone->value();
+                   QTest::keyClick(tone, Qt::Key_Up);
+                   toneStepped = tone->value();
                    start->click();
                    editablePaused = speed->editorEnabled();
                    start->click();
@@ -618,6 +634,49 @@ void TestPracticeSession::spinEditsRefuseTypingWhileSending()
     QVERIFY(!editableRunning);
     QVERIFY(editablePaused);
     QVERIFY(speed->editorEnabled());
+    QCOMPARE(toneTyped, toneBefore);
+    QVERIFY(toneStepped > toneBefore);
+}
+
+void TestPracticeSession::echoModes_data()
+{
+    QTest::addColumn<Qt::CheckState>("state");
+    QTest::addColumn<bool>("off");
+    QTest::addColumn<bool>("wholeWordsOnly");
+    QTest::newRow("off") << Qt::Unchecked << true << false;
+    QTest::newRow("per character") << Qt::Checked << false << false;
+    QTest::newRow("per word") << Qt::PartiallyChecked << false << true;
+}
+
+void TestPracticeSession::echoModes()
+{
+    QFETCH(Qt::CheckState, state);
+    QFETCH(bool, off);
+    QFETCH(bool, wholeWordsOnly);
+
+    control<QCheckBox>(QStringLiteral("ckbMitlesen"))->setCheckState(state);
+    auto* panel = control<QLabel>(QStringLiteral("pnlOutput"));
+    const QString before = panel->text();
+    QStringList shown;
+    m_window->sequencer().afterTick = [&] {
+        if (shown.isEmpty() || shown.last() != panel->text())
+            shown.append(panel->text());
+    };
+    runToEnd();
+
+    const QString text = QString::fromLatin1(loggedText());
+    if (off) {
+        QCOMPARE(shown, QStringList{before});
+        return;
+    }
+    QCOMPARE(panel->text(), wholeWordsOnly ? text.chopped(1).right(40) : text.right(40));
+    for (const QString& line : shown) {
+        QVERIFY(line.size() <= 40);
+        // Per word the panel only ever ends with a complete group; per character it grows one at a time.
+        if (wholeWordsOnly && !line.isEmpty())
+            QVERIFY2(QRegularExpression(QStringLiteral("(^| )\\S{5}$")).match(line).hasMatch(), qPrintable(line));
+    }
+    QVERIFY(shown.size() > (wholeWordsOnly ? 2 : 10));
 }
 
 QTEST_MAIN(TestPracticeSession)
