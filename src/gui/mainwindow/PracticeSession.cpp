@@ -281,8 +281,9 @@ void PracticeSession::EndOfRun(PracticeMode mode)
     KeyingSequencer& sequencer = m_window.sequencer();
     // 1. The space after the last word is taken once more: two word gaps before AR.
     if (mode == PracticeMode::PlainText || mode == PracticeMode::RandomText) {
+        // A close during this wait stops the timer; the next wait then ends the run.
         QEventLoop loop;
-        while (!sequencer.CharTaken)
+        while (!sequencer.CharTaken && !m_state.QuitRequest)
             loop.processEvents(QEventLoop::WaitForMoreEvents);
         sequencer.CharTaken = false;
     }
@@ -384,8 +385,10 @@ bool PracticeSession::WaitCharTaken()
         // Once the application is going down no tick comes any more; the run ends.
         if (QCoreApplication::closingDown())
             return true;
-        // Sleeps until the next event (a tick, a click) unless the character has been taken already.
-        loop.processEvents(sequencer.CharTaken ? QEventLoop::AllEvents : QEventLoop::WaitForMoreEvents);
+        // Sleeps until the next event (a tick, a click) unless the character has been taken already or a stop
+        // was requested while no wait was pumping (the close flow stops the timer: no tick would wake us).
+        if (!AbortRequested && !m_state.QuitRequest)
+            loop.processEvents(sequencer.CharTaken ? QEventLoop::AllEvents : QEventLoop::WaitForMoreEvents);
         if (AbortRequested) {
             AbortRequested = false;
             waitCharFinished();

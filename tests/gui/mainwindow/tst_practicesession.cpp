@@ -109,6 +109,7 @@ private slots:
     void abort_data();
     void abort();
     void closingDuringRunEndsItWithoutEndSign();
+    void cancelledCloseLeavesRunPaused();
     void speedVariationRaisesSpeedAtWordGaps();
 
     void fileModeWithoutNameOpensDialog();
@@ -402,6 +403,30 @@ void TestPracticeSession::closingDuringRunEndsItWithoutEndSign()
     const qsizetype entries = m_audio->log.size();
     QTest::qWait(20);
     QCOMPARE(m_audio->log.size(), entries);
+}
+
+void TestPracticeSession::cancelledCloseLeavesRunPaused()
+{
+    KeyingSequencer& sequencer = m_window->sequencer();
+    auto* start = control<QPushButton>(QStringLiteral("btnStart"));
+    m_window->confirmExit = [] { return false; };
+    SessionState afterClose = SessionState::Idle;
+    bool quitRequested = true;
+    whenTicked([&] { return m_window->accounting().CharCount() >= 3 && sequencer.DashKeyed; },
+               [&] {
+                   m_window->close();
+                   afterClose = m_window->state().sessionState;
+                   quitRequested = m_window->state().QuitRequest;
+                   start->click(); // Continue
+               });
+    runToEnd();
+
+    QCOMPARE(afterClose, SessionState::Paused);
+    QVERIFY(!quitRequested);
+    QVERIFY(m_window->isVisible());
+    // The run went on to its normal end, every character keyed once.
+    const QStringList letters = lettersOf(encodeText(loggedText(), m_window->morseTable()));
+    QCOMPARE(lettersOf(keyed()), QStringList{StartSignal} + letters + QStringList{EndOfMessage});
 }
 
 void TestPracticeSession::speedVariationRaisesSpeedAtWordGaps()
