@@ -28,6 +28,8 @@
 
 using namespace piltrane;
 
+Q_DECLARE_METATYPE(piltrane::PracticeMode)
+
 namespace {
 
 const QString StartSignal = QStringLiteral("-.-.-");
@@ -119,6 +121,8 @@ private slots:
     void plainTextWithEmptyEditorShowsEditor();
     void plainTextSendsEditorWords_data();
     void plainTextSendsEditorWords();
+    void startFromMaterialPageTakesItsMode_data();
+    void startFromMaterialPageTakesItsMode();
 
     void controlsDuringAndAfterRun_data();
     void controlsDuringAndAfterRun();
@@ -574,6 +578,38 @@ void TestPracticeSession::plainTextSendsEditorWords()
                           EndOfMessage);
     const int seconds = control<QLabel>(QStringLiteral("lblZeit"))->text().toInt();
     QVERIFY2(seconds < duration || order != QLatin1String("rbtNormal"), qPrintable(QString::number(seconds)));
+}
+
+void TestPracticeSession::startFromMaterialPageTakesItsMode_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<PracticeMode>("mode");
+    QTest::newRow("character set page, letter groups") << 3 << "rbtGrpEinfach"
+                                                       << "rbtGruppen" << PracticeMode::Groups;
+    QTest::newRow("character set page, plain text") << 3 << "rbtKlartext"
+                                                    << "rbtKlartext" << PracticeMode::PlainText;
+    QTest::newRow("editor page, groups") << 2 << "rbtGruppen"
+                                         << "rbtKlartext" << PracticeMode::PlainText;
+    QTest::newRow("main page, callsigns") << 0 << "rbtPseudorufzeichen"
+                                          << "rbtPseudorufzeichen" << PracticeMode::SyntheticCalls;
+}
+
+void TestPracticeSession::startFromMaterialPageTakesItsMode()
+{
+    QFETCH(int, page);
+    QFETCH(QString, before);
+    QFETCH(QString, after);
+    QFETCH(PracticeMode, mode);
+
+    control<SpinSliderEdit>(QStringLiteral("spnGruppenZahl"))->setValue(1);
+    chooseMode(before);
+    control<QTabBar>(QStringLiteral("tabTabSet"))->setCurrentIndex(page);
+    runToEnd();
+
+    QVERIFY(control<QRadioButton>(after)->isChecked());
+    QCOMPARE(m_window->state().practiceMode, mode);
 }
 
 // ---- control locking ----
