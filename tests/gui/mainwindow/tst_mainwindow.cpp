@@ -9,7 +9,7 @@
 #include "gui/mainwindow/MainWindowLayout.h"
 #include "gui/mainwindow/WindowTexts.h"
 #include "gui/widgets/SpinSliderEdit.h"
-#include "support/RecordingOutput.h"
+#include "support/MainWindowTest.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -83,7 +83,7 @@ Q_DECLARE_METATYPE(Tongue)
 Q_DECLARE_METATYPE(piltrane::SessionState)
 Q_DECLARE_METATYPE(piltrane::PracticeMode)
 
-class TestMainWindow : public QObject
+class TestMainWindow : public test::MainWindowTest
 {
     Q_OBJECT
 
@@ -158,43 +158,19 @@ private slots:
     void captionsFit();
 
 private:
-    template <typename T = QWidget> T* control(const QString& name) const
-    {
-        T* found = m_window->findChild<T*>(name);
-        if (!found)
-            qFatal("no control %s", qPrintable(name));
-        return found;
-    }
-    void clickTab(int index);
     void switchLanguage(Tongue tongue);
     void activate();
     bool keyRegionShowsPressed() const;
-
-    std::unique_ptr<VirtualClock> m_clock;
-    std::unique_ptr<test::RecordingOutput> m_audio;
-    std::unique_ptr<TfrmCW> m_window;
 };
 
 void TestMainWindow::init()
 {
-    m_clock = std::make_unique<VirtualClock>();
-    m_audio = std::make_unique<test::RecordingOutput>();
-    m_window = std::make_unique<TfrmCW>(*m_clock, *m_audio);
-    m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    openWindow();
 }
 
 void TestMainWindow::cleanup()
 {
-    m_window.reset();
-    m_audio.reset();
-    m_clock.reset();
-}
-
-void TestMainWindow::clickTab(int index)
-{
-    auto* tabs = control<QTabBar>(QStringLiteral("tabTabSet"));
-    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(index).center());
+    closeWindow();
 }
 
 void TestMainWindow::switchLanguage(Tongue tongue)

@@ -7,7 +7,7 @@
 #include "gui/mainwindow/PracticeModeButtons.h"
 #include "gui/mainwindow/TfrmCW.h"
 #include "gui/widgets/SpinSliderEdit.h"
-#include "support/RecordingOutput.h"
+#include "support/MainWindowTest.h"
 
 #include <QAbstractItemView>
 #include <QCheckBox>
@@ -51,7 +51,7 @@ public:
 
 Q_DECLARE_METATYPE(piltrane::PracticeMode)
 
-class TestPoolPage : public QObject
+class TestPoolPage : public test::MainWindowTest
 {
     Q_OBJECT
 
@@ -94,49 +94,25 @@ private slots:
     void practiceModeFromButtons();
 
 private:
-    template <typename T = QWidget> T* control(const QString& name) const
-    {
-        T* found = m_window->findChild<T*>(name);
-        if (!found)
-            qFatal("no control %s", qPrintable(name));
-        return found;
-    }
-    void clickTab(int index);
     void click(const QString& name);
     void setSetBoxes(int mask1, int mask2);
     void typeInto(QComboBox* box, const QString& text);
     QByteArray history(const QString& box) const;
 
-    std::unique_ptr<VirtualClock> m_clock;
-    std::unique_ptr<test::RecordingOutput> m_audio;
-    std::unique_ptr<TfrmCW> m_window;
     ScriptedRandom m_random;
 };
 
 void TestPoolPage::init()
 {
-    m_clock = std::make_unique<VirtualClock>();
-    m_audio = std::make_unique<test::RecordingOutput>();
-    m_window = std::make_unique<TfrmCW>(*m_clock, *m_audio);
     m_random = ScriptedRandom();
-    m_window->pools().setRandomSource(m_random);
-    m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    openWindow([this](TfrmCW& window) { window.pools().setRandomSource(m_random); });
     m_window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
 }
 
 void TestPoolPage::cleanup()
 {
-    m_window.reset();
-    m_audio.reset();
-    m_clock.reset();
-}
-
-void TestPoolPage::clickTab(int index)
-{
-    auto* tabs = control<QTabBar>(QStringLiteral("tabTabSet"));
-    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(index).center());
+    closeWindow();
 }
 
 void TestPoolPage::click(const QString& name)

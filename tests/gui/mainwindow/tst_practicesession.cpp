@@ -8,7 +8,7 @@
 #include "core/session/SentTextAccounting.h"
 #include "gui/mainwindow/TfrmCW.h"
 #include "gui/widgets/SpinSliderEdit.h"
-#include "support/RecordingOutput.h"
+#include "support/MainWindowTest.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -96,7 +96,7 @@ QStringList lettersOf(const QString& symbols)
 
 } // namespace
 
-class TestPracticeSession : public QObject
+class TestPracticeSession : public test::MainWindowTest
 {
     Q_OBJECT
 
@@ -131,13 +131,6 @@ private slots:
     void echoModes();
 
 private:
-    template <typename T = QWidget> T* control(const QString& name) const
-    {
-        T* found = m_window->findChild<T*>(name);
-        if (!found)
-            qFatal("no control %s", qPrintable(name));
-        return found;
-    }
     void click(const QString& name);
     void chooseMode(const QString& radio);
     /// Clicks Start as a learner and waits for the run to end.
@@ -149,20 +142,13 @@ private:
     QString writeFile(const QString& name, const QByteArray& bytes);
     QString keyed() const;
 
-    std::unique_ptr<VirtualClock> m_clock;
-    std::unique_ptr<test::RecordingOutput> m_audio;
-    std::unique_ptr<TfrmCW> m_window;
     bool m_actionPosted = false;
     QTemporaryDir m_dir;
 };
 
 void TestPracticeSession::init()
 {
-    m_clock = std::make_unique<VirtualClock>();
-    m_audio = std::make_unique<test::RecordingOutput>();
-    m_window = std::make_unique<TfrmCW>(*m_clock, *m_audio);
-    m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    openWindow();
     control<QCheckBox>(QStringLiteral("ckbDeltaTempo"))->setCheckState(Qt::Unchecked);
     control<SpinSliderEdit>(QStringLiteral("spnGruppenZahl"))->setValue(20);
     m_actionPosted = false;
@@ -172,9 +158,7 @@ void TestPracticeSession::cleanup()
 {
     if (m_window)
         m_window->sequencer().afterTick = nullptr;
-    m_window.reset();
-    m_audio.reset();
-    m_clock.reset();
+    closeWindow();
 }
 
 void TestPracticeSession::click(const QString& name)

@@ -3,7 +3,7 @@
 #include "core/keying/Clock.h"
 #include "gui/mainwindow/PoolPageController.h"
 #include "gui/mainwindow/TfrmCW.h"
-#include "support/RecordingOutput.h"
+#include "support/MainWindowTest.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -27,7 +27,7 @@ constexpr int PreferencesPage = 4;
 
 } // namespace
 
-class TestWordList : public QObject
+class TestWordList : public test::MainWindowTest
 {
     Q_OBJECT
 
@@ -47,45 +47,21 @@ private slots:
     void softWrappedLinesCountAsLines();
 
 private:
-    template <typename T = QWidget> T* control(const QString& name) const
-    {
-        T* found = m_window->findChild<T*>(name);
-        if (!found)
-            qFatal("no control %s", qPrintable(name));
-        return found;
-    }
-    void clickTab(int index);
     void click(const QString& name);
     void setChecked(const QString& name, bool checked);
     /// Puts `text` into the editor and leaves the page, which rebuilds the list of a changed editor text.
     void editAndLeave(const QString& text);
     QList<QByteArray> words() const { return m_window->wordListController().wordList().words(); }
-
-    std::unique_ptr<VirtualClock> m_clock;
-    std::unique_ptr<test::RecordingOutput> m_audio;
-    std::unique_ptr<TfrmCW> m_window;
 };
 
 void TestWordList::init()
 {
-    m_clock = std::make_unique<VirtualClock>();
-    m_audio = std::make_unique<test::RecordingOutput>();
-    m_window = std::make_unique<TfrmCW>(*m_clock, *m_audio);
-    m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    openWindow();
 }
 
 void TestWordList::cleanup()
 {
-    m_window.reset();
-    m_audio.reset();
-    m_clock.reset();
-}
-
-void TestWordList::clickTab(int index)
-{
-    auto* tabs = control<QTabBar>(QStringLiteral("tabTabSet"));
-    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(index).center());
+    closeWindow();
 }
 
 void TestWordList::click(const QString& name)

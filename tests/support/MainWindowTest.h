@@ -1,0 +1,59 @@
+#pragma once
+
+#include "RecordingOutput.h"
+
+#include "gui/mainwindow/TfrmCW.h"
+
+#include <QTabBar>
+#include <QTest>
+
+#include <functional>
+#include <memory>
+
+namespace piltrane::test {
+
+/// What every test of the main window shares: the window on virtual time with a recording audio output,
+/// and a learner's way of finding its controls and switching pages. Test classes derive from it.
+class MainWindowTest : public QObject
+{
+protected:
+    /// Creates and shows the window; `beforeShow` may set it up first. Call from init().
+    void openWindow(const std::function<void(TfrmCW&)>& beforeShow = {})
+    {
+        m_clock = std::make_unique<VirtualClock>();
+        m_audio = std::make_unique<RecordingOutput>();
+        m_window = std::make_unique<TfrmCW>(*m_clock, *m_audio);
+        if (beforeShow)
+            beforeShow(*m_window);
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    }
+
+    /// Call from cleanup().
+    void closeWindow()
+    {
+        m_window.reset();
+        m_audio.reset();
+        m_clock.reset();
+    }
+
+    template <typename T = QWidget> T* control(const QString& name) const
+    {
+        T* found = m_window->findChild<T*>(name);
+        if (!found)
+            qFatal("no control %s", qPrintable(name));
+        return found;
+    }
+
+    void clickTab(int index)
+    {
+        auto* tabs = control<QTabBar>(QStringLiteral("tabTabSet"));
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(index).center());
+    }
+
+    std::unique_ptr<VirtualClock> m_clock;
+    std::unique_ptr<RecordingOutput> m_audio;
+    std::unique_ptr<TfrmCW> m_window;
+};
+
+} // namespace piltrane::test
