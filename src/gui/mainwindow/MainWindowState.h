@@ -10,6 +10,13 @@
 
 namespace piltrane {
 
+/// The notebook's pages, by their index in the tab strip.
+constexpr int MainPage = 0;
+constexpr int CheckPage = 1;
+constexpr int EditorPage = 2;
+constexpr int CharacterSetPage = 3;
+constexpr int PreferencesPage = 4;
+
 /// Whether a practice run exists and whether it sends.
 ///
 ///     Idle --Start--> Running --Pause--> Paused --Continue--> Running

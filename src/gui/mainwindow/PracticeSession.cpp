@@ -5,6 +5,7 @@
 #include "core/keying/AudioOutput.h"
 #include "core/keying/KeyingSequencer.h"
 #include "core/keying/KeyingTimer.h"
+#include "core/keying/MorseTable.h"
 #include "core/material/EasyGroupsGenerator.h"
 #include "core/material/FileTextGenerator.h"
 #include "core/material/GroupControls.h"
@@ -35,15 +36,11 @@ namespace piltrane {
 
 namespace {
 
-constexpr int EditorPage = 2;
-constexpr int CharacterSetPage = 3;
 constexpr int MinSpeed = 10;
 constexpr int MaxSpeed = 600;
 /// The timer's interval before the start signal: the pause between Start and the first element.
 constexpr int LeadInMs = 50;
 constexpr int StandardDuration = 60;
-/// The end-of-message sign AR.
-constexpr std::uint8_t EndOfMessage = '+';
 
 void setTextColour(QWidget* control, const QColor& colour)
 {
@@ -291,7 +288,7 @@ void PracticeSession::EndOfRun(PracticeMode mode)
     AccountChar();
     AccountChar();
     // 3. Closing characters, not accounted; code 0 only marks the end.
-    std::vector<std::uint8_t> closing{EndOfMessage, 0};
+    std::vector<std::uint8_t> closing{EndOfMessageChar, 0};
     if (mode == PracticeMode::File)
         closing.insert(closing.begin(), ' ');
     for (const std::uint8_t c : closing) {

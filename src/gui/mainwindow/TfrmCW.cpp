@@ -38,11 +38,6 @@ namespace piltrane {
 
 namespace {
 
-constexpr int MainPage = 0;
-constexpr int CheckPage = 1;
-constexpr int EditorPage = 2;
-constexpr int CharacterSetPage = 3;
-
 /// How many characters before the log's write position the check page selects.
 constexpr int CheckSelectionLength = 10;
 

@@ -25,9 +25,6 @@ using namespace piltrane;
 
 namespace {
 
-constexpr int MainPage = 0;
-constexpr int CharacterSetPage = 3;
-
 const QStringList SetBoxNames1{"ckbBu1", "ckbUml1", "ckbZi1", "ckbSatzZ1", "ckbSonder1"};
 const QStringList SetBoxNames2{"ckbBu2", "ckbUml2", "ckbZi2", "ckbSatzZ2", "ckbSonder2"};
 const QStringList DrawRadioNames{"rbtMenge1", "rbtMenge2", "rbtGetrennt", "rbtGemischt"};

@@ -18,15 +18,6 @@
 
 using namespace piltrane;
 
-namespace {
-
-constexpr int MainPage = 0;
-constexpr int EditorPage = 2;
-constexpr int CharacterSetPage = 3;
-constexpr int PreferencesPage = 4;
-
-} // namespace
-
 class TestWordList : public test::MainWindowTest
 {
     Q_OBJECT
