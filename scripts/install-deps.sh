@@ -1,24 +1,57 @@
 #!/usr/bin/env bash
-# Installs the Debian packages Piltrane needs to build, run and test; does nothing when all are there.
+# Installs the Debian packages that are missing; does nothing when all are there.
+#   scripts/install-deps.sh          what building and running the trainer needs
+#   scripts/install-deps.sh --test   that, and what the tests and benchmarks need
+# Never replaces the user's sound server: apt-get runs with --no-remove, and on a system whose sound
+# server is PipeWire (pipewire-pulse) the tests get PipeWire's own tools instead of the pulseaudio package,
+# which would remove it.
 set -euo pipefail
+
+with_tests=0
+case "${1:-}" in
+"") ;;
+--test) with_tests=1 ;;
+*)
+    echo "usage: $0 [--test]" >&2
+    exit 2
+    ;;
+esac
+
+installed() {
+    dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"
+}
 
 packages=(
     build-essential cmake pkg-config
     qt6-base-dev qt6-base-dev-tools libgl-dev
     librtaudio-dev
-    pulseaudio pulseaudio-utils
-    xvfb xauth
     fonts-dejavu-core fonts-liberation2
 )
+if [ "$with_tests" -eq 1 ]; then
+    # pactl and parec drive and record the private server; Xvfb takes screenshots of the windows.
+    packages+=(pulseaudio-utils xvfb xauth)
+    if installed pipewire-pulse; then
+        packages+=(pipewire wireplumber)
+    else
+        packages+=(pulseaudio)
+    fi
+fi
 
 missing=()
 for p in "${packages[@]}"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+    installed "$p" || missing+=("$p")
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
-sudo=""
-[ "$(id -u)" -ne 0 ] && sudo="sudo"
+sudo=()
+if [ "$(id -u)" -ne 0 ]; then
+    if ! command -v sudo >/dev/null; then
+        echo "These packages are missing and installing them needs root or sudo: ${missing[*]}" >&2
+        exit 1
+    fi
+    sudo=(sudo)
+fi
 echo "Installing: ${missing[*]}"
-$sudo apt-get update -q
-DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
+# env passes DEBIAN_FRONTEND through sudo, which would otherwise drop it.
+"${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -q
+"${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends --no-remove "${missing[@]}"
