@@ -1,0 +1,228 @@
+#include "core/settings/PracticeSettings.h"
+
+#include "core/settings/IniFile.h"
+
+namespace piltrane {
+
+namespace {
+
+constexpr char General[] = "General";
+constexpr char Mode[] = "Mode";
+constexpr char Info[] = "Info";
+constexpr char Rhythm[] = "Rhythm";
+constexpr char CharacterSet[] = "CharacterSet";
+constexpr char Settings[] = "Settings";
+constexpr char Sound[] = "Sound";
+
+constexpr quint16 GermanOffset = 0;
+constexpr quint16 EnglishOffset = 10000;
+
+QByteArray lessonKey(int lesson, const char* column)
+{
+    return "Lesson" + QByteArray::number(lesson) + column;
+}
+
+// "$" and at least three upper-case hexadecimal digits; a negative number as its 32 bits.
+QByteArray dollarHex(int value)
+{
+    return '$' + QByteArray::number(static_cast<quint32>(value), 16).toUpper().rightJustified(3, '0');
+}
+
+} // namespace
+
+LessonRows defaultLessonRows()
+{
+    return {{
+        {"elv", "0", ">"},
+        {"asq", "", ""},
+        {"t", "2", "="},
+        {"oc", "", "*"},
+        {"d", "5", "&"},
+        {"r", "", "/?"},
+        {"i", "9", "%"},
+        {"gx", "", ""},
+        {"f", "4", ""},
+        {"jn", "", "~"},
+        {"u", "7", ""},
+        {"h", "", ","},
+        {"", "8", "."},
+        {"kb", "", ""},
+        {"p", "3", ""},
+        {"my", "", ""},
+        {"zw", "", ""},
+        {"", "16", ""},
+    }};
+}
+
+PracticeSettings readPracticeSettings(const IniFile& file)
+{
+    const PracticeSettings d;
+    PracticeSettings s;
+
+    s.ParisSpeed = file.readInteger(General, "ParisSpeed", d.ParisSpeed);
+    s.DeltaParis = file.readInteger(General, "DeltaParis", d.DeltaParis);
+    s.DeltaSec = file.readInteger(General, "DeltaSec", d.DeltaSec);
+    s.Freq = file.readInteger(General, "Freq", d.Freq);
+    s.SpeedVariation = file.readInteger(General, "SpeedVariation", d.SpeedVariation);
+
+    s.NoDiacriticUmlaut = file.readBool(Mode, "NoDiacriticUmlaut", d.NoDiacriticUmlaut);
+    s.Groups = file.readBool(Mode, "Groups", d.Groups);
+    s.EasyGroups = file.readBool(Mode, "EasyGroups", d.EasyGroups);
+    s.SyntheticCalls = file.readBool(Mode, "SyntheticCalls", d.SyntheticCalls);
+    s.PlainText = file.readBool(Mode, "PlainText", d.PlainText);
+    s.Normal = file.readBool(Mode, "Normal", d.Normal);
+    s.Filter = file.readBool(Mode, "Filter", d.Filter);
+    s.RandomText = file.readBool(Mode, "RandomText", d.RandomText);
+    s.File = file.readBool(Mode, "File", d.File);
+    s.AllChars = file.readBool(Mode, "AllChars", d.AllChars);
+    s.FromFirstLesson = file.readBool(Mode, "FromFirstLesson", d.FromFirstLesson);
+    s.NewLesson = file.readBool(Mode, "NewLesson", d.NewLesson);
+    s.Lesson = file.readInteger(Mode, "Lesson", d.Lesson);
+    s.CharSet1Selected = file.readBool(Mode, "CharSet1Selected", d.CharSet1Selected);
+    s.CharSet2Selected = file.readBool(Mode, "CharSet2Selected", d.CharSet2Selected);
+    s.Separated = file.readBool(Mode, "Separated", d.Separated);
+    s.Mixed = file.readBool(Mode, "Mixed", d.Mixed);
+    s.Percentage = file.readInteger(Mode, "Percentage", d.Percentage);
+    s.Duration = file.readInteger(Mode, "Duration", d.Duration);
+    s.Edited = file.readBool(Mode, "Edited", d.Edited);
+    s.GrpLngMin = file.readInteger(Mode, "GrpLngMin", d.GrpLngMin);
+    s.GrpLngMax = file.readInteger(Mode, "GrpLngMax", d.GrpLngMax);
+
+    s.ShowOutput = file.readInteger(Info, "ShowOutput", d.ShowOutput);
+
+    s.Expert = file.readBool(Rhythm, "Expert", d.Expert);
+    // Outside expert mode the rhythm is always the standard one, whatever the file holds.
+    if (s.Expert) {
+        s.Ratio = file.readInteger(Rhythm, "Ratio", d.Ratio);
+        s.DashLength = file.readInteger(Rhythm, "DashLength", d.DashLength);
+        s.CharSpace = file.readInteger(Rhythm, "CharSpace", d.CharSpace);
+        s.WordSpace = file.readInteger(Rhythm, "WordSpace", d.WordSpace);
+    }
+    s.Farnsworth = file.readBool(Rhythm, "Farnsworth", d.Farnsworth);
+    s.FarnswSpeed = file.readInteger(Rhythm, "FarnswSpeed", d.FarnswSpeed);
+    s.FarnswStandard = file.readInteger(Rhythm, "FarnswStandard", d.FarnswStandard);
+    s.FarnswOld = file.readInteger(Rhythm, "FarnswOld", d.FarnswOld);
+    s.FarnswOldActive = file.readBool(Rhythm, "FarnswOldActive", d.FarnswOldActive);
+
+    s.Letters = file.readString(CharacterSet, "Letters", d.Letters);
+    s.Diacritics = file.readString(CharacterSet, "Diacritics", d.Diacritics);
+    s.Numbers = file.readString(CharacterSet, "Numbers", d.Numbers);
+    s.Punctuation = file.readString(CharacterSet, "Punctuation", d.Punctuation);
+    s.Prosigns = file.readString(CharacterSet, "Prosigns", d.Prosigns);
+    s.CharSet1Chars = file.readInteger(CharacterSet, "CharSet1Chars", d.CharSet1Chars);
+    s.CharSet2Chars = file.readInteger(CharacterSet, "CharSet2Chars", d.CharSet2Chars);
+    for (int n = 1; n <= SettingsLessonCount; ++n) {
+        const LessonRow& standard = d.Lessons[n - 1];
+        LessonRow& row = s.Lessons[n - 1];
+        row.Ltr = file.readString(CharacterSet, lessonKey(n, "Ltr"), standard.Ltr).left(LessonValueLength);
+        row.Num = file.readString(CharacterSet, lessonKey(n, "Num"), standard.Num).left(LessonValueLength);
+        row.Spc = file.readString(CharacterSet, lessonKey(n, "Spc"), standard.Spc).left(LessonValueLength);
+    }
+
+    const int language = file.readInteger(Settings, "Language", d.Language);
+    s.Language = language == GermanOffset ? GermanOffset : EnglishOffset;
+    s.Scandinavian = file.readBool(Settings, "Scandinavian", d.Scandinavian);
+    s.SaveOnExit = file.readBool(Settings, "SaveOnExit", d.SaveOnExit);
+    s.HintsOn = file.readBool(Settings, "HintsOn", d.HintsOn);
+    s.SortFiltered = file.readBool(Settings, "SortFiltered", d.SortFiltered);
+    s.SoundCardAddr = file.readInteger(Settings, "SoundCardAddr", d.SoundCardAddr);
+    s.Timbre = file.readInteger(Settings, "Timbre", d.Timbre);
+    s.Wpm = file.readBool(Settings, "Wpm", d.Wpm);
+
+    s.RampMs = file.readInteger(Sound, "RampMs", d.RampMs);
+    return s;
+}
+
+void writePracticeSettings(IniFile& file, const PracticeSettings& s)
+{
+    file.writeBool(General, "WindowMax", s.WindowMax);
+    file.writeInteger(General, "ParisSpeed", s.ParisSpeed);
+    file.writeInteger(General, "DeltaParis", s.DeltaParis);
+    file.writeInteger(General, "DeltaSec", s.DeltaSec);
+    file.writeInteger(General, "Freq", s.Freq);
+    file.writeInteger(General, "SpeedVariation", s.SpeedVariation);
+
+    file.writeBool(Mode, "Groups", s.Groups);
+    file.writeBool(Mode, "SyntheticCalls", s.SyntheticCalls);
+    file.writeBool(Mode, "PlainText", s.PlainText);
+    file.writeBool(Mode, "Normal", s.Normal);
+    file.writeBool(Mode, "Filter", s.Filter);
+    file.writeBool(Mode, "RandomText", s.RandomText);
+    file.writeBool(Mode, "File", s.File);
+    file.writeInteger(Mode, "Lesson", s.Lesson);
+    file.writeBool(Mode, "AllChars", s.AllChars);
+    file.writeBool(Mode, "FromFirstLesson", s.FromFirstLesson);
+    file.writeBool(Mode, "NewLesson", s.NewLesson);
+    file.writeBool(Mode, "Edited", s.Edited);
+    file.writeBool(Mode, "CharSet1Selected", s.CharSet1Selected);
+    file.writeBool(Mode, "CharSet2Selected", s.CharSet2Selected);
+    file.writeBool(Mode, "Separated", s.Separated);
+    file.writeBool(Mode, "Mixed", s.Mixed);
+    file.writeInteger(Mode, "Percentage", s.Percentage);
+    file.writeInteger(Mode, "Duration", s.Duration);
+    file.writeBool(Mode, "EasyGroups", s.EasyGroups);
+    file.writeBool(Mode, "NoDiacriticUmlaut", s.NoDiacriticUmlaut);
+
+    file.writeInteger(Info, "ShowOutput", s.ShowOutput);
+
+    file.writeInteger(Mode, "GrpLngMin", s.GrpLngMin);
+    file.writeInteger(Mode, "GrpLngMax", s.GrpLngMax);
+
+    file.writeBool(Rhythm, "Expert", s.Expert);
+    file.writeInteger(Rhythm, "Ratio", s.Ratio);
+    file.writeInteger(Rhythm, "DashLength", s.DashLength);
+    file.writeInteger(Rhythm, "CharSpace", s.CharSpace);
+    file.writeInteger(Rhythm, "WordSpace", s.WordSpace);
+    file.writeBool(Rhythm, "Farnsworth", s.Farnsworth);
+    file.writeInteger(Rhythm, "FarnswSpeed", s.FarnswSpeed);
+    file.writeInteger(Rhythm, "FarnswStandard", s.FarnswStandard);
+    file.writeInteger(Rhythm, "FarnswOld", s.FarnswOld);
+    file.writeBool(Rhythm, "FarnswOldActive", s.FarnswOldActive);
+
+    file.writeString(CharacterSet, "Letters", s.Letters);
+    file.writeString(CharacterSet, "Diacritics", s.Diacritics);
+    file.writeString(CharacterSet, "Numbers", s.Numbers);
+    file.writeString(CharacterSet, "Punctuation", s.Punctuation);
+    file.writeString(CharacterSet, "Prosigns", s.Prosigns);
+    for (int n = 1; n <= SettingsLessonCount; ++n) {
+        const LessonRow& row = s.Lessons[n - 1];
+        file.writeString(CharacterSet, lessonKey(n, "Ltr"), row.Ltr);
+        file.writeString(CharacterSet, lessonKey(n, "Num"), row.Num);
+        file.writeString(CharacterSet, lessonKey(n, "Spc"), row.Spc);
+    }
+    file.writeInteger(CharacterSet, "CharSet1Chars", s.CharSet1Chars);
+    file.writeInteger(CharacterSet, "CharSet2Chars", s.CharSet2Chars);
+
+    file.writeInteger(Settings, "Language", s.Language);
+    file.writeBool(Settings, "Wpm", s.Wpm);
+    file.writeBool(Settings, "SaveOnExit", s.SaveOnExit);
+    file.writeBool(Settings, "HintsOn", s.HintsOn);
+    file.writeBool(Settings, "SortFiltered", s.SortFiltered);
+    file.writeString(Settings, "SoundCardAddr", dollarHex(s.SoundCardAddr));
+    file.writeInteger(Settings, "Timbre", s.Timbre);
+    file.writeBool(Settings, "Scandinavian", s.Scandinavian);
+
+    file.writeInteger(Sound, "RampMs", s.RampMs);
+}
+
+PracticeSettings loadPracticeSettings(const QString& path)
+{
+    return readPracticeSettings(loadIniFile(path).file);
+}
+
+bool savePracticeSettings(const QString& path, const PracticeSettings& settings, QString* errorText)
+{
+    IniFileLoad current = loadIniFile(path);
+    if (!current.mayReplaceFile()) {
+        if (errorText) {
+            *errorText = current.status == IniFileStatus::TooLarge
+                             ? QStringLiteral("%1 is too large to be rewritten").arg(path)
+                             : QStringLiteral("%1 could not be read and would be lost").arg(path);
+        }
+        return false;
+    }
+    writePracticeSettings(current.file, settings);
+    return saveIniFile(path, current.file, errorText);
+}
+
+} // namespace piltrane

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+namespace piltrane {
+
+/// The settings file's name in its folder.
+inline constexpr char SettingsFileName[] = "Piltrane2.ini";
+/// The lesson builder's file, in the same folder.
+inline constexpr char LessonFileName[] = "Piltrane.INI";
+
+/// The folder the settings file and the lesson file live in, ending in "/": the program's folder when it is
+/// writable (a portable install), otherwise the user's configuration folder. With no configuration folder
+/// known, the program's folder still serves for reading.
+/// `programFolder` is the folder of the program file; `configFolder` the user's configuration folder for
+/// this program (`QStandardPaths::AppConfigLocation`), which need not exist yet.
+QString settingsFolder(const QString& programFolder, bool programFolderWritable, const QString& configFolder);
+
+} // namespace piltrane
