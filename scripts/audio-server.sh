@@ -107,14 +107,18 @@ _private_audio_any_died() {
 
 _private_audio_start_pipewire() {
     # A session manager that only links streams: no sound cards, cameras or Bluetooth, so the private
-    # server never takes a device from the user's own. One file for WirePlumber 0.4, one for 0.5.
-    mkdir -p "$PRIVATE_AUDIO_DIR/config/wireplumber/main.lua.d" "$PRIVATE_AUDIO_DIR/config/wireplumber/wireplumber.conf.d"
-    cat >"$PRIVATE_AUDIO_DIR/config/wireplumber/main.lua.d/99-piltrane-no-devices.lua" <<'LUA'
+    # server never takes a device from the user's own. WirePlumber 0.4 reads Lua, 0.5 SPA-JSON.
+    local wp_config="$PRIVATE_AUDIO_DIR/config/wireplumber"
+    if wireplumber --version 2>/dev/null | grep -q "libwireplumber 0\.4\."; then
+        mkdir -p "$wp_config/main.lua.d"
+        cat >"$wp_config/main.lua.d/99-piltrane-no-devices.lua" <<'LUA'
 for _, monitor in ipairs({ alsa_monitor, v4l2_monitor, libcamera_monitor }) do
   if type(monitor) == "table" then monitor.enabled = false end
 end
 LUA
-    cat >"$PRIVATE_AUDIO_DIR/config/wireplumber/wireplumber.conf.d/99-piltrane-no-devices.conf" <<'CONF'
+    else
+        mkdir -p "$wp_config/wireplumber.conf.d"
+        cat >"$wp_config/wireplumber.conf.d/99-piltrane-no-devices.conf" <<'CONF'
 wireplumber.profiles = {
   main = {
     monitor.alsa = disabled
@@ -126,6 +130,7 @@ wireplumber.profiles = {
   }
 }
 CONF
+    fi
     _private_audio_spawn pipewire pipewire
     for _ in $(seq 50); do
         [ -S "$PRIVATE_AUDIO_DIR/pipewire-0" ] && break
