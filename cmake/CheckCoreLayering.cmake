@@ -27,24 +27,28 @@ endforeach()
 
 # Returns in <out> why <header> does not belong in the core, or nothing when it does.
 function(forbiddenReason header out)
-    set(reason "")
+    set(${out} "" PARENT_SCOPE)
     if(header MATCHES "^(\\./|\\.\\./)*(gui|audio)/")
-        set(reason "a header of the project's ${CMAKE_MATCH_2} layer")
-    elseif(header MATCHES "^(Qt[A-Za-z0-9]+)(/|$)")
-        # A module header (<QtGui>) or a qualified one (<QtGui/QColor>).
+        set(${out} "a header of the project's ${CMAKE_MATCH_2} layer" PARENT_SCOPE)
+        return()
+    endif()
+    # A module header (<QtGui>) or a qualified one (<QtGui/QColor>).
+    if(header MATCHES "^(Qt[A-Za-z0-9]+)(/|$)")
         set(module "${CMAKE_MATCH_1}")
         if(module IN_LIST otherQtModules)
-            set(reason "a header of ${module}")
+            set(${out} "a header of ${module}" PARENT_SCOPE)
+            return()
         endif()
-    elseif(header MATCHES "^[Qq][A-Za-z0-9_]*(\\.h)?$" AND NOT EXISTS "${QT_INCLUDE_ROOT}/QtCore/${header}")
+    endif()
+    # An unqualified one (<QWidget>, <qpainter.h>, <QtGuiVersion>): found only in another module's folder.
+    if(header MATCHES "^[Qq][A-Za-z0-9_]*(\\.h)?$" AND NOT EXISTS "${QT_INCLUDE_ROOT}/QtCore/${header}")
         foreach(module IN LISTS otherQtModules)
             if(EXISTS "${QT_INCLUDE_ROOT}/${module}/${header}")
-                set(reason "a header of ${module}")
-                break()
+                set(${out} "a header of ${module}" PARENT_SCOPE)
+                return()
             endif()
         endforeach()
     endif()
-    set(${out} "${reason}" PARENT_SCOPE)
 endfunction()
 
 file(GLOB_RECURSE sources LIST_DIRECTORIES false

@@ -56,6 +56,7 @@ void TestCoreLayering::include_data()
     QTest::newRow("Qt Core, unqualified") << QByteArray("#include <QString>") << true;
     QTest::newRow("Qt Core, qualified") << QByteArray("#include <QtCore/QObject>") << true;
     QTest::newRow("Qt Core, lower case") << QByteArray("#include <qbytearray.h>") << true;
+    QTest::newRow("Qt Core, global header") << QByteArray("#include <QtGlobal>") << true;
     QTest::newRow("standard library") << QByteArray("#include <vector>") << true;
     QTest::newRow("core header") << QByteArray("#include \"keying/Clock.h\"") << true;
     QTest::newRow("commented out") << QByteArray("// #include <QtWidgets/QWidget>") << true;
@@ -67,6 +68,7 @@ void TestCoreLayering::include_data()
     QTest::newRow("gui, unqualified") << QByteArray("#include <QPainter>") << false;
     QTest::newRow("gui, lower case") << QByteArray("#include <qpainter.h>") << false;
     QTest::newRow("gui, module header") << QByteArray("#include <QtGui>") << false;
+    QTest::newRow("gui, unqualified version header") << QByteArray("#include <QtGuiVersion>") << false;
     QTest::newRow("print support, unqualified") << QByteArray("#include <QPrinter>") << false;
     QTest::newRow("print support, qualified") << QByteArray("#include <QtPrintSupport/QPrintDialog>") << false;
     QTest::newRow("network, qualified") << QByteArray("#include <QtNetwork/QLocalSocket>") << false;
