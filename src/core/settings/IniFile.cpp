@@ -395,13 +395,20 @@ bool saveIniFile(const QString& path, const IniFile& file, QString* errorText)
     if (!QDir().mkpath(folder))
         return fail(QStringLiteral("Cannot create the folder %1").arg(folder));
     QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly))
+    // Unbuffered: a buffered QSaveFile commits a file cut short by a partial write (a full disk, a file size
+    // limit) as a success; written directly, the shortfall shows at once.
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return fail(out.errorString());
     const QByteArray bytes = file.serialize();
-    if (out.write(bytes) != bytes.size()) {
-        const QString why = out.errorString();
-        out.cancelWriting();
-        return fail(why);
+    qint64 done = 0;
+    while (done < bytes.size()) {
+        const qint64 written = out.write(bytes.constData() + done, bytes.size() - done);
+        if (written <= 0) {
+            const QString why = out.errorString();
+            out.cancelWriting();
+            return fail(why);
+        }
+        done += written;
     }
     if (!out.commit())
         return fail(out.errorString());
