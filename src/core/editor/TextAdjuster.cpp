@@ -74,15 +74,18 @@ QStringList adjustLines(const QStringList& lines)
     return adjuster.takeResult();
 }
 
-TextAdjuster::TextAdjuster(QStringList lines) : m_lines(std::move(lines)), m_total(m_lines.size()) {}
+TextAdjuster::TextAdjuster(QStringList lines) : m_lines(std::move(lines)), m_total(m_lines.size())
+{
+    // Growing a list of a few hundred thousand lines on the way would copy it now and then, each time in one
+    // long step.
+    m_result.reserve(m_total);
+}
 
 bool TextAdjuster::adjustNext(int maxLines)
 {
     const qsizetype stop = std::min(m_total, m_done + std::max(1, maxLines));
     for (; m_done < stop; ++m_done) {
         QString adjusted = adjustLine(m_lines.at(m_done));
-        // The original line is not needed any more; letting it go keeps the peak memory near one copy.
-        m_lines[m_done] = QString();
         if (!adjusted.isEmpty())
             m_result.append(std::move(adjusted));
     }

@@ -127,6 +127,10 @@ void TextLoader::takeBytes(const char* data, qsizetype size)
         }
         if (c == '\0')
             continue;
+        if (c == '\n')
+            ++m_lineFeeds;
+        else if (c == '\r')
+            ++m_carriageReturns;
         *out++ = c;
         const auto b = static_cast<unsigned char>(c);
         if (!m_validUtf8 || (b < 0x80 && m_utf8Due == 0))
@@ -183,6 +187,12 @@ void TextLoader::endReading()
 
 void TextLoader::splitLines(QStringList& lines, int maxLines)
 {
+    if (!m_reserved) {
+        // Growing a list of a few hundred thousand lines on the way would copy it now and then, each time in
+        // one long step. Line ends are counted once for CR LF files, LF files and CR files alike.
+        lines.reserve(lines.size() + std::max(m_lineFeeds, m_carriageReturns) + 1);
+        m_reserved = true;
+    }
     const char* data = m_text.constData();
     const qsizetype end = m_text.size();
     qsizetype budget = m_steps.decodeBytes;

@@ -45,7 +45,7 @@ public:
     /// How much one call may do. The defaults keep a call to about a millisecond on a slow machine.
     struct Steps
     {
-        qsizetype readBytes = 1024 * 1024;  ///< bytes read from the file per call
+        qsizetype readBytes = 256 * 1024;   ///< bytes read from the file per call
         qsizetype decodeBytes = 256 * 1024; ///< bytes turned into lines per call
         qint64 maxBytes = MaxFileBytes;     ///< the largest text accepted
     };
@@ -60,8 +60,9 @@ public:
     void openData(const QByteArray& data);
 
     /// Does one bounded piece of work: reads one chunk of the file, or appends at most `maxLines` (at least
-    /// one) lines to `lines`. A call during reading appends nothing. Returns false once the text is complete,
-    /// true while more calls are needed.
+    /// one) lines to `lines`. A call during reading appends nothing; the first call that hands out lines
+    /// reserves room in `lines` for all of them. Returns false once the text is complete (the lines of that
+    /// last call are appended too), true while more calls are needed.
     bool readLines(QStringList& lines, int maxLines);
 
     bool atEnd() const { return m_state == State::Finished; }
@@ -98,6 +99,9 @@ private:
     QByteArray m_text; ///< the text read so far: no NUL, nothing from the mark 26 on
     qsizetype m_pos = 0;
     QString m_partLine; ///< the start of a line longer than one call's share
+    qsizetype m_lineFeeds = 0;
+    qsizetype m_carriageReturns = 0;
+    bool m_reserved = false;
 
     // UTF-8 check across chunks: continuation bytes still due and the range of the next one.
     bool m_validUtf8 = true;
