@@ -15,8 +15,10 @@ bool saveTextLines(const QString& path, const QStringList& lines)
     if (existing.exists() && !existing.isFile())
         return false;
 
+    // Unbuffered: a write error in the last buffered piece, found only when the file is closed, would not
+    // stop commit() from putting the cut-short file in place of the old one.
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return false;
 
     constexpr qsizetype WriteBytes = 256 * 1024;

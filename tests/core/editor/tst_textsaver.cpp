@@ -128,6 +128,7 @@ void TestTextSaver::failureKeepsWhatWasThere_data()
     QTest::newRow("target is a folder") << u"target is a folder"_qs;
     QTest::newRow("target is a pipe") << u"target is a pipe"_qs;
     QTest::newRow("disk full while writing") << u"disk full"_qs;
+    QTest::newRow("disk full at a short text's end") << u"disk full, short text"_qs;
     QTest::newRow("empty name") << u"empty name"_qs;
 }
 
@@ -167,6 +168,11 @@ void TestTextSaver::failureKeepsWhatWasThere()
         FileSizeLimit limit(4096);
         QVERIFY(limit.active());
         saved = saveTextLines(oldPath, lines);
+    } else if (what == u"disk full, short text"_qs) {
+        // A text this short is written in one piece at the end; that piece must fail too.
+        FileSizeLimit limit(1000);
+        QVERIFY(limit.active());
+        saved = saveTextLines(oldPath, lines.mid(0, 200));
     } else if (what == u"empty name"_qs) {
         saved = saveTextLines(QString(), lines);
     }
