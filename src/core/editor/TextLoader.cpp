@@ -232,10 +232,10 @@ void TextLoader::splitLines(QStringList& lines, int maxLines)
         finish(m_error);
 }
 
-QString TextLoader::decode(qsizetype from, qsizetype to) const
+QString TextLoader::decode(qsizetype from, qsizetype to)
 {
     if (m_encoding == Encoding::Utf8)
-        return QString::fromUtf8(m_text.constData() + from, to - from);
+        return m_utf8(QByteArrayView(m_text.constData() + from, to - from));
     return Cp1252::toUnicode(QByteArray::fromRawData(m_text.constData() + from, to - from));
 }
 

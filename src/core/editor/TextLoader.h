@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QFile>
 #include <QString>
+#include <QStringDecoder>
 #include <QStringList>
 
 namespace piltrane {
@@ -84,7 +85,7 @@ private:
     void takeBytes(const char* data, qsizetype size);
     void endReading();
     void splitLines(QStringList& lines, int maxLines);
-    QString decode(qsizetype from, qsizetype to) const;
+    QString decode(qsizetype from, qsizetype to);
     void finish(Error error);
 
     Steps m_steps;
@@ -92,6 +93,10 @@ private:
     Error m_error = Error::None;
     Encoding m_encoding = Encoding::Utf8;
     QFile m_file;
+    // Every piece of a line is decoded on its own, so a U+FEFF that begins a piece is text like any other,
+    // not a byte-order mark to skip.
+    QStringDecoder m_utf8{QStringDecoder::Utf8,
+                          QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom};
     QByteArray m_source; ///< the content given to openData
     qsizetype m_sourcePos = 0;
     QByteArray m_chunk;

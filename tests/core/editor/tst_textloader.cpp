@@ -97,6 +97,11 @@ void TestTextLoader::load_data()
     QTest::newRow("UTF-8 byte-order mark") << QByteArray("\xEF\xBB\xBF"
                                                          "a\r\nb")
                                            << L{"a", "b"} << Encoding::Utf8;
+    QTest::newRow("U+FEFF after the start is text") << QByteArray("\xEF\xBB\xBF"
+                                                                  "a\r\n\xEF\xBB\xBF"
+                                                                  "b\xEF\xBB\xBF"
+                                                                  "c\xEF\xBB\xBF")
+                                                    << L{u"a"_qs, u"\uFEFFb\uFEFFc\uFEFF"_qs} << Encoding::Utf8;
     QTest::newRow("Windows-1252") << QByteArray("Gr\xFC\xDF"
                                                 "e\r\n\x80 5\r\n\x84Zitat\x93")
                                   << L{u"Grüße"_qs, u"€ 5"_qs, u"„Zitat“"_qs} << Encoding::Windows1252;
