@@ -22,7 +22,9 @@ private_audio_start() {
     unset PIPEWIRE_REMOTE
 
     local kind="" why=""
-    if command -v pulseaudio >/dev/null; then
+    if ! command -v pactl >/dev/null || ! command -v pacat >/dev/null || ! command -v parec >/dev/null; then
+        why="pactl, pacat and parec (package pulseaudio-utils) are needed to drive the server"
+    elif command -v pulseaudio >/dev/null; then
         kind=pulseaudio
         _private_audio_spawn pulseaudio pulseaudio --daemonize=no --system=false -n --exit-idle-time=-1 \
             --disallow-exit --log-target=stderr --log-level=error \
@@ -38,6 +40,15 @@ private_audio_start() {
 
     if [ -z "$why" ]; then
         pactl set-default-sink null >/dev/null 2>&1 || true
+        # A server that is up but links no streams (a session manager that stalled) would hang every
+        # player: prove that a short sound reaches the sink and drains.
+        if ! head -c 9600 /dev/zero | timeout 5 pacat -d null --format=s16le --rate=48000 --channels=1 \
+            >>"$PRIVATE_AUDIO_DIR/playback-check.log" 2>&1; then
+            why="the private $kind server plays nothing: a tenth of a second of sound did not drain within 5 s"
+        fi
+    fi
+
+    if [ -z "$why" ]; then
         # An idle null sink renders far ahead; one low-latency reader keeps it close to real time, so that
         # recorders started later get data at once.
         parec --latency-msec=10 -d null.monitor --format=s16le --rate=48000 --channels=1 >/dev/null 2>&1 &
@@ -47,11 +58,11 @@ private_audio_start() {
     fi
 
     if [ -n "$kind" ]; then
-        echo "The private $kind server did not start. Its output:" >&2
+        echo "The private $kind server cannot be used. Its output:" >&2
         _private_audio_print_logs >&2
         local last
-        last=$(cat "$PRIVATE_AUDIO_DIR"/*.log 2>/dev/null | grep -v '^[[:space:]]*$' | tail -n 1 || true)
-        [ -n "$last" ] && why="$why ($last)"
+        last=$(cat "$PRIVATE_AUDIO_DIR"/*.log 2>/dev/null | _private_audio_expected_noise | grep -E '^E: |\[E\]|^E |rror' | tail -n 1 || true)
+        [ -n "$last" ] && why="$why (last error: $last)"
     fi
     export PILTRANE_AUDIO_SKIP_REASON="$why"
     echo "Live-audio tests skipped: $why" >&2
@@ -107,14 +118,23 @@ _private_audio_any_died() {
 
 _private_audio_start_pipewire() {
     # A session manager that only links streams: no sound cards, cameras or Bluetooth, so the private
-    # server never takes a device from the user's own. WirePlumber 0.4 reads Lua, 0.5 SPA-JSON.
+    # server never takes a device from the user's own, and nothing that waits for a D-Bus session.
+    # WirePlumber 0.4 reads Lua (these files sort between its settings and the step that applies them),
+    # 0.5 SPA-JSON.
     local wp_config="$PRIVATE_AUDIO_DIR/config/wireplumber"
-    if wireplumber --version 2>/dev/null | grep -q "libwireplumber 0\.4\."; then
+    if timeout 5 wireplumber --version 2>/dev/null | grep -q "libwireplumber 0\.4\."; then
         mkdir -p "$wp_config/main.lua.d"
-        cat >"$wp_config/main.lua.d/99-piltrane-no-devices.lua" <<'LUA'
-for _, monitor in ipairs({ alsa_monitor, v4l2_monitor, libcamera_monitor }) do
-  if type(monitor) == "table" then monitor.enabled = false end
+        cat >"$wp_config/main.lua.d/51-piltrane-private.lua" <<'LUA'
+if type(alsa_monitor) == "table" then alsa_monitor.enabled = false end
+if type(v4l2_monitor) == "table" then v4l2_monitor.enabled = false end
+if type(libcamera_monitor) == "table" then libcamera_monitor.enabled = false end
+if type(default_access) == "table" and type(default_access.properties) == "table" then
+  default_access.properties["enable-flatpak-portal"] = false
 end
+LUA
+        mkdir -p "$wp_config/bluetooth.lua.d"
+        cat >"$wp_config/bluetooth.lua.d/51-piltrane-private.lua" <<'LUA'
+if type(bluez_monitor) == "table" then bluez_monitor.enabled = false end
 LUA
     else
         mkdir -p "$wp_config/wireplumber.conf.d"
@@ -142,7 +162,7 @@ CONF
     _private_audio_spawn pipewire-pulse pipewire-pulse
     _private_audio_wait_ready || return 1
     pactl load-module module-null-sink sink_name=null rate=48000 channels=2 \
-        >>"$PRIVATE_AUDIO_DIR/pipewire-pulse.log" 2>&1 || return 1
+        >/dev/null 2>>"$PRIVATE_AUDIO_DIR/pipewire-pulse.log" || return 1
     # The sink exists once the session manager has seen it.
     for _ in $(seq 50); do
         pactl list short sinks 2>/dev/null | grep -q "[[:space:]]null[[:space:]]" && return 0
@@ -158,7 +178,7 @@ _private_audio_print_logs() {
         [ -f "$log" ] || continue
         echo "  $(basename "$log" .log):"
         if [ -s "$log" ]; then
-            tail -n 20 "$log" | sed 's/^/    /'
+            _private_audio_expected_noise <"$log" | tail -n 20 | sed 's/^/    /'
         else
             echo "    (no output)"
         fi
@@ -166,4 +186,9 @@ _private_audio_print_logs() {
     if _private_audio_any_died; then
         echo "  (a server process has exited)"
     fi
+}
+
+# The servers complain that they have no D-Bus session; we took it away on purpose.
+_private_audio_expected_noise() {
+    grep -viE "session bus|dbus|logind" || true
 }
