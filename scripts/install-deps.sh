@@ -54,4 +54,11 @@ fi
 echo "Installing: ${missing[*]}"
 # env passes DEBIAN_FRONTEND through sudo, which would otherwise drop it.
 "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -q
-"${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends --no-remove "${missing[@]}"
+if ! "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends --no-remove \
+    "${missing[@]}"; then
+    # Ubuntu keeps RtAudio (and on some releases Qt 6) in its universe component.
+    if grep -qs '^ID=ubuntu' /etc/os-release; then
+        echo "On Ubuntu these packages come from the universe component: sudo add-apt-repository universe" >&2
+    fi
+    exit 1
+fi
