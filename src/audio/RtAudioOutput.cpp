@@ -7,32 +7,148 @@
 #include <algorithm>
 #include <cstdio>
 
+// RtAudio 6 reports errors by return value and through the error callback and throws nothing; RtAudio 5
+// throws RtAudioError and takes the error callback as an argument of openStream. Only 6 defines the
+// version as numbers.
+#if defined(RTAUDIO_VERSION_MAJOR) && RTAUDIO_VERSION_MAJOR >= 6
+#define PILTRANE_RTAUDIO_RETURNS_ERRORS 1
+#else
+#define PILTRANE_RTAUDIO_RETURNS_ERRORS 0
+#endif
+
 namespace piltrane {
 
 namespace {
 
-// Set by RtAudio's error callback, which carries no user pointer; there is one stream at a time.
-std::atomic<bool> g_streamFailed{false};
-
 constexpr std::int64_t NanosPerSecond = 1'000'000'000;
-// A stream that has asked for nothing for this long is treated as gone.
-constexpr std::int64_t StallNs = 1'000'000'000;
+// A stream that has asked for nothing for this long is treated as gone. An idle server may hold a new
+// stream for more than a second before it starts to play (PulseAudio's null sink does), so this must
+// be well above that, or every new stream would be closed before it sounds.
+constexpr std::int64_t StallNs = 4 * NanosPerSecond;
 // Opening is retried at most this often while the server is missing.
-constexpr std::int64_t RetryNs = 1'000'000'000;
+constexpr std::int64_t RetryNs = 1 * NanosPerSecond;
+// How often the main thread looks at the stream.
+constexpr int WatchIntervalMs = 250;
+// A server buffers at most a few seconds ahead. One that has taken more than this beyond the time
+// since the stream started is not playing what it takes (a dead connection makes the audio thread
+// run freely), so the frames it took must not count as time.
+constexpr std::int64_t MaxAheadNs = 3 * NanosPerSecond;
 
-// Runs on RtAudio's thread, possibly thousands of times a second when the server has gone:
-// only raise the flag; the main thread closes the stream.
-void onStreamError(RtAudioError::Type, const std::string&)
+// The output whose stream this thread renders. RtAudio's error callback carries no user data; the
+// errors that matter come from the stream's own thread, right after it asked us for frames.
+thread_local RtAudioOutput* t_renderingFor = nullptr;
+
+#if PILTRANE_RTAUDIO_RETURNS_ERRORS
+using RtAudioErrorKind = RtAudioErrorType;
+#else
+using RtAudioErrorKind = RtAudioError::Type;
+#endif
+
+// Runs on RtAudio's thread, possibly thousands of times a second when the server has gone: only raise
+// the stream's flag; the main thread closes the stream. Errors of calls made on the main thread are
+// seen there through their results.
+void onStreamError(RtAudioErrorKind, const std::string&)
 {
-    g_streamFailed.store(true, std::memory_order_relaxed);
+    if (RtAudioOutput* output = t_renderingFor)
+        reportStreamError(*output);
+}
+
+// Opens and starts a stream of 16-bit mono at `frameRate`; null with the reason in `error` on failure.
+std::unique_ptr<RtAudio> startDevice(int frameRate, unsigned& periodFrames, RtAudioCallback callback, void* user,
+                                     const std::function<void()>& beforeStart, std::string& error)
+{
+    RtAudio::StreamParameters parameters;
+    parameters.nChannels = 1;
+    RtAudio::StreamOptions options;
+    options.streamName = "Piltrane";
+#if PILTRANE_RTAUDIO_RETURNS_ERRORS
+    auto stream = std::make_unique<RtAudio>(RtAudio::LINUX_PULSE);
+    // With a callback installed, warnings go to it instead of standard error; a failed write to a server
+    // that has gone is one of them.
+    stream->setErrorCallback(&onStreamError);
+    stream->showWarnings(true);
+    if (stream->getDeviceCount() == 0) {
+        error = "no audio device";
+        return nullptr;
+    }
+    parameters.deviceId = stream->getDefaultOutputDevice();
+    if (stream->openStream(&parameters, nullptr, RTAUDIO_SINT16, unsigned(frameRate), &periodFrames, callback, user,
+                           &options) != RTAUDIO_NO_ERROR) {
+        error = stream->getErrorText();
+        return nullptr;
+    }
+    beforeStart();
+    if (stream->startStream() != RTAUDIO_NO_ERROR) {
+        error = stream->getErrorText();
+        stream->closeStream();
+        return nullptr;
+    }
+    return stream;
+#else
+    try {
+        auto stream = std::make_unique<RtAudio>(RtAudio::LINUX_PULSE);
+        stream->showWarnings(false);
+        if (stream->getDeviceCount() == 0) {
+            error = "no audio device";
+            return nullptr;
+        }
+        parameters.deviceId = stream->getDefaultOutputDevice();
+        stream->openStream(&parameters, nullptr, RTAUDIO_SINT16, unsigned(frameRate), &periodFrames, callback, user,
+                           &options, &onStreamError);
+        beforeStart();
+        // Once a stream is open, RtAudio hands errors to the callback instead of throwing them.
+        stream->startStream();
+        if (!stream->isStreamRunning()) {
+            error = "the stream did not start";
+            stream->closeStream();
+            return nullptr;
+        }
+        return stream;
+    } catch (const RtAudioError& e) {
+        error = e.getMessage();
+        return nullptr;
+    }
+#endif
+}
+
+// Stops a stream at once and closes it; a stream whose server has gone may fail to, and is gone anyway.
+void endDevice(RtAudio& stream, bool drain)
+{
+#if PILTRANE_RTAUDIO_RETURNS_ERRORS
+    if (stream.isStreamRunning()) {
+        if (drain)
+            stream.stopStream();
+        else
+            stream.abortStream();
+    }
+    if (stream.isStreamOpen())
+        stream.closeStream();
+#else
+    try {
+        if (stream.isStreamRunning()) {
+            if (drain)
+                stream.stopStream();
+            else
+                stream.abortStream();
+        }
+        if (stream.isStreamOpen())
+            stream.closeStream();
+    } catch (const RtAudioError&) {
+    }
+#endif
 }
 
 } // namespace
 
+void reportStreamError(RtAudioOutput& output)
+{
+    output.m_streamFailed.store(true, std::memory_order_relaxed);
+}
+
 RtAudioOutput::RtAudioOutput() : TimelineOutput(ToneGenerator::FrameRate)
 {
-    m_watchdog.setInterval(250);
-    QObject::connect(&m_watchdog, &QTimer::timeout, [this] { checkHealth(); });
+    m_watchdog.setInterval(WatchIntervalMs);
+    QObject::connect(&m_watchdog, &QTimer::timeout, [this] { watch(); });
 }
 
 RtAudioOutput::~RtAudioOutput()
@@ -48,9 +164,18 @@ std::int64_t RtAudioOutput::steadyNs() const
 int RtAudioOutput::callback(void* out, void*, unsigned frames, double, unsigned, void* self)
 {
     auto* output = static_cast<RtAudioOutput*>(self);
+    t_renderingFor = output;
     output->m_renderer.render(static_cast<std::int16_t*>(out), frames);
     const std::int64_t rendered = output->m_renderer.nextFrame();
     const std::int64_t stamp = output->steadyNs();
+    if (output->m_streamFailed.load(std::memory_order_relaxed))
+        return 0; // frames taken by a failed stream are not played: they must not move the clock
+    const std::int64_t sinceOpen = stamp - output->m_openSteadyNs.load(std::memory_order_relaxed);
+    const std::int64_t taken = rendered - output->m_openFrame.load(std::memory_order_relaxed);
+    if (double(taken) > double(sinceOpen + MaxAheadNs) * output->frameRate() / NanosPerSecond) {
+        output->m_streamFailed.store(true, std::memory_order_relaxed);
+        return 0;
+    }
     const std::uint32_t seq = output->m_headSeq.load(std::memory_order_relaxed);
     output->m_headSeq.store(seq + 1, std::memory_order_relaxed);
     std::atomic_thread_fence(std::memory_order_release);
@@ -82,20 +207,43 @@ double RtAudioOutput::estimatedRenderFrame(const RenderHead& head, std::int64_t 
     return double(head.frames) + std::min(since, double(m_periodFrames));
 }
 
-void RtAudioOutput::checkHealth() const
+bool RtAudioOutput::streamHealthy() const
 {
-    if (!m_stream)
+    if (m_streamFailed.load(std::memory_order_relaxed))
+        return false;
+    return steadyNs() - readHead().steadyNs <= StallNs;
+}
+
+void RtAudioOutput::watch()
+{
+    if (m_stream && !streamHealthy()) {
+        closeStream();
+        m_lastError = QStringLiteral("the audio server went away");
+        if (!m_reportedFailure) {
+            std::fprintf(stderr, "piltrane: the audio server went away; keying goes on without sound\n");
+            m_reportedFailure = true;
+        }
+        setSoundAvailable(false);
+    }
+    if (!m_stream && active() && steadyNs() - m_lastOpenAttemptNs >= RetryNs)
+        openStream();
+    if (m_stream)
+        flushOverflow();
+    if (!m_stream && !active())
+        m_watchdog.stop();
+}
+
+void RtAudioOutput::setSoundAvailable(bool available)
+{
+    if (available == m_soundAvailable)
         return;
-    const bool failed = g_streamFailed.load(std::memory_order_relaxed);
-    const RenderHead head = readHead();
-    const bool stalled = steadyNs() - head.steadyNs > StallNs;
-    if (failed || stalled)
-        const_cast<RtAudioOutput*>(this)->closeStream();
+    m_soundAvailable = available;
+    if (soundAvailabilityChanged)
+        soundAvailabilityChanged(available);
 }
 
 Nanos RtAudioOutput::timelineNow() const
 {
-    checkHealth();
     const std::int64_t nowNs = steadyNs();
     Nanos t;
     if (m_stream) {
@@ -116,73 +264,80 @@ double RtAudioOutput::frameAt(Nanos at) const
     return m_originFrame + lead + double((at - m_originTime).count()) * frameRate() / NanosPerSecond;
 }
 
+void RtAudioOutput::flushOverflow()
+{
+    while (!m_overflow.empty() && m_queue.push(m_overflow.front()))
+        m_overflow.pop_front();
+}
+
 void RtAudioOutput::post(const KeyEvent& event)
 {
-    checkHealth();
-    if (m_stream)
-        m_queue.push(event);
+    if (!m_stream)
+        return;
+    // A full queue means the audio thread has stopped taking events for a while. An edge must never be
+    // lost (a lost key-up would leave the tone sounding), so it waits here, in order, until there is
+    // room; it then sounds late, shifted like any late event.
+    flushOverflow();
+    if (!m_overflow.empty() || !m_queue.push(event)) {
+        m_overflow.push_back(event);
+        m_watchdog.start();
+    }
 }
 
 void RtAudioOutput::opening(Nanos)
 {
-    checkHealth();
+    watch();
     if (!m_stream && steadyNs() - m_lastOpenAttemptNs >= RetryNs)
         openStream();
+    m_watchdog.start();
 }
 
 bool RtAudioOutput::openStream()
 {
     if (m_stream)
         return true;
-    const Nanos continueFrom = timelineNow();
     m_lastOpenAttemptNs = steadyNs();
-    g_streamFailed.store(false);
-    try {
-        auto stream = std::make_unique<RtAudio>(RtAudio::LINUX_PULSE);
-        stream->showWarnings(false);
-        if (stream->getDeviceCount() == 0)
-            throw RtAudioError("no audio device", RtAudioError::NO_DEVICES_FOUND);
-        RtAudio::StreamParameters parameters;
-        parameters.deviceId = stream->getDefaultOutputDevice();
-        parameters.nChannels = 1;
-        RtAudio::StreamOptions options;
-        options.streamName = "Piltrane";
-        unsigned periodFrames = 512;
-        stream->openStream(&parameters, nullptr, RTAUDIO_SINT16, unsigned(frameRate()), &periodFrames,
-                           &RtAudioOutput::callback, this, &options, &onStreamError);
-        m_periodFrames = std::max(1u, periodFrames);
+    m_streamFailed.store(false);
+    unsigned periodFrames = 512;
+    std::string error;
+    // Set just before the stream starts, when its thread cannot be rendering yet.
+    auto beforeStart = [&] {
         // The time base continues where the steady clock left it; frames count from the renderer's position.
         const std::int64_t nowNs = steadyNs();
         const std::int64_t rendered = m_renderer.nextFrame();
         m_headSeq.store(m_headSeq.load() + 2);
         m_headFrames.store(rendered);
         m_headSteadyNs.store(nowNs);
+        m_openFrame.store(rendered);
+        m_openSteadyNs.store(nowNs);
         m_originFrame = double(rendered);
-        m_originTime = continueFrom;
-        stream->startStream();
-        m_stream = std::move(stream);
-        m_watchdog.start();
-        m_reportedFailure = false;
-        return true;
-    } catch (const RtAudioError& error) {
-        m_lastError = QString::fromStdString(error.getMessage());
+        m_originTime = timelineNow();
+    };
+    std::unique_ptr<RtAudio> stream =
+        startDevice(frameRate(), periodFrames, &RtAudioOutput::callback, this, beforeStart, error);
+    if (!stream) {
+        m_lastError = QString::fromStdString(error);
         if (!m_reportedFailure)
-            std::fprintf(stderr, "piltrane: no sound: %s\n", error.getMessage().c_str());
+            std::fprintf(stderr, "piltrane: no sound: %s\n", error.c_str());
         m_reportedFailure = true;
+        setSoundAvailable(false);
         return false;
     }
+    m_periodFrames = std::max(1u, periodFrames);
+    m_stream = std::move(stream);
+    m_watchdog.start();
+    m_reportedFailure = false;
+    m_lastError.clear();
+    setSoundAvailable(true);
+    return true;
 }
 
 void RtAudioOutput::drainAndClose()
 {
     if (!m_stream)
         return;
-    try {
-        if (m_stream->isStreamRunning() && !g_streamFailed.load())
-            m_stream->stopStream();
-    } catch (const RtAudioError&) {
-        // Nothing left to drain.
-    }
+    if (!m_streamFailed.load())
+        endDevice(*m_stream, true);
     closeStream();
 }
 
@@ -191,28 +346,18 @@ void RtAudioOutput::closeStream()
     if (!m_stream)
         return;
     // The steady clock takes over where the stream's time base stands.
-    const double frames = estimatedRenderFrame(readHead(), steadyNs()) - m_originFrame;
-    const Nanos t = std::max(m_lastNow, m_originTime + Nanos(std::int64_t(frames * NanosPerSecond / frameRate())));
-    m_watchdog.stop();
+    m_steadyBase = timelineNow();
+    m_steadyBaseNs = steadyNs();
     std::unique_ptr<RtAudio> stream = std::move(m_stream);
-    try {
-        if (stream->isStreamRunning())
-            stream->abortStream();
-        if (stream->isStreamOpen())
-            stream->closeStream();
-    } catch (const RtAudioError&) {
-        // Closing a stream whose server has gone may fail; it is gone either way.
-    }
+    endDevice(*stream, false);
+    stream.reset();
     // The audio thread has stopped: the main thread may now empty the queue and reset the renderer.
     while (m_queue.front())
         m_queue.pop();
+    m_overflow.clear();
     m_renderer.silence();
-    m_steadyBase = t;
-    m_steadyBaseNs = steadyNs();
-    if (g_streamFailed.load() && !m_reportedFailure) {
-        std::fprintf(stderr, "piltrane: the audio server went away; keying goes on without sound\n");
-        m_reportedFailure = true;
-    }
+    if (!active())
+        m_watchdog.stop();
 }
 
 } // namespace piltrane

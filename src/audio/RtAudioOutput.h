@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <deque>
 #include <memory>
 
 class RtAudio;
@@ -23,7 +24,12 @@ namespace piltrane {
 /// keying and the sound cannot drift apart. Every event is rendered at the frame of its time stamp,
 /// `ScheduleLead` after the render position the clock had reached then; a tick handled up to that
 /// much late still sounds on time. When no stream can be opened, or the server goes away, the clock
-/// follows the steady clock, keying goes on silently, and a later StartAudio tries again.
+/// carries on from the steady clock where the stream left it, keying goes on silently, and the output
+/// tries again at the next StartAudio and, while started, about once a second; the tone returns at the
+/// next key-down after a stream opens.
+///
+/// Reading the clock never touches the stream: the stream's health is checked by a watchdog timer on
+/// the main thread and at StartAudio.
 class RtAudioOutput : public TimelineOutput
 {
 public:
@@ -37,7 +43,7 @@ public:
     /// The keying's time base. Main thread only.
     Clock& clock() { return m_clock; }
 
-    /// True while a stream is open and healthy. Main thread only.
+    /// True while a stream is open. Main thread only.
     bool streamOpen() const { return m_stream != nullptr; }
     /// Events that reached the audio thread too late and were shifted.
     std::int64_t lateEvents() const { return m_renderer.lateEvents(); }
@@ -53,10 +59,20 @@ public:
     /// Why the last opening failed.
     QString lastError() const { return m_lastError; }
 
+    /// Main thread only.
+    bool soundAvailable() const override { return m_soundAvailable; }
+    QString soundProblem() const override { return m_soundAvailable ? QString() : m_lastError; }
+
+    /// Events waiting on the main thread because the queue to the audio thread was full.
+    std::size_t overflowEvents() const { return m_overflow.size(); }
+
 protected:
     double frameAt(Nanos at) const override;
     void post(const KeyEvent& event) override;
     void opening(Nanos at) override;
+
+    /// Hands the events the queue could not take to the audio thread, oldest first. Main thread only.
+    void flushOverflow();
 
 private:
     class StreamClock : public Clock
@@ -76,20 +92,27 @@ private:
     };
 
     static int callback(void* out, void* in, unsigned frames, double streamTime, unsigned status, void* self);
+    /// Audio thread: records the failure of this output's stream (RtAudio reports it there).
+    friend void reportStreamError(RtAudioOutput& output);
 
     Nanos timelineNow() const;
     RenderHead readHead() const;
     double estimatedRenderFrame(const RenderHead& head, std::int64_t steadyNs) const;
-    void checkHealth() const;
+    /// Watchdog and StartAudio: closes a stream that failed or stalled; while the output is started and
+    /// no stream is open, tries to open one about once a second.
+    void watch();
+    bool streamHealthy() const;
+    void setSoundAvailable(bool available);
     std::int64_t steadyNs() const;
 
     StreamClock m_clock{*this};
-    /// Looks at the stream now and then while it is open, so a server that goes away is noticed even
-    /// when nothing is being keyed.
+    /// Runs while a stream is open or the output is started, so a server that goes away is noticed
+    /// even when nothing is being keyed, and one that comes back is found.
     QTimer m_watchdog;
     SteadyClock m_steady;
     ToneRenderer::Queue m_queue;
     ToneRenderer m_renderer{m_queue, frameRate()};
+    std::deque<KeyEvent> m_overflow;
     std::unique_ptr<RtAudio> m_stream;
     unsigned m_periodFrames = 512;
 
@@ -98,15 +121,22 @@ private:
     std::atomic<std::int64_t> m_headFrames{0};
     std::atomic<std::int64_t> m_headSteadyNs{0};
     std::atomic<std::int64_t> m_renderedFrames{0};
+    /// Set by RtAudio's error callback on the audio thread, or by the audio callback when the server
+    /// takes frames far faster than it can play them; cleared by the main thread before a stream opens.
+    std::atomic<bool> m_streamFailed{false};
+    // Set by the main thread before the stream starts; read by the audio thread.
+    std::atomic<std::int64_t> m_openSteadyNs{0};
+    std::atomic<std::int64_t> m_openFrame{0};
 
     // Main thread: the mapping between keying time and frames while the stream runs.
     mutable Nanos m_lastNow{0};
     Nanos m_originTime{0};
     double m_originFrame = 0; ///< render position estimate when the stream's time base began
-    mutable Nanos m_steadyBase{0};
-    mutable std::int64_t m_steadyBaseNs = 0;
+    Nanos m_steadyBase{0};
+    std::int64_t m_steadyBaseNs = 0;
     std::int64_t m_lastOpenAttemptNs = -1'000'000'000'000;
     bool m_reportedFailure = false;
+    bool m_soundAvailable = true;
     QString m_lastError;
 };
 

@@ -15,6 +15,7 @@ void ToneRenderer::silence()
 {
     m_edgeCount = 0;
     m_baseLevel = 0;
+    m_keyDown = false;
     m_slip = 0;
     m_resetPending = true;
 }
@@ -26,6 +27,13 @@ void ToneRenderer::takeDueEvents()
         const double start = std::ceil(center - event->rampFrames / 2);
         if (start > double(m_frame))
             return;
+        // An edge to where the key already is changes nothing: after silence() the key is up here even if
+        // the timeline still holds it down, and that key-up must neither push the level below zero nor
+        // count as late.
+        if (event->type != KeyEvent::Type::Reset && (event->type == KeyEvent::Type::Down) == m_keyDown) {
+            m_queue.pop();
+            continue;
+        }
         // A reset only marks where the next tone begins; it is never late itself.
         if (start < double(m_frame) && event->type != KeyEvent::Type::Reset) {
             const auto late = std::int64_t(double(m_frame) - start);
@@ -40,7 +48,9 @@ void ToneRenderer::takeDueEvents()
             break;
         case KeyEvent::Type::Down:
         case KeyEvent::Type::Up: {
-            const int sign = event->type == KeyEvent::Type::Down ? 1 : -1;
+            const bool down = event->type == KeyEvent::Type::Down;
+            m_keyDown = down;
+            const int sign = down ? 1 : -1;
             if (sign > 0) {
                 if (m_resetPending) {
                     m_oscillator = 0;

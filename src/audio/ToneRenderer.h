@@ -26,8 +26,8 @@ public:
     /// passed shifts it and all later events by the lateness (counted in lateEvents()).
     void render(std::int16_t* out, std::size_t count);
 
-    /// Forgets every sounding edge and the slip; the next tone starts at oscillator sample 0.
-    /// Only while nothing renders (the stream is closed).
+    /// Forgets every sounding edge and the slip; the key is up until the next key-down, whose tone starts
+    /// at oscillator sample 0. Only while nothing renders (the stream is closed).
     void silence();
 
     /// Rendering thread only: the index of the next frame to render.
@@ -62,6 +62,7 @@ private:
     std::array<Edge, 16> m_edges{};
     int m_edgeCount = 0;
     int m_baseLevel = 0;
+    bool m_keyDown = false; ///< where the last edge taken leads
     std::int64_t m_oscillator = 0;
     bool m_resetPending = true;
     int m_frequencyHz = 0;

@@ -2,19 +2,110 @@
 // Runs through the private server that the test script starts; skipped when run without it.
 #include "audio/RtAudioOutput.h"
 #include "audio/TextPlayback.h"
+#include "core/keying/KeyingTimer.h"
 
 #include "KeyingExpectation.h"
 #include "MonitorRecorder.h"
 
+#include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace piltrane;
 using namespace piltrane::test;
+
+namespace {
+
+/// A PulseAudio server of a test's own with a null sink "own", so stopping it disturbs no other test.
+/// Started again, it listens on the same socket.
+class OwnServer
+{
+public:
+    OwnServer()
+    {
+        m_env = QProcessEnvironment::systemEnvironment();
+        m_env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_runtime.path());
+        m_env.insert(QStringLiteral("PULSE_RUNTIME_PATH"), m_runtime.filePath(QStringLiteral("pulse")));
+        m_env.insert(QStringLiteral("PULSE_SERVER"), QStringLiteral("unix:") + socket());
+    }
+    ~OwnServer() { kill(); }
+
+    QString socket() const { return m_runtime.filePath(QStringLiteral("pulse/native")); }
+    const QProcessEnvironment& environment() const { return m_env; }
+
+    /// Starts the server; true once its socket is there.
+    bool start()
+    {
+        QFile::remove(socket()); // left behind by a killed server
+        m_server.setProcessEnvironment(m_env);
+        m_server.start(QStringLiteral("pulseaudio"),
+                       {QStringLiteral("--system=false"), QStringLiteral("-n"), QStringLiteral("--exit-idle-time=-1"),
+                        QStringLiteral("--disallow-exit"), QStringLiteral("--log-level=error"),
+                        QStringLiteral("--load=module-null-sink sink_name=own"),
+                        QStringLiteral("--load=module-native-protocol-unix auth-anonymous=1")});
+        if (!m_server.waitForStarted())
+            return false;
+        QElapsedTimer waited;
+        waited.start();
+        while (!QFileInfo::exists(socket()) && waited.elapsed() < 10000)
+            QTest::qWait(20);
+        return QFileInfo::exists(socket());
+    }
+
+    void kill()
+    {
+        if (m_server.state() == QProcess::NotRunning)
+            return;
+        m_server.kill();
+        m_server.waitForFinished();
+    }
+
+    /// Records the null sink's monitor into `path` with a low latency; the reader also keeps the idle
+    /// sink from buffering seconds ahead.
+    bool record(QProcess& recorder, const QString& path) const
+    {
+        recorder.setProcessEnvironment(m_env);
+        recorder.start(QStringLiteral("parec"),
+                       {QStringLiteral("--latency-msec=10"), QStringLiteral("-d"), QStringLiteral("own.monitor"),
+                        QStringLiteral("--format=s16le"), QStringLiteral("--rate=%1").arg(MonitorRate),
+                        QStringLiteral("--channels=1"), QStringLiteral("--file-format=wav"), path});
+        return recorder.waitForStarted();
+    }
+
+private:
+    QTemporaryDir m_runtime;
+    QProcessEnvironment m_env;
+    QProcess m_server;
+};
+
+/// Points the program's clients at another server for the lifetime of the object.
+class ServerOverride
+{
+public:
+    explicit ServerOverride(const QByteArray& server) : m_saved(qgetenv("PULSE_SERVER"))
+    {
+        qputenv("PULSE_SERVER", server);
+    }
+    ~ServerOverride() { qputenv("PULSE_SERVER", m_saved); }
+
+private:
+    QByteArray m_saved;
+};
+
+/// Index of the first sample of a tone in a recording, or -1.
+qsizetype firstToneSample(const std::vector<short>& samples)
+{
+    const auto it = std::find_if(samples.begin(), samples.end(), [](short s) { return std::abs(s) > 1000; });
+    return it == samples.end() ? -1 : qsizetype(it - samples.begin());
+}
+
+} // namespace
 
 class TestLiveKeying : public QObject
 {
@@ -25,6 +116,7 @@ private slots:
     void recordedDurationsMatch();
     void withoutServerKeyingGoesOnSilently();
     void serverGoingAwayIsNoticed();
+    void serverRestartKeepsTimeAndSound();
 };
 
 void TestLiveKeying::init()
@@ -83,8 +175,13 @@ void TestLiveKeying::withoutServerKeyingGoesOnSilently()
     qputenv("PULSE_SERVER", "unix:/nonexistent/piltrane/native");
     {
         RtAudioOutput output;
+        QList<bool> changes;
+        output.soundAvailabilityChanged = [&](bool available) { changes << available; };
         QVERIFY(!output.openStream());
         QVERIFY(!output.lastError().isEmpty());
+        QVERIFY(!output.soundAvailable());
+        QCOMPARE(output.soundProblem(), output.lastError());
+        QCOMPARE(changes, QList<bool>{false});
         output.StartAudio(output.clock().now()); // tries again, quietly
         output.setPaused(false, output.clock().now());
         const Nanos before = output.clock().now();
@@ -95,6 +192,9 @@ void TestLiveKeying::withoutServerKeyingGoesOnSilently()
         const Nanos silentTime = output.clock().now();
         QVERIFY(output.openStream());
         QVERIFY(output.clock().now() >= silentTime);
+        QVERIFY(output.soundAvailable());
+        QVERIFY(output.soundProblem().isEmpty());
+        QCOMPARE(changes, (QList<bool>{false, true}));
         output.StartAudio(output.clock().now());
         QVERIFY(output.active());
     }
@@ -138,6 +238,99 @@ void TestLiveKeying::serverGoingAwayIsNoticed()
         output.setPaused(true, output.clock().now());
     }
     qputenv("PULSE_SERVER", saved);
+}
+
+void TestLiveKeying::serverRestartKeepsTimeAndSound()
+{
+    OwnServer server;
+    QVERIFY(server.start());
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const ServerOverride pointed(("unix:" + server.socket()).toUtf8());
+
+    RtAudioOutput output;
+    output.setToneFrequency(600);
+    output.setTimbre(Timbre::Sine);
+    QList<bool> changes;
+    output.soundAvailabilityChanged = [&](bool available) { changes << available; };
+    QVERIFY2(output.openStream(), qPrintable(output.lastError()));
+
+    // Dots and gaps of 50 ms, as long as the test runs; every tick checks that the keying's time goes on
+    // with the steady clock: never back, and never more than a small step ahead of it.
+    constexpr double MaxLeapMs = 500;
+    KeyingTimer timer(output.clock());
+    QElapsedTimer wall;
+    Nanos lastClock = output.clock().now();
+    qint64 lastWallMs = 0;
+    bool keyDown = false;
+    bool keying = true;
+    double worstLeapMs = 0;
+    bool wentBack = false;
+    bool recording = false;
+    qint64 keyDownWallMs = -1; // the first key-down once sound is back and recorded
+    timer.setOnTimer([&] {
+        const Nanos now = output.clock().now();
+        const qint64 wallMs = wall.elapsed();
+        wentBack = wentBack || now < lastClock;
+        worstLeapMs = std::max(worstLeapMs, double((now - lastClock).count()) / 1e6 - double(wallMs - lastWallMs));
+        lastClock = now;
+        lastWallMs = wallMs;
+        if (!keying)
+            return;
+        keyDown = !keyDown;
+        output.setPaused(!keyDown, timer.stamp());
+        if (keyDown && keyDownWallMs < 0 && recording && output.soundAvailable())
+            keyDownWallMs = wallMs;
+    });
+    timer.setInterval(50);
+    wall.start();
+    output.StartAudio(output.clock().now());
+    timer.setEnabled(true);
+    QTest::qWait(500);
+
+    // The server goes away while keying: the output says so, and the keying's time runs on.
+    server.kill();
+    const qint64 killedMs = wall.elapsed();
+    const Nanos clockAtKill = output.clock().now();
+    QTRY_VERIFY_WITH_TIMEOUT(!output.soundAvailable(), 5000);
+    QCOMPARE(changes, QList<bool>{false});
+    QVERIFY(!output.soundProblem().isEmpty());
+    QTest::qWait(1500);
+    const double silentWallMs = double(wall.elapsed() - killedMs);
+    const double silentClockMs = double((output.clock().now() - clockAtKill).count()) / 1e6;
+    QVERIFY2(silentClockMs > silentWallMs - MaxLeapMs && silentClockMs < silentWallMs + MaxLeapMs,
+             qPrintable(QStringLiteral("clock ran %1 ms in %2 ms").arg(silentClockMs).arg(silentWallMs)));
+
+    // The server comes back: a recorder on its monitor, and the output finds the server by itself.
+    QVERIFY(server.start());
+    const QString path = dir.filePath(QStringLiteral("monitor.wav"));
+    QProcess recorder;
+    QTRY_VERIFY_WITH_TIMEOUT((recorder.state() != QProcess::NotRunning || server.record(recorder, path)) &&
+                                 QFileInfo(path).size() > 4096,
+                             10000);
+    // The recording's start on the wall clock, from what it holds when first seen.
+    const qint64 recordingStartMs = wall.elapsed() - (QFileInfo(path).size() - 44) / 2 * 1000 / MonitorRate;
+    recording = true;
+    QTRY_VERIFY_WITH_TIMEOUT(output.soundAvailable(), 5000);
+    QCOMPARE(changes, (QList<bool>{false, true}));
+    QVERIFY(output.soundProblem().isEmpty());
+
+    // The next key-down is heard at once, not seconds later.
+    QTRY_VERIFY_WITH_TIMEOUT(keyDownWallMs >= 0, 5000);
+    std::vector<short> samples;
+    int rate = 0;
+    QTRY_VERIFY_WITH_TIMEOUT(readWav(path, samples, rate) && firstToneSample(samples) >= 0, 10000);
+    keying = false;
+    output.setPaused(true, output.clock().now());
+    const double heardMs = double(recordingStartMs) + double(firstToneSample(samples)) * 1000.0 / rate;
+    const double delayMs = heardMs - double(keyDownWallMs);
+    QVERIFY2(delayMs < 1000, qPrintable(QStringLiteral("heard %1 ms after the key-down").arg(delayMs)));
+    recorder.terminate();
+    recorder.waitForFinished();
+    timer.setEnabled(false);
+
+    QVERIFY(!wentBack);
+    QVERIFY2(worstLeapMs < MaxLeapMs, qPrintable(QStringLiteral("the clock leapt %1 ms").arg(worstLeapMs)));
 }
 
 QTEST_GUILESS_MAIN(TestLiveKeying)

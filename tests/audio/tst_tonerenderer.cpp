@@ -3,6 +3,7 @@
 
 #include <QTest>
 
+#include <algorithm>
 #include <vector>
 
 using namespace piltrane;
@@ -58,6 +59,8 @@ private slots:
     void overlappingRampsStayWithinFullScale();
     void lateEventShiftsTheRestAndIsCounted();
     void frequencyChangesAtNextKeyDown();
+    void keyDownAfterSilenceSoundsWhateverTheKeyWasBefore_data();
+    void keyDownAfterSilenceSoundsWhateverTheKeyWasBefore();
 };
 
 void TestToneRenderer::hardEdgeStartsAtFirstFrameAtOrAfterIt()
@@ -146,6 +149,34 @@ void TestToneRenderer::frequencyChangesAtNextKeyDown()
     const auto s = f.render(40);
     QCOMPARE(s[5], ToneGenerator::sample(Timbre::Sine, 500, 5));
     QCOMPARE(s[25], ToneGenerator::sample(Timbre::Sawtooth, 900, 15));
+}
+
+void TestToneRenderer::keyDownAfterSilenceSoundsWhateverTheKeyWasBefore_data()
+{
+    QTest::addColumn<double>("ramp");
+    QTest::newRow("hard edges") << 0.0;
+    QTest::newRow("ramps") << 4.0;
+}
+
+void TestToneRenderer::keyDownAfterSilenceSoundsWhateverTheKeyWasBefore()
+{
+    // A stream that closes while the key is down (its server went away) and opens again: the renderer
+    // starts silent, and the key-up it then gets must not keep the next key-down from sounding.
+    QFETCH(double, ramp);
+    Fixture f;
+    f.queue.push(edge(KeyEvent::Type::Down, 10, ramp));
+    f.render(50);
+    f.renderer.silence();
+    f.queue.push(edge(KeyEvent::Type::Up, 100, ramp));
+    f.queue.push(edge(KeyEvent::Type::Down, 200, ramp));
+    f.queue.push(edge(KeyEvent::Type::Up, 300, ramp));
+    const auto s = f.render(300); // frames 50 to 349
+    const int down = 200 - 50;
+    const int up = 300 - 50;
+    QVERIFY(firstNonZero(s) >= down - int(ramp));
+    QVERIFY(firstNonZero(s) < down + 4);
+    QCOMPARE(firstNonZero(s, up + int(ramp)), -1);
+    QCOMPARE(int(*std::max_element(s.begin(), s.end())), 8192);
 }
 
 QTEST_GUILESS_MAIN(TestToneRenderer)

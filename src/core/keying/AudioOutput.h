@@ -2,6 +2,10 @@
 
 #include "core/keying/Clock.h"
 
+#include <QString>
+
+#include <functional>
+
 namespace piltrane {
 
 /// Waveforms of the tone.
@@ -33,6 +37,15 @@ public:
     /// Takes effect at the next key-down.
     virtual void setTimbre(Timbre timbre) = 0;
     virtual Timbre timbre() const = 0;
+
+    /// False while the tone cannot be heard (no audio device could be opened, or the audio server went
+    /// away); keying goes on silently meanwhile. Outputs without a device are always available.
+    virtual bool soundAvailable() const { return true; }
+    /// Why no sound is heard, in English for the log (the window shows its own text); empty while
+    /// soundAvailable().
+    virtual QString soundProblem() const { return {}; }
+    /// Called on the main thread each time soundAvailable() changes, with its new value.
+    std::function<void(bool available)> soundAvailabilityChanged;
 };
 
 } // namespace piltrane
