@@ -2,6 +2,7 @@
 // line keeps the promises of the passes.
 #include "core/editor/TextAdjuster.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -37,7 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // The first byte chooses the step; the rest is UTF-16, so that lone surrogates and every character
     // of the editor can occur.
     const int step = 1 + data[0] % 8;
-    const qsizetype units = qsizetype((size - 1) / 2);
+    // The passes work line by line; a few lines are enough, and short inputs keep the runs quick.
+    const qsizetype units = std::min<qsizetype>(qsizetype((size - 1) / 2), 256);
     QString text(units, Qt::Uninitialized);
     std::memcpy(text.data(), data + 1, size_t(units) * 2);
     const QStringList lines = text.split(u'\n');

@@ -2,6 +2,7 @@
 // line is clean text.
 #include "core/editor/TextLoader.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 
@@ -36,7 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     small.readBytes = 1 + data[0] % 16;
     small.decodeBytes = 1 + data[1] % 16;
     const int maxLines = 1 + data[2] % 8;
-    const QByteArray text(reinterpret_cast<const char*>(data) + 3, qsizetype(size - 3));
+    // Steps of a few bytes make a call per byte; a short text is enough to put every border everywhere.
+    const QByteArray text(reinterpret_cast<const char*>(data) + 3, std::min<qsizetype>(qsizetype(size - 3), 128));
 
     const QStringList inSteps = loadAll(text, small, maxLines);
     const QStringList atOnce = loadAll(text, TextLoader::Steps{}, 1'000'000);

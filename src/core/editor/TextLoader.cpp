@@ -127,10 +127,9 @@ void TextLoader::takeBytes(const char* data, qsizetype size)
         }
         if (c == '\0')
             continue;
-        if (c == '\n')
-            ++m_lineFeeds;
-        else if (c == '\r')
-            ++m_carriageReturns;
+        if (c == '\r' || (c == '\n' && m_lastByte != '\r'))
+            ++m_lineEnds;
+        m_lastByte = c;
         *out++ = c;
         const auto b = static_cast<unsigned char>(c);
         if (!m_validUtf8 || (b < 0x80 && m_utf8Due == 0))
@@ -179,18 +178,26 @@ void TextLoader::endReading()
     // The byte-order mark says UTF-8; it is not part of the text.
     if (m_encoding == Encoding::Utf8 && startsWithByteOrderMark(m_text))
         m_pos = 3;
-    if (m_pos >= m_text.size())
+    if (lineCount() > m_steps.maxLines)
+        finish(Error::TooLarge);
+    else if (m_pos >= m_text.size())
         finish(m_error);
     else
         m_state = State::Splitting;
+}
+
+qsizetype TextLoader::lineCount() const
+{
+    const bool lastLineOpen = m_text.size() > m_pos && m_lastByte != '\r' && m_lastByte != '\n';
+    return m_lineEnds + (lastLineOpen ? 1 : 0);
 }
 
 void TextLoader::splitLines(QStringList& lines, int maxLines)
 {
     if (!m_reserved) {
         // Growing a list of a few hundred thousand lines on the way would copy it now and then, each time in
-        // one long step. Line ends are counted once for CR LF files, LF files and CR files alike.
-        lines.reserve(lines.size() + std::max(m_lineFeeds, m_carriageReturns) + 1);
+        // one long step.
+        lines.reserve(lines.size() + lineCount());
         m_reserved = true;
     }
     const char* data = m_text.constData();

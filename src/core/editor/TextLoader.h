@@ -30,7 +30,7 @@ public:
         Missing,    ///< there is no file of that name
         NotAFile,   ///< a folder, a device, a pipe: nothing the editor can read
         Unreadable, ///< the file could not be opened
-        TooLarge,   ///< above `MaxFileBytes`; nothing is read
+        TooLarge,   ///< above `MaxFileBytes` (nothing is read) or `MaxLines`; no line is handed out
         ReadFailed, ///< reading stopped part-way; the lines read until then are handed out
     };
 
@@ -42,13 +42,18 @@ public:
 
     /// The largest file the editor takes: 64 MiB.
     static constexpr qint64 MaxFileBytes = 64 * 1024 * 1024;
+    /// The most lines the editor takes: 64 MiB of lines of 32 bytes. Each line costs the editor far more than
+    /// its characters, so 64 MiB of line ends alone would exhaust the memory.
+    static constexpr qsizetype MaxLines = 2'000'000;
 
-    /// How much one call may do. The defaults keep a call to about a millisecond on a slow machine.
+    /// How much one call may do, and how large a text may be. The default steps keep a call to about a
+    /// millisecond on a slow machine.
     struct Steps
     {
         qsizetype readBytes = 256 * 1024;   ///< bytes read from the file per call
         qsizetype decodeBytes = 256 * 1024; ///< bytes turned into lines per call
-        qint64 maxBytes = MaxFileBytes;     ///< the largest text accepted
+        qint64 maxBytes = MaxFileBytes;
+        qsizetype maxLines = MaxLines;
     };
 
     TextLoader();
@@ -85,6 +90,7 @@ private:
     void takeBytes(const char* data, qsizetype size);
     void endReading();
     void splitLines(QStringList& lines, int maxLines);
+    qsizetype lineCount() const; ///< of the whole text, once it is read
     QString decode(qsizetype from, qsizetype to);
     void finish(Error error);
 
@@ -104,8 +110,8 @@ private:
     QByteArray m_text; ///< the text read so far: no NUL, nothing from the mark 26 on
     qsizetype m_pos = 0;
     QString m_partLine; ///< the start of a line longer than one call's share
-    qsizetype m_lineFeeds = 0;
-    qsizetype m_carriageReturns = 0;
+    qsizetype m_lineEnds = 0;
+    char m_lastByte = 0; ///< the last byte of m_text, to count a CR LF once
     bool m_reserved = false;
 
     // UTF-8 check across chunks: continuation bytes still due and the range of the next one.

@@ -159,17 +159,20 @@ void TestTextLoader::errors_data()
     QTest::addColumn<QString>("what");
     QTest::addColumn<Error>("error");
     QTest::addColumn<int>("lines");
+    QTest::addColumn<bool>("refusedAtOpen");
 
-    QTest::newRow("missing file") << u"missing"_qs << Error::Missing << 0;
-    QTest::newRow("empty name") << u"empty name"_qs << Error::Missing << 0;
-    QTest::newRow("dangling link") << u"dangling link"_qs << Error::Missing << 0;
-    QTest::newRow("folder") << u"folder"_qs << Error::NotAFile << 0;
-    QTest::newRow("pipe") << u"pipe"_qs << Error::NotAFile << 0;
-    QTest::newRow("device") << u"device"_qs << Error::NotAFile << 0;
-    QTest::newRow("one byte above 64 MiB") << u"too large"_qs << Error::TooLarge << 0;
-    QTest::newRow("exactly 64 MiB") << u"largest"_qs << Error::None << 1;
-    QTest::newRow("grows beyond the limit while read") << u"grows"_qs << Error::TooLarge << 0;
-    QTest::newRow("read error at the start") << u"read error"_qs << Error::ReadFailed << 0;
+    QTest::newRow("missing file") << u"missing"_qs << Error::Missing << 0 << true;
+    QTest::newRow("empty name") << u"empty name"_qs << Error::Missing << 0 << true;
+    QTest::newRow("dangling link") << u"dangling link"_qs << Error::Missing << 0 << true;
+    QTest::newRow("folder") << u"folder"_qs << Error::NotAFile << 0 << true;
+    QTest::newRow("pipe") << u"pipe"_qs << Error::NotAFile << 0 << true;
+    QTest::newRow("device") << u"device"_qs << Error::NotAFile << 0 << true;
+    QTest::newRow("one byte above 64 MiB") << u"too large"_qs << Error::TooLarge << 0 << true;
+    QTest::newRow("exactly 64 MiB") << u"largest"_qs << Error::None << 1 << false;
+    QTest::newRow("grows beyond the limit while read") << u"grows"_qs << Error::TooLarge << 0 << false;
+    QTest::newRow("one line above the limit") << u"too many lines"_qs << Error::TooLarge << 0 << false;
+    QTest::newRow("as many lines as the limit") << u"most lines"_qs << Error::None << 10 << false;
+    QTest::newRow("read error at the start") << u"read error"_qs << Error::ReadFailed << 0 << false;
 }
 
 void TestTextLoader::errors()
@@ -177,6 +180,7 @@ void TestTextLoader::errors()
     QFETCH(QString, what);
     QFETCH(Error, error);
     QFETCH(int, lines);
+    QFETCH(bool, refusedAtOpen);
 
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
@@ -205,6 +209,11 @@ void TestTextLoader::errors()
         // Files of the process table claim a size of 0 and still have content.
         path = u"/proc/self/status"_qs;
         steps.maxBytes = 100;
+    } else if (what == u"too many lines"_qs || what == u"most lines"_qs) {
+        // CR LF, CR and LF each end one line; the last line needs no end.
+        QVERIFY(writeFile(path, what == u"too many lines"_qs ? "1\r\n2\r3\n4\n\r6\r\n\r\n8\r9\n10\r\n11"
+                                                             : "1\r\n2\r3\n4\n\r6\r\n\r\n8\r9\n10\r\n"));
+        steps.maxLines = 10;
     } else if (what == u"read error"_qs) {
         // Reading at address 0 of one's own memory fails.
         path = u"/proc/self/mem"_qs;
@@ -216,10 +225,11 @@ void TestTextLoader::errors()
     QCOMPARE(run.error, error);
     QCOMPARE(run.lines.size(), lines);
     QVERIFY(loader.atEnd());
-    if (error != Error::ReadFailed && !(what == u"grows"_qs))
-        QCOMPARE(opened, error); // refused before anything is read
-    if (lines == 1)
+    QCOMPARE(opened, refusedAtOpen ? error : Error::None);
+    if (what == u"largest"_qs)
         QCOMPARE(run.lines.first(), u"x"_qs);
+    if (what == u"most lines"_qs)
+        QCOMPARE(run.lines.last(), u"10"_qs);
 }
 
 void TestTextLoader::unreadableFile()
