@@ -66,6 +66,7 @@ leave_chroot() {
     done
 }
 trap leave_chroot EXIT
+trap 'exit 130' INT TERM
 
 in_chroot() {
     # A clean environment, as on a machine just set up.
@@ -128,8 +129,10 @@ prove() {
         home=/home/learner
     fi
     git clone -q "$repo" "$root$home/piltrane"
-    [ "$as_user" -eq 1 ] && chroot "$root" chown -R learner:learner "$home/piltrane"
     echo "== $name: commit $(git -C "$root$home/piltrane" log -1 --format='%h %s')" | tee -a "$log"
+    if [ "$as_user" -eq 1 ]; then
+        chroot "$root" chown -R learner:learner "$home/piltrane"
+    fi
 
     echo "== $name: scripts/run.sh"
     # run.sh ends in the trainer itself (exec), so its process becomes the trainer.
@@ -188,8 +191,10 @@ prove() {
         fi
     fi
     local versions
-    versions=$(chroot "$root" dpkg-query -W -f='${Package} ${Version}\n' cmake qt6-base-dev librtaudio-dev g++ \
-        pulseaudio pipewire-pulse wireplumber 2>/dev/null | tr '\n' ',' | sed 's/,$//; s/,/, /g')
+    # dpkg-query fails for the packages that are not there; list those that are.
+    versions=$(chroot "$root" dpkg-query -W -f='${db:Status-Abbrev}${Package} ${Version}\n' cmake qt6-base-dev \
+        librtaudio-dev g++ pulseaudio pipewire-pulse wireplumber 2>/dev/null | sed -n 's/^ii *//p' |
+        paste -sd, - | sed 's/,/, /g' || true)
     verdict+=("versions: $versions")
 
     leave_chroot
