@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QVarLengthArray>
 
 #include <limits>
 
@@ -31,16 +32,35 @@ QByteArrayView trimmed(QByteArrayView text)
     return text.sliced(begin, end - begin);
 }
 
+char foldedChar(char c)
+{
+    return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
+}
+
 // Names are compared with ASCII letters folded; other bytes must be equal.
 QByteArray folded(QByteArrayView name)
 {
     QByteArray out(name.size(), Qt::Uninitialized);
-    for (qsizetype i = 0; i < name.size(); ++i) {
-        const char c = name[i];
-        out[i] = (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
-    }
+    for (qsizetype i = 0; i < name.size(); ++i)
+        out[i] = foldedChar(name[i]);
     return out;
 }
+
+// A folded name for one lookup, without allocating for the short names a settings file has.
+class FoldedLookup
+{
+public:
+    explicit FoldedLookup(QByteArrayView name) : m_bytes(name.size())
+    {
+        for (qsizetype i = 0; i < name.size(); ++i)
+            m_bytes[i] = foldedChar(name[i]);
+    }
+    /// Valid while this object lives.
+    QByteArray key() const { return QByteArray::fromRawData(m_bytes.constData(), m_bytes.size()); }
+
+private:
+    QVarLengthArray<char, 64> m_bytes;
+};
 
 // Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
 bool isValidUtf8(QByteArrayView bytes, bool* hasNonAscii)
@@ -161,30 +181,33 @@ IniFile IniFile::parse(const QByteArray& raw)
 {
     IniFile file;
     QByteArrayView data = raw;
-    QByteArray converted;
     bool hasNonAscii = false;
     if (isValidUtf8(data, &hasNonAscii) && hasNonAscii) {
         const bool byteOrderMark = data.startsWith(ByteOrderMark);
         const QByteArrayView body = byteOrderMark ? data.sliced(3) : data;
         Cp1252::Encoded encoded = Cp1252::fromUnicode(QString::fromUtf8(body));
         if (encoded.dropped == 0) {
-            converted = std::move(encoded.bytes);
-            data = converted;
+            file.m_text = std::move(encoded.bytes);
         } else {
             file.m_encoding = Encoding::Utf8;
             file.m_byteOrderMark = byteOrderMark;
-            data = body;
+            file.m_text = body.toByteArray();
         }
+    } else {
+        // A copy of its own: `raw` may be a view of bytes that do not outlive it.
+        file.m_text = QByteArray(raw.constData(), raw.size());
     }
 
+    // The lines stay views of the file's text until they are changed: no allocation per line.
+    const char* text = file.m_text.constData();
+    const qsizetype n = file.m_text.size();
     qsizetype start = 0;
-    const qsizetype n = data.size();
     while (start < n) {
         qsizetype end = start;
-        while (end < n && data[end] != '\r' && data[end] != '\n')
+        while (end < n && text[end] != '\r' && text[end] != '\n')
             ++end;
-        file.addLine(data.sliced(start, end - start).toByteArray());
-        if (end < n && data[end] == '\r' && end + 1 < n && data[end + 1] == '\n')
+        file.addLine(QByteArray::fromRawData(text + start, end - start));
+        if (end < n && text[end] == '\r' && end + 1 < n && text[end + 1] == '\n')
             ++end;
         start = end + 1;
     }
@@ -204,30 +227,46 @@ void IniFile::addLine(const QByteArray& text)
             Section section;
             section.foldedName = folded(trimmed(QByteArrayView(text).sliced(first + 1, close - first - 1)));
             section.hasHeader = true;
-            section.lines.push_back({text, -1});
-            m_sectionsByName[section.foldedName].push_back(qsizetype(m_sections.size()));
+            section.lines.push_back({text});
             m_sections.push_back(std::move(section));
             return;
         }
     }
 
-    Section& current = m_sections.back();
-    Line line{text, -1};
+    Line line{text};
     if (first < n && text[first] != ';' && text[first] != '#') {
-        const qsizetype equals = text.indexOf('=', first);
-        if (equals >= 0) {
-            qsizetype valueStart = equals + 1;
-            while (valueStart < n && isBlank(text[valueStart]))
-                ++valueStart;
-            line.valueStart = valueStart;
-            if (current.hasHeader) {
-                const QByteArray key = folded(trimmed(QByteArrayView(text).sliced(first, equals - first)));
-                if (!current.firstEntry.contains(key))
-                    current.firstEntry.insert(key, qsizetype(current.lines.size()));
-            }
+        line.equals = text.indexOf('=', first);
+        if (line.equals >= 0) {
+            line.valueStart = line.equals + 1;
+            while (line.valueStart < n && isBlank(text[line.valueStart]))
+                ++line.valueStart;
         }
     }
-    current.lines.push_back(std::move(line));
+    m_sections.back().lines.push_back(std::move(line));
+}
+
+const IniFile::Index& IniFile::index() const
+{
+    if (m_index)
+        return *m_index;
+    Index& index = m_index.emplace();
+    index.firstEntryLines.resize(m_sections.size());
+    for (qsizetype s = 0; s < qsizetype(m_sections.size()); ++s) {
+        const Section& section = m_sections[s];
+        if (!section.hasHeader)
+            continue;
+        index.sectionsByName[section.foldedName].push_back(s);
+        QHash<QByteArray, qsizetype>& entries = index.firstEntryLines[s];
+        for (qsizetype l = 0; l < qsizetype(section.lines.size()); ++l) {
+            const Line& line = section.lines[l];
+            if (line.equals < 0)
+                continue;
+            const QByteArray key = folded(trimmed(QByteArrayView(line.text).first(line.equals)));
+            if (!entries.contains(key))
+                entries.insert(key, l);
+        }
+    }
+    return index;
 }
 
 QByteArray IniFile::serialize() const
@@ -260,14 +299,17 @@ qsizetype IniFile::lineCount() const
 
 IniFile::Position IniFile::find(QByteArrayView section, QByteArrayView key) const
 {
-    const auto sections = m_sectionsByName.constFind(folded(section));
-    if (sections == m_sectionsByName.cend())
+    const Index& names = index();
+    const FoldedLookup foldedSection(section);
+    const auto sections = names.sectionsByName.constFind(foldedSection.key());
+    if (sections == names.sectionsByName.cend())
         return {};
-    const QByteArray foldedKey = folded(key);
-    for (qsizetype index : *sections) {
-        const auto entry = m_sections[index].firstEntry.constFind(foldedKey);
-        if (entry != m_sections[index].firstEntry.cend())
-            return {index, *entry};
+    const FoldedLookup foldedKey(key);
+    for (qsizetype s : *sections) {
+        const QHash<QByteArray, qsizetype>& entries = names.firstEntryLines[s];
+        const auto entry = entries.constFind(foldedKey.key());
+        if (entry != entries.cend())
+            return {s, *entry};
     }
     return {sections->front(), -1};
 }
@@ -286,13 +328,21 @@ QByteArray IniFile::fromFileEncoding(QByteArrayView bytes) const
     return Cp1252::fromUnicode(QString::fromUtf8(bytes)).bytes;
 }
 
-std::optional<QByteArray> IniFile::value(QByteArrayView section, QByteArrayView key) const
+std::optional<QByteArrayView> IniFile::rawValue(QByteArrayView section, QByteArrayView key) const
 {
     const Position at = find(section, key);
     if (at.line < 0)
         return std::nullopt;
     const Line& line = m_sections[at.section].lines[at.line];
-    return fromFileEncoding(trimmed(QByteArrayView(line.text).sliced(line.valueStart)));
+    return trimmed(QByteArrayView(line.text).sliced(line.valueStart));
+}
+
+std::optional<QByteArray> IniFile::value(QByteArrayView section, QByteArrayView key) const
+{
+    const std::optional<QByteArrayView> raw = rawValue(section, key);
+    if (!raw)
+        return std::nullopt;
+    return fromFileEncoding(*raw);
 }
 
 void IniFile::setValue(QByteArrayView section, QByteArrayView key, const QByteArray& value)
@@ -301,7 +351,9 @@ void IniFile::setValue(QByteArrayView section, QByteArrayView key, const QByteAr
     Position at = find(section, key);
     if (at.line >= 0) {
         Line& line = m_sections[at.section].lines[at.line];
-        line.text = line.text.left(line.valueStart) + text;
+        // An unchanged value leaves its line exactly as it was, blanks and all.
+        if (trimmed(QByteArrayView(line.text).sliced(line.valueStart)) != text)
+            line.text = line.text.left(line.valueStart) + text;
         return;
     }
 
@@ -309,13 +361,14 @@ void IniFile::setValue(QByteArrayView section, QByteArrayView key, const QByteAr
         // A blank line sets a new section apart from the one before it.
         const Section& last = m_sections.back();
         if (!last.lines.empty() && !trimmed(last.lines.back().text).isEmpty())
-            m_sections.back().lines.push_back({QByteArray(), -1});
+            m_sections.back().lines.push_back({QByteArray()});
         Section added;
         added.foldedName = folded(section);
         added.hasHeader = true;
-        added.lines.push_back({'[' + toFileEncoding(section.toByteArray()) + ']', -1});
+        added.lines.push_back({'[' + toFileEncoding(section.toByteArray()) + ']'});
         at.section = qsizetype(m_sections.size());
-        m_sectionsByName[added.foldedName].push_back(at.section);
+        m_index->sectionsByName[added.foldedName].push_back(at.section);
+        m_index->firstEntryLines.emplace_back();
         m_sections.push_back(std::move(added));
     }
 
@@ -326,13 +379,15 @@ void IniFile::setValue(QByteArrayView section, QByteArrayView key, const QByteAr
     while (insertAt > 1 && trimmed(target.lines[insertAt - 1].text).isEmpty())
         --insertAt;
     const QByteArray keyText = toFileEncoding(key.toByteArray());
-    target.lines.insert(target.lines.begin() + insertAt, Line{keyText + '=' + text, keyText.size() + 1});
-    target.firstEntry.insert(folded(key), insertAt);
+    target.lines.insert(target.lines.begin() + insertAt,
+                        Line{keyText + '=' + text, keyText.size(), keyText.size() + 1});
+    m_index->firstEntryLines[at.section].insert(folded(key), insertAt);
 }
 
 int IniFile::readInteger(QByteArrayView section, QByteArrayView key, int defaultValue) const
 {
-    const std::optional<QByteArray> text = value(section, key);
+    // Integers are ASCII: the bytes as they stand in the file serve in either encoding.
+    const std::optional<QByteArrayView> text = rawValue(section, key);
     if (!text)
         return defaultValue;
     return parseIniInteger(*text).value_or(defaultValue);

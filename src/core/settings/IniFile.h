@@ -73,14 +73,20 @@ private:
     struct Line
     {
         QByteArray text;           ///< without the line end, in the file's encoding
-        qsizetype valueStart = -1; ///< where the value begins; -1 when the line is no entry
+        qsizetype equals = -1;     ///< where the "=" of an entry stands; -1 when the line is no entry
+        qsizetype valueStart = -1; ///< where the value begins
     };
     struct Section
     {
         QByteArray foldedName; ///< empty for the lines before the first section
         bool hasHeader = false;
-        std::vector<Line> lines;                 ///< the header line first when there is one
-        QHash<QByteArray, qsizetype> firstEntry; ///< folded key name to its line
+        std::vector<Line> lines; ///< the header line first when there is one
+    };
+    /// Where names stand; built at the first lookup, so that merely reading and writing a file costs little.
+    struct Index
+    {
+        QHash<QByteArray, std::vector<qsizetype>> sectionsByName;  ///< folded name to sections, in file order
+        std::vector<QHash<QByteArray, qsizetype>> firstEntryLines; ///< per section: folded key to its line
     };
 
     struct Position
@@ -88,13 +94,17 @@ private:
         qsizetype section = -1;
         qsizetype line = -1;
     };
+    const Index& index() const;
     Position find(QByteArrayView section, QByteArrayView key) const;
+    /// The value as it stands in the file, in the file's encoding.
+    std::optional<QByteArrayView> rawValue(QByteArrayView section, QByteArrayView key) const;
     QByteArray toFileEncoding(const QByteArray& cp1252) const;
     QByteArray fromFileEncoding(QByteArrayView bytes) const;
     void addLine(const QByteArray& text);
 
-    std::vector<Section> m_sections;                            ///< the lines before the first header are section 0
-    QHash<QByteArray, std::vector<qsizetype>> m_sectionsByName; ///< folded name to sections, in file order
+    QByteArray m_text;               ///< the text as read, in the file's encoding; unchanged lines are views of it
+    std::vector<Section> m_sections; ///< the lines before the first header are section 0
+    mutable std::optional<Index> m_index;
     Encoding m_encoding = Encoding::Windows1252;
     bool m_byteOrderMark = false;
 };

@@ -2,6 +2,8 @@
 
 #include "core/settings/IniFile.h"
 
+#include <cstdio>
+
 namespace piltrane {
 
 namespace {
@@ -17,10 +19,21 @@ constexpr char Sound[] = "Sound";
 constexpr quint16 GermanOffset = 0;
 constexpr quint16 EnglishOffset = 10000;
 
-QByteArray lessonKey(int lesson, const char* column)
+// "Lesson", the number without leading zeros, the column: Lesson1Ltr .. Lesson18Spc.
+class LessonKey
 {
-    return "Lesson" + QByteArray::number(lesson) + column;
-}
+public:
+    LessonKey(int lesson, const char* column)
+    {
+        const int length = std::snprintf(m_text, sizeof m_text, "Lesson%d%s", lesson, column);
+        m_length = length < 0 ? 0 : qMin<int>(length, sizeof m_text - 1);
+    }
+    operator QByteArrayView() const { return QByteArrayView(m_text, m_length); }
+
+private:
+    char m_text[24];
+    int m_length = 0;
+};
 
 // "$" and at least three upper-case hexadecimal digits; a negative number as its 32 bits.
 QByteArray dollarHex(int value)
@@ -32,7 +45,8 @@ QByteArray dollarHex(int value)
 
 LessonRows defaultLessonRows()
 {
-    return {{
+    // Built once; copies share the bytes.
+    static const LessonRows rows = {{
         {"elv", "0", ">"},
         {"asq", "", ""},
         {"t", "2", "="},
@@ -52,6 +66,7 @@ LessonRows defaultLessonRows()
         {"zw", "", ""},
         {"", "16", ""},
     }};
+    return rows;
 }
 
 PracticeSettings readPracticeSettings(const IniFile& file)
@@ -114,9 +129,9 @@ PracticeSettings readPracticeSettings(const IniFile& file)
     for (int n = 1; n <= SettingsLessonCount; ++n) {
         const LessonRow& standard = d.Lessons[n - 1];
         LessonRow& row = s.Lessons[n - 1];
-        row.Ltr = file.readString(CharacterSet, lessonKey(n, "Ltr"), standard.Ltr).left(LessonValueLength);
-        row.Num = file.readString(CharacterSet, lessonKey(n, "Num"), standard.Num).left(LessonValueLength);
-        row.Spc = file.readString(CharacterSet, lessonKey(n, "Spc"), standard.Spc).left(LessonValueLength);
+        row.Ltr = file.readString(CharacterSet, LessonKey(n, "Ltr"), standard.Ltr).left(LessonValueLength);
+        row.Num = file.readString(CharacterSet, LessonKey(n, "Num"), standard.Num).left(LessonValueLength);
+        row.Spc = file.readString(CharacterSet, LessonKey(n, "Spc"), standard.Spc).left(LessonValueLength);
     }
 
     const int language = file.readInteger(Settings, "Language", d.Language);
@@ -186,9 +201,9 @@ void writePracticeSettings(IniFile& file, const PracticeSettings& s)
     file.writeString(CharacterSet, "Prosigns", s.Prosigns);
     for (int n = 1; n <= SettingsLessonCount; ++n) {
         const LessonRow& row = s.Lessons[n - 1];
-        file.writeString(CharacterSet, lessonKey(n, "Ltr"), row.Ltr);
-        file.writeString(CharacterSet, lessonKey(n, "Num"), row.Num);
-        file.writeString(CharacterSet, lessonKey(n, "Spc"), row.Spc);
+        file.writeString(CharacterSet, LessonKey(n, "Ltr"), row.Ltr);
+        file.writeString(CharacterSet, LessonKey(n, "Num"), row.Num);
+        file.writeString(CharacterSet, LessonKey(n, "Spc"), row.Spc);
     }
     file.writeInteger(CharacterSet, "CharSet1Chars", s.CharSet1Chars);
     file.writeInteger(CharacterSet, "CharSet2Chars", s.CharSet2Chars);

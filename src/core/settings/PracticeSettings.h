@@ -94,11 +94,12 @@ struct PracticeSettings
     bool FarnswOldActive = false; ///< `FarnswOldActive`: the Farnsworth choice kept while expert mode is off
 
     // [CharacterSet] (Windows-1252 texts)
-    QByteArray Letters = "abcdefghijklmnopqrstuvwxyz"; ///< text of `cmbBu`, also added to its drop-down list
-    QByteArray Diacritics = "\xE4\xF6\xFC";            ///< `cmbUml` likewise ("äöü")
-    QByteArray Numbers = "0123456789";                 ///< `cmbZi` likewise
-    QByteArray Punctuation = ".,/=?";                  ///< `cmbSatzZ` likewise
-    QByteArray Prosigns = "~";                         ///< `cmbSonderZ` likewise
+    QByteArray Letters =
+        QByteArrayLiteral("abcdefghijklmnopqrstuvwxyz");       ///< text of `cmbBu`, also added to its drop-down list
+    QByteArray Diacritics = QByteArrayLiteral("\xE4\xF6\xFC"); ///< `cmbUml` likewise ("äöü")
+    QByteArray Numbers = QByteArrayLiteral("0123456789");      ///< `cmbZi` likewise
+    QByteArray Punctuation = QByteArrayLiteral(".,/=?");       ///< `cmbSatzZ` likewise
+    QByteArray Prosigns = QByteArrayLiteral("~");              ///< `cmbSonderZ` likewise
     /// Set 1 categories, bit 0 (1) `ckbBu1`, bit 1 (2) `ckbUml1`, bit 2 (4) `ckbZi1`, bit 3 (8) `ckbSatzZ1`,
     /// bit 4 (16) `ckbSonder1`; higher bits are ignored.
     int CharSet1Chars = 1;
