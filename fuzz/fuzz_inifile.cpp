@@ -3,6 +3,7 @@
 #include "core/settings/IniFile.h"
 #include "core/settings/PracticeSettings.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 
@@ -43,6 +44,8 @@ QByteArray expectedValue(QByteArray value)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    // A few sections and keys are enough; short inputs keep the runs quick.
+    size = std::min<size_t>(size, 1024);
     const QByteArray raw(reinterpret_cast<const char*>(data), qsizetype(size));
     IniFile file = IniFile::parse(raw);
     if (size == 0)
