@@ -9,6 +9,9 @@
 #include <QEventLoop>
 #include <QTimer>
 
+#include <algorithm>
+#include <cmath>
+
 namespace piltrane {
 
 namespace {
@@ -31,12 +34,38 @@ ElementTimes elementTimesFor(const KeyingParameters& parameters)
     return ComputeElementTimes(parameters.lettersPerMinute, parameters.rhythm).times;
 }
 
-std::unique_ptr<WavOutput> renderText(const QByteArray& text, const KeyingParameters& parameters)
+std::int64_t renderedFrames(const QByteArray& text, const KeyingParameters& parameters, std::int64_t limitFrames)
+{
+    VirtualClock clock;
+    KeyingTimer timer(clock);
+    timer.setManual(true);
+    SilentOutput silent;
+    const MorseTable table;
+    KeyingSequencer sequencer(table, timer, silent);
+    configure(sequencer, timer, silent, parameters);
+    TextKeyer keyer(sequencer, timer, silent);
+    keyer.start(text, parameters.lettersPerMinute);
+    auto framesAt = [&](Nanos t) {
+        // What WavOutput::finish renders: up to the end plus the tail of the last ramp, and one frame.
+        const double rampFrames = std::max(0.0, parameters.rampMs) * parameters.frameRate / 1000.0;
+        return std::int64_t(std::ceil(exactFrameAt(t, parameters.frameRate) + rampFrames / 2)) + 1;
+    };
+    while (!keyer.finished() && timer.fireNext()) {
+        if (framesAt(clock.now()) > limitFrames)
+            return framesAt(clock.now());
+    }
+    timer.setEnabled(false);
+    return framesAt(keyer.endTime());
+}
+
+std::unique_ptr<WavOutput> renderText(const QByteArray& text, const KeyingParameters& parameters,
+                                      std::int64_t expectedFrames)
 {
     VirtualClock clock;
     KeyingTimer timer(clock);
     timer.setManual(true);
     auto wav = std::make_unique<WavOutput>(parameters.frameRate);
+    wav->reserve(expectedFrames);
     const MorseTable table;
     KeyingSequencer sequencer(table, timer, *wav);
     configure(sequencer, timer, *wav, parameters);

@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <cstdint>
 #include <memory>
 
 namespace piltrane {
@@ -23,8 +24,14 @@ struct KeyingParameters
 };
 
 /// The start signal, `text` (Windows-1252 bytes) and AR keyed through the trainer's sequencer in
-/// virtual time: the exact samples, as fast as the CPU allows.
-std::unique_ptr<WavOutput> renderText(const QByteArray& text, const KeyingParameters& parameters);
+/// virtual time: the exact samples, as fast as the CPU allows. `expectedFrames` (from renderedFrames())
+/// lets the memory be taken at once.
+std::unique_ptr<WavOutput> renderText(const QByteArray& text, const KeyingParameters& parameters,
+                                      std::int64_t expectedFrames = 0);
+
+/// How many frames renderText would produce, worked out by keying into silence, without rendering.
+/// Stops as soon as the keying passes `limitFrames` and then returns a value above it.
+std::int64_t renderedFrames(const QByteArray& text, const KeyingParameters& parameters, std::int64_t limitFrames);
 
 /// The same keyed live through the system's audio server, returning when the sound has been played.
 /// Runs its own event loop. False, with the reason in `error`, when no sound output can be opened.

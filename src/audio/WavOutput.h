@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace piltrane {
@@ -17,12 +18,24 @@ class WavOutput : public TimelineOutput
 public:
     explicit WavOutput(int frameRate);
 
+    /// The most frames a WAV file can hold: its header counts the bytes in 32 bits.
+    static constexpr std::int64_t MaxWavFrames = (0xFFFFFFFFll - 36) / 2;
+
+    /// Makes room for `frames` samples at once, so a long rendering does not regrow its memory.
+    void reserve(std::int64_t frames);
     /// Renders everything up to time `end` plus the tail of a ramp still sounding.
     void finish(Nanos end);
     const std::vector<std::int16_t>& samples() const { return m_samples; }
+    /// False when the samples are too many for a WAV file (its sizes would wrap around).
+    bool fitsWav() const { return std::int64_t(m_samples.size()) <= MaxWavFrames; }
+    /// Size of the WAV file in bytes.
+    std::int64_t wavSize() const { return 44 + 2 * std::int64_t(m_samples.size()); }
+    /// Hands the WAV file's bytes to `sink` piece by piece, in order; stops and returns false as soon as
+    /// `sink` does, or at once when !fitsWav().
+    bool writeWav(const std::function<bool(const char* data, qsizetype size)>& sink) const;
     /// Writes a WAV file, replacing `path` only when complete. On failure `error` says why.
     bool save(const QString& path, QString* error = nullptr) const;
-    /// The WAV file's bytes.
+    /// The WAV file's bytes; empty when !fitsWav().
     QByteArray wavBytes() const;
 
 protected:

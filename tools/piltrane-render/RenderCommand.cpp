@@ -7,8 +7,17 @@
 
 #include <QCommandLineParser>
 #include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <optional>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace piltrane {
@@ -77,6 +86,134 @@ QByteArray readInput(const QString& path)
             throw Failure(QStringLiteral("cannot read %1: %2").arg(path, in.errorString()));
     }
     return decodeText(raw).bytes;
+}
+
+// Rendering is not streamed: the samples are held in memory before they are written. Two hours of
+// audio are about 300 MB, far below the 4 GiB a WAV header can count.
+constexpr int MaxRenderMinutes = 120;
+
+QString systemError(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// Writes all of `size` bytes to `fd`; false with errno set otherwise.
+bool writeAll(int fd, const char* data, qsizetype size)
+{
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, std::size_t(size));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            if (n == 0)
+                errno = EIO;
+            return false;
+        }
+        data += n;
+        size -= n;
+    }
+    return true;
+}
+
+// A device or a FIFO (/dev/null, /dev/full, a pipe to a player) is written as it is, never replaced.
+void writeDirect(const WavOutput& wav, const QString& target)
+{
+    const int fd = ::open(QFile::encodeName(target).constData(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0)
+        throw Failure(QStringLiteral("cannot write %1: %2").arg(target, systemError(errno)));
+    int error = 0;
+    if (!wav.writeWav([&](const char* data, qsizetype size) { return writeAll(fd, data, size); }))
+        error = errno;
+    if (::close(fd) != 0 && error == 0 && errno != EINTR)
+        error = errno;
+    if (error != 0)
+        throw Failure(QStringLiteral("cannot write %1: %2").arg(target, systemError(error)));
+}
+
+// A file with other hard links is rewritten in place, so that every name keeps showing the file
+// written. The space is taken before anything changes: a full disk or a size limit leaves the old
+// file as it was.
+void writeInPlace(const WavOutput& wav, const QString& target)
+{
+    const std::int64_t size = wav.wavSize();
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY && rlim_t(size) > limit.rlim_cur)
+        throw Failure(QStringLiteral("cannot write %1: %2").arg(target, systemError(EFBIG)));
+    const int fd = ::open(QFile::encodeName(target).constData(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0)
+        throw Failure(QStringLiteral("cannot write %1: %2").arg(target, systemError(errno)));
+    // Reserving keeps the size, so a refusal changes nothing; a file system that cannot reserve is
+    // written without.
+    if (::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, off_t(size)) != 0 && errno != EOPNOTSUPP && errno != ENOSYS) {
+        const int error = errno;
+        ::close(fd);
+        throw Failure(QStringLiteral("cannot write %1: %2").arg(target, systemError(error)));
+    }
+    int error = 0;
+    if (!wav.writeWav([&](const char* data, qsizetype n) { return writeAll(fd, data, n); }))
+        error = errno;
+    else if (::ftruncate(fd, off_t(size)) != 0 || ::fsync(fd) != 0)
+        error = errno;
+    if (error != 0) {
+        // Never leave a truncated WAV that looks whole.
+        if (::ftruncate(fd, 0) != 0) {
+        }
+        ::close(fd);
+        throw Failure(QStringLiteral("cannot write %1: %2; it has other hard links and was written in place, so it "
+                                     "is now empty")
+                          .arg(target, systemError(error)));
+    }
+    if (::close(fd) != 0 && errno != EINTR)
+        throw Failure(QStringLiteral("cannot write %1: %2").arg(target, systemError(errno)));
+}
+
+// A regular file (or a new one) is written beside the target and renamed over it only when complete,
+// so a failure leaves no output and the old file unchanged.
+void writeReplacing(const WavOutput& wav, const QString& path, const QString& target)
+{
+    QSaveFile file(path);
+    // Unbuffered, so errno still tells why a write failed (a full disk, a size limit).
+    errno = 0;
+    bool written = file.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    int error = errno;
+    if (written) {
+        written = wav.writeWav([&](const char* data, qsizetype size) {
+            errno = 0;
+            if (file.write(data, size) == size)
+                return true;
+            error = errno;
+            return false;
+        });
+    }
+    if (written) {
+        errno = 0;
+        written = file.commit();
+        error = errno;
+    }
+    if (!written) {
+        const QString reason = error != 0 ? systemError(error) : file.errorString();
+        file.cancelWriting();
+        throw Failure(QStringLiteral("cannot write %1: %2").arg(target, reason));
+    }
+}
+
+void writeWavFile(const WavOutput& wav, const QString& target)
+{
+    struct stat info
+    {};
+    if (::stat(QFile::encodeName(target).constData(), &info) != 0) {
+        writeReplacing(wav, target, target);
+        return;
+    }
+    if (S_ISDIR(info.st_mode))
+        throw Failure(QStringLiteral("cannot write %1: %2").arg(target, systemError(EISDIR)));
+    if (!S_ISREG(info.st_mode))
+        writeDirect(wav, target);
+    else if (info.st_nlink > 1)
+        writeInPlace(wav, target);
+    else
+        // Through a symbolic link, the file it points to is replaced, and the link stays.
+        writeReplacing(wav, QFileInfo(target).canonicalFilePath(), target);
 }
 
 void print(std::FILE* stream, const QString& text)
@@ -217,16 +354,25 @@ int runRenderCommand(const QStringList& arguments, std::FILE* out, std::FILE* er
         const QString target = parser.isSet(output) ? parser.value(output) : QStringLiteral("-");
         if (target == QLatin1String("-") && isatty(fileno(out)))
             throw Failure(QStringLiteral("will not write WAV data to a terminal; name a file with --output"));
-        const auto wav = renderText(text, parameters);
+        // Worked out before rendering, so an absurd text is refused before it takes the memory.
+        const std::int64_t limitFrames =
+            std::min<std::int64_t>(WavOutput::MaxWavFrames, std::int64_t(MaxRenderMinutes) * 60 * parameters.frameRate);
+        const std::int64_t frames = renderedFrames(text, parameters, limitFrames);
+        if (frames > limitFrames)
+            throw Failure(
+                QStringLiteral("refused: the keyed text would last longer than %1 minutes, the most this tool "
+                               "renders (a WAV of %2 MB); shorten the text or key it faster")
+                    .arg(MaxRenderMinutes)
+                    .arg((44 + 2 * limitFrames) / 1000000));
+        const auto wav = renderText(text, parameters, frames);
         if (target == QLatin1String("-")) {
-            const QByteArray bytes = wav->wavBytes();
-            if (std::fwrite(bytes.constData(), 1, size_t(bytes.size()), out) != size_t(bytes.size()) ||
-                std::fflush(out) != 0)
-                throw Failure(QStringLiteral("cannot write to standard output"));
+            const bool written = wav->writeWav([out](const char* data, qsizetype size) {
+                return std::fwrite(data, 1, std::size_t(size), out) == std::size_t(size);
+            });
+            if (!written || std::fflush(out) != 0)
+                throw Failure(QStringLiteral("cannot write to standard output: %1").arg(systemError(errno)));
         } else {
-            QString reason;
-            if (!wav->save(target, &reason))
-                throw Failure(QStringLiteral("cannot write %1: %2").arg(target, reason));
+            writeWavFile(*wav, target);
         }
         return 0;
     } catch (const Failure& failure) {
