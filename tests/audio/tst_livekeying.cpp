@@ -117,6 +117,7 @@ private slots:
     void withoutServerKeyingGoesOnSilently();
     void serverGoingAwayIsNoticed();
     void serverRestartKeepsTimeAndSound();
+    void fullQueueKeepsEveryEdge();
 };
 
 void TestLiveKeying::init()
@@ -331,6 +332,46 @@ void TestLiveKeying::serverRestartKeepsTimeAndSound()
 
     QVERIFY(!wentBack);
     QVERIFY2(worstLeapMs < MaxLeapMs, qPrintable(QStringLiteral("the clock leapt %1 ms").arg(worstLeapMs)));
+}
+
+void TestLiveKeying::fullQueueKeepsEveryEdge()
+{
+    // More edges ahead than the queue to the audio thread holds: the rest wait on the main thread and
+    // every one is heard; none is dropped (a lost key-up would leave the tone on).
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("monitor.wav"));
+    QProcess recorder;
+    QVERIFY2(startMonitorRecording(recorder, path), "parec is missing");
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(path).size() > 4096, 10000);
+
+    constexpr int Edges = 1300;
+    constexpr int ToneHz = 2400;
+    RtAudioOutput output;
+    output.setToneFrequency(ToneHz);
+    output.setTimbre(Timbre::Sine);
+    output.setRampMs(0);
+    QVERIFY2(output.openStream(), qPrintable(output.lastError()));
+    const Nanos start = output.clock().now() + millis(200);
+    output.StartAudio(start);
+    for (int i = 0; i < Edges; ++i)
+        output.setPaused(i % 2 == 1, start + millis(5) * i);
+    QVERIFY(output.overflowEvents() > 0);
+    QTRY_COMPARE_WITH_TIMEOUT(output.overflowEvents(), std::size_t(0), 15000);
+
+    std::vector<short> samples;
+    int rate = 0;
+    auto heard = [&] {
+        samples.clear();
+        return readWav(path, samples, rate) ? measuredSegments(samples, rate, ToneHz).size() : std::size_t(0);
+    };
+    // Marks and the spaces between them; the tone ends with the last key-up.
+    QTRY_COMPARE_WITH_TIMEOUT(heard(), std::size_t(Edges - 1), 15000);
+    recorder.terminate();
+    recorder.waitForFinished();
+    const std::vector<Segment> segments = measuredSegments(samples, rate, ToneHz);
+    QVERIFY(segments.front().mark && segments.back().mark);
+    QVERIFY(std::all_of(segments.begin(), segments.end(), [](const Segment& s) { return std::abs(s.ms - 5) < 0.5; }));
 }
 
 QTEST_GUILESS_MAIN(TestLiveKeying)
