@@ -47,7 +47,7 @@ public:
     bool streamOpen() const { return m_stream != nullptr; }
     /// Events that reached the audio thread too late and were shifted.
     std::int64_t lateEvents() const { return m_renderer.lateEvents(); }
-    /// Frames the renderer has produced (audio thread's count, read on any thread).
+    /// Frames the renderer has produced for a healthy stream (audio thread's count, read on any thread).
     std::int64_t framesRendered() const { return m_renderedFrames.load(std::memory_order_acquire); }
 
     /// Opens the stream now if it is not open (otherwise StartAudio does it). Main thread only.
@@ -56,7 +56,7 @@ public:
     void closeStream();
     /// Lets the server play what it holds, then closes the stream. Main thread only.
     void drainAndClose();
-    /// Why the last opening failed.
+    /// Why there is no sound: the last opening failed, or the stream went away; empty once one opens.
     QString lastError() const { return m_lastError; }
 
     /// Main thread only.
