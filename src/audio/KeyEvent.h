@@ -31,7 +31,7 @@ template <std::size_t Capacity> class KeyEventQueue
     static_assert((Capacity & (Capacity - 1)) == 0, "capacity must be a power of two");
 
 public:
-    /// Producer thread. False when full (the event is dropped).
+    /// Producer thread. False when full: the event is not taken, and the caller must keep it.
     bool push(const KeyEvent& event)
     {
         const std::size_t head = m_head.load(std::memory_order_relaxed);
