@@ -342,7 +342,10 @@ std::optional<QByteArray> IniFile::value(QByteArrayView section, QByteArrayView 
     const std::optional<QByteArrayView> raw = rawValue(section, key);
     if (!raw)
         return std::nullopt;
-    return fromFileEncoding(*raw);
+    if (m_encoding == Encoding::Windows1252)
+        return raw->toByteArray();
+    // Characters Windows-1252 lacks are left out, which can bare blanks at either end.
+    return trimmed(fromFileEncoding(*raw)).toByteArray();
 }
 
 void IniFile::setValue(QByteArrayView section, QByteArrayView key, const QByteArray& value)

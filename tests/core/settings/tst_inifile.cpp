@@ -104,6 +104,9 @@ void TestIniFile::value_data()
     QTest::newRow("UTF-8 with a character Windows-1252 lacks elsewhere")
         << QByteArray("; \xE2\x86\x92\r\n[CharacterSet]\r\nDiacritics=\xC3\xA4\xE2\x82\xAC\r\n")
         << QByteArray("CharacterSet") << QByteArray("Diacritics") << true << QByteArray("\xE4\x80");
+    QTest::newRow("UTF-8: a character Windows-1252 lacks leaves no blank behind")
+        << QByteArray("[CharacterSet]\r\nLetters=\xE2\x86\x92 abc \xE2\x86\x92\r\n") << QByteArray("CharacterSet")
+        << QByteArray("Letters") << true << QByteArray("abc");
     QTest::newRow("UTF-8 byte-order mark") << QByteArray("\xEF\xBB\xBF[General]\r\nFreq=5\r\n") << QByteArray("General")
                                            << QByteArray("Freq") << true << QByteArray("5");
     QTest::newRow("binary bytes around a key")
