@@ -25,6 +25,9 @@ namespace piltrane {
 /// Values given and returned are Windows-1252 bytes. A file that is valid UTF-8 with non-ASCII characters is
 /// read as UTF-8; it is kept in Windows-1252 unless it holds characters Windows-1252 lacks, in which case it
 /// stays UTF-8 so that no line the program does not understand loses a character.
+///
+/// Section and key names are the program's own: no "]", "=", line breaks or surrounding blanks. One thread at a
+/// time: the first lookup, also through a const function, builds an index of the names.
 class IniFile
 {
 public:
