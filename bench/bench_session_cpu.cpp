@@ -1,7 +1,9 @@
 // What a whole practice run costs: the real main window on the system's audio output, a 60-second run of
 // groups from Start to AR, and the process's CPU time over it.
+#include "audio/RtAudioOutput.h"
 #include "core/keying/KeyingSequencer.h"
 #include "core/session/SentTextAccounting.h"
+#include "core/session/TrainerEngine.h"
 #include "gui/mainwindow/TfrmCW.h"
 #include "gui/widgets/SpinSliderEdit.h"
 
@@ -31,7 +33,9 @@ int main(int argc, char* argv[])
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    piltrane::TfrmCW window;
+    piltrane::RtAudioOutput audio;
+    piltrane::TrainerEngine engine(audio.clock(), audio);
+    piltrane::TfrmCW window(engine);
     window.show();
     window.findChild<piltrane::SpinSliderEdit*>(QStringLiteral("spnGruppenZahl"))->setValue(60);
     window.findChild<QRadioButton*>(QStringLiteral("rbtGruppen"))->setChecked(true);
@@ -48,6 +52,6 @@ int main(int argc, char* argv[])
     const double percent = 100.0 * cpu / wall;
     std::printf("practice run: %d characters, %d groups in %.1f s; CPU %.3f s = %.2f %% of one core (target <= "
                 "%.0f %%)\n",
-                window.accounting().CharCount(), window.accounting().GroupCount(), wall, cpu, percent, TargetPercent);
+                engine.accounting().CharCount(), engine.accounting().GroupCount(), wall, cpu, percent, TargetPercent);
     return percent <= TargetPercent ? 0 : 1;
 }

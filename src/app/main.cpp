@@ -1,5 +1,7 @@
 // The program's entry: one instance per user, the splash screen while the long-lived windows are created, then
 // the event loop until the main window closes.
+#include "audio/RtAudioOutput.h"
+#include "core/session/TrainerEngine.h"
 #include "gui/mainwindow/TfrmCW.h"
 #include "gui/shell/HelpPages.h"
 #include "gui/shell/SingleInstance.h"
@@ -46,7 +48,10 @@ int main(int argc, char* argv[])
 
     QApplication::setApplicationDisplayName(ApplicationTitle);
 
-    TfrmCW mainWindow;
+    // The sound goes through the system's audio server; its stream position is the keying's clock.
+    RtAudioOutput audio;
+    TrainerEngine engine(audio.clock(), audio);
+    TfrmCW mainWindow(engine);
     mainWindow.show();
     TfrmDlg confirmation([&mainWindow] { return mainWindow.texts().EnglishActive(); }, &mainWindow);
     mainWindow.registerTextWindow(&confirmation);

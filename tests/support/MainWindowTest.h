@@ -2,6 +2,7 @@
 
 #include "RecordingOutput.h"
 
+#include "core/session/TrainerEngine.h"
 #include "gui/mainwindow/TfrmCW.h"
 
 #include <QTabBar>
@@ -12,7 +13,8 @@
 
 namespace piltrane::test {
 
-/// What every test of the main window shares: the window on virtual time with a recording audio output,
+/// What every test of the main window shares: the window and its engine on virtual time with a recording audio
+/// output,
 /// and a learner's way of finding its controls and switching pages. Test classes derive from it.
 class MainWindowTest : public QObject
 {
@@ -22,7 +24,8 @@ protected:
     {
         m_clock = std::make_unique<VirtualClock>();
         m_audio = std::make_unique<RecordingOutput>();
-        m_window = std::make_unique<TfrmCW>(*m_clock, *m_audio);
+        m_engine = std::make_unique<TrainerEngine>(*m_clock, *m_audio);
+        m_window = std::make_unique<TfrmCW>(*m_engine);
         if (beforeShow)
             beforeShow(*m_window);
         m_window->show();
@@ -33,6 +36,7 @@ protected:
     void closeWindow()
     {
         m_window.reset();
+        m_engine.reset();
         m_audio.reset();
         m_clock.reset();
     }
@@ -53,6 +57,7 @@ protected:
 
     std::unique_ptr<VirtualClock> m_clock;
     std::unique_ptr<RecordingOutput> m_audio;
+    std::unique_ptr<TrainerEngine> m_engine;
     std::unique_ptr<TfrmCW> m_window;
 };
 

@@ -9,14 +9,14 @@ void EchoLine::append(std::string_view notation)
         m_text.erase(0, m_text.size() - MaxLength);
 }
 
-EchoMode EchoModeFromCheckState(Qt::CheckState state)
+EchoMode EchoModeFromTriState(TriState state)
 {
     switch (state) {
-    case Qt::Checked:
+    case TriState::Checked:
         return EchoMode::PerCharacter;
-    case Qt::PartiallyChecked:
+    case TriState::Greyed:
         return EchoMode::PerWord;
-    case Qt::Unchecked:
+    case TriState::Unchecked:
         break;
     }
     return EchoMode::Off;

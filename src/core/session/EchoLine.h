@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QtCore/qnamespace.h>
+#include "core/session/TriState.h"
 
 #include <string>
 #include <string_view>
@@ -36,7 +36,7 @@ enum class EchoMode
     PerWord,
 };
 
-EchoMode EchoModeFromCheckState(Qt::CheckState state);
+EchoMode EchoModeFromTriState(TriState state);
 
 /// What pnlOutput shows at once when the echo mode is chosen: the switched-off notice in the
 /// current language, the whole line, or nothing until the next word is complete.

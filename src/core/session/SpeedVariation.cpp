@@ -4,14 +4,14 @@
 
 namespace piltrane {
 
-SpeedVariationMode SpeedVariationModeFromCheckState(Qt::CheckState state)
+SpeedVariationMode SpeedVariationModeFromTriState(TriState state)
 {
     switch (state) {
-    case Qt::Checked:
+    case TriState::Checked:
         return SpeedVariationMode::Continuous;
-    case Qt::PartiallyChecked:
+    case TriState::Greyed:
         return SpeedVariationMode::Once;
-    case Qt::Unchecked:
+    case TriState::Unchecked:
         break;
     }
     return SpeedVariationMode::Off;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QtCore/qnamespace.h>
+#include "core/session/TriState.h"
 
 #include <optional>
 
@@ -18,7 +18,7 @@ enum class SpeedVariationMode
     Continuous,
 };
 
-SpeedVariationMode SpeedVariationModeFromCheckState(Qt::CheckState state);
+SpeedVariationMode SpeedVariationModeFromTriState(TriState state);
 
 /// Whether spnDeltaSek, spnDeltaBpm and spnDeltaWpM are enabled (and their captions black rather
 /// than grey) for a state of ckbDeltaTempo.

@@ -45,6 +45,13 @@ inline constexpr int SpeedUnitTag = 4050;          ///< lblBpmWpm: Tag, +1
 inline constexpr int TabStripTag = 10;             ///< tabTabSet: Tag + tab index
 inline constexpr int TabCount = 5;
 
+/// Our own messages, beyond the controls' captions: 9000..9999 German, 10000 higher English.
+inline constexpr int OwnTextFirst = 9000;
+inline constexpr int OwnTextLast = 9999;
+inline constexpr int DirectFileMissingText = 9000; ///< %1: the file's name
+inline constexpr int NoSoundText = 9010;           ///< the audio server cannot be reached
+inline constexpr int NoSoundShortText = 9011;      ///< the same, as a short notice
+
 /// The caption number of btnStart for a run state: the Tag while idle, Tag + 1 while running, Tag + 2 while
 /// paused. `State` is any enum with the members Idle, Running and Paused.
 template <typename State>

@@ -1,6 +1,8 @@
 #include "gui/mainwindow/ControlHelpers.h"
 
+#include <QApplication>
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 
@@ -34,6 +36,62 @@ int lineCount(const QPlainTextEdit* memo)
         return 0;
     // A line break at the very end opens no further line.
     return static_cast<int>(text.count(QLatin1Char('\n'))) + (text.endsWith(QLatin1Char('\n')) ? 0 : 1);
+}
+
+TriState triStateOf(const QCheckBox* box)
+{
+    switch (box->checkState()) {
+    case Qt::Checked:
+        return TriState::Checked;
+    case Qt::PartiallyChecked:
+        return TriState::Greyed;
+    case Qt::Unchecked:
+        break;
+    }
+    return TriState::Unchecked;
+}
+
+void setTriState(QCheckBox* box, TriState state)
+{
+    switch (state) {
+    case TriState::Checked:
+        box->setCheckState(Qt::Checked);
+        return;
+    case TriState::Greyed:
+        box->setCheckState(Qt::PartiallyChecked);
+        return;
+    case TriState::Unchecked:
+        box->setCheckState(Qt::Unchecked);
+        return;
+    }
+}
+
+void setTextColour(QWidget* control, const QColor& colour)
+{
+    QPalette palette = control->palette();
+    palette.setColor(control->foregroundRole(), colour);
+    control->setPalette(palette);
+}
+
+QColor greyText()
+{
+    return QApplication::palette().color(QPalette::Disabled, QPalette::WindowText);
+}
+
+QColor windowText()
+{
+    return QApplication::palette().color(QPalette::Active, QPalette::WindowText);
+}
+
+QColor buttonText()
+{
+    return QApplication::palette().color(QPalette::Active, QPalette::ButtonText);
+}
+
+void setEnabled(std::initializer_list<QWidget*> controls, bool enabled)
+{
+    for (QWidget* control : controls)
+        control->setEnabled(enabled);
 }
 
 } // namespace piltrane

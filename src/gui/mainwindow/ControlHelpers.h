@@ -1,9 +1,15 @@
 #pragma once
 
+#include "core/session/TriState.h"
+
 #include <QAbstractButton>
+#include <QColor>
+
+class QCheckBox;
 
 class QPlainTextEdit;
 class QRadioButton;
+class QWidget;
 
 namespace piltrane {
 
@@ -23,5 +29,19 @@ void setRadioChecked(QRadioButton* button, bool checked);
 
 /// Lines of a memo as the learner counts them: none when it is empty.
 int lineCount(const QPlainTextEdit* memo);
+
+/// The state of a check box that may be greyed, in the program's terms; and back.
+TriState triStateOf(const QCheckBox* box);
+void setTriState(QCheckBox* box, TriState state);
+
+/// Sets the colour a control draws its text in.
+void setTextColour(QWidget* control, const QColor& colour);
+/// The text colours the window uses: grey for locked captions, the normal window and button texts.
+QColor greyText();
+QColor windowText();
+QColor buttonText();
+
+/// Enables or disables each control.
+void setEnabled(std::initializer_list<QWidget*> controls, bool enabled);
 
 } // namespace piltrane

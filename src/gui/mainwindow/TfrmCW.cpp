@@ -2,44 +2,40 @@
 
 #include "ui_TfrmCW.h"
 
-#include "audio/RtAudioOutput.h"
 #include "core/keying/AudioOutput.h"
-#include "core/keying/Clock.h"
 #include "core/keying/KeyingSequencer.h"
 #include "core/keying/KeyingTimer.h"
-#include "core/keying/MorseTable.h"
+#include "core/material/EditorWordList.h"
 #include "core/session/CountWeights.h"
-#include "core/session/SentTextAccounting.h"
-#include "core/text/Cp1252.h"
+#include "core/session/TrainerEngine.h"
+#include "gui/mainwindow/CharacterSetPage.h"
+#include "gui/mainwindow/CheckPage.h"
+#include "gui/mainwindow/ControlColumn.h"
 #include "gui/mainwindow/ControlHelpers.h"
+#include "gui/mainwindow/EditorPage.h"
 #include "gui/mainwindow/KeyPicture.h"
+#include "gui/mainwindow/MainPage.h"
 #include "gui/mainwindow/MainWindowLayout.h"
-#include "gui/mainwindow/PracticeSession.h"
-#include "gui/mainwindow/PoolPageController.h"
-#include "gui/mainwindow/PracticeModeButtons.h"
-#include "gui/mainwindow/SpeedControls.h"
-#include "gui/mainwindow/WordListController.h"
+#include "gui/mainwindow/PreferencesPage.h"
 #include "gui/mainwindow/WindowTexts.h"
 #include "gui/shell/ThreadPriority.h"
+#include "gui/widgets/SpinSliderEdit.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
+#include <QFileDialog>
 #include <QFileInfo>
+#include <QLabel>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QShortcut>
 #include <QStandardPaths>
-#include <QTextCursor>
-
-#include <algorithm>
 
 namespace piltrane {
 
 namespace {
-
-/// How many characters before the log's write position the check page selects.
-constexpr int CheckSelectionLength = 10;
 
 const QStringList SansFamilies{QStringLiteral("Liberation Sans"), QStringLiteral("Arial"),
                                QStringLiteral("DejaVu Sans")};
@@ -80,69 +76,75 @@ QFont previewFont()
     return boldFont(SansFamilies, 48);
 }
 
-/// The sent-text log as the memo shows it: CR LF pairs are its line breaks.
-QString displayText(const QByteArray& bytes)
-{
-    QString text = Cp1252::toUnicode(bytes);
-    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    return text;
-}
-
-/// The memo position of byte position `bytePosition` of `bytes`.
-int displayPosition(const QByteArray& bytes, int bytePosition)
-{
-    return static_cast<int>(displayText(bytes.left(std::clamp(bytePosition, 0, int(bytes.size())))).size());
-}
-
-void setTextColour(QWidget* control, QPalette::ColorRole role, const QColor& colour)
-{
-    QPalette palette = control->palette();
-    palette.setColor(role, colour);
-    control->setPalette(palette);
-}
-
 } // namespace
 
-TfrmCW::TfrmCW(QWidget* parent) : TfrmCW(OwnedAudio{std::make_unique<RtAudioOutput>()}, parent) {}
-
-TfrmCW::TfrmCW(OwnedAudio owned, QWidget* parent)
-    : QWidget(parent), m_ui(std::make_unique<Ui::TfrmCW>()), m_ownedAudio(std::move(owned.output)),
-      m_audio(m_ownedAudio.get())
-{
-    build(m_ownedAudio->clock());
-}
-
-TfrmCW::TfrmCW(Clock& clock, AudioOutput& audio, QWidget* parent)
-    : QWidget(parent), m_ui(std::make_unique<Ui::TfrmCW>()), m_audio(&audio)
-{
-    build(clock);
-}
-
-TfrmCW::~TfrmCW()
-{
-    qApp->removeEventFilter(this);
-    m_timer->setEnabled(false);
-}
-
-void TfrmCW::build(Clock& clock)
+TfrmCW::TfrmCW(TrainerEngine& engine, QWidget* parent)
+    : QWidget(parent), m_engine(engine), m_ui(std::make_unique<Ui::TfrmCW>()), m_poolRandom(&engine.random())
 {
     m_ui->setupUi(this);
     m_texts = TextResources::builtIn();
-    m_morseTable = std::make_unique<MorseTable>();
-    m_countWeights = std::make_unique<CountWeights>();
-    m_accounting = std::make_unique<SentTextAccounting>(clock, *m_countWeights);
-    m_timer = std::make_unique<KeyingTimer>(clock);
-    m_sequencer = std::make_unique<KeyingSequencer>(*m_morseTable, *m_timer, *m_audio);
-    m_speed = std::make_unique<SpeedControls>(*m_ui, m_state, *m_sequencer, *m_audio, m_texts);
-    m_session = std::make_unique<PracticeSession>(*m_ui, *this);
-    m_pools = std::make_unique<PoolPageController>(*m_ui, m_state, *m_morseTable, *m_countWeights);
-    m_wordList = std::make_unique<WordListController>(*m_ui, m_state, *m_pools);
-    m_modeButtons = std::make_unique<PracticeModeButtons>(*m_ui, m_state);
+    createAreas();
     setUpControls();
     connectHandlers();
     FormCreate();
     // The window takes its fitted size now, before it is shown.
     FormResize();
+}
+
+TfrmCW::~TfrmCW()
+{
+    qApp->removeEventFilter(this);
+    // The engine outlives the window: it must not press a key picture that is gone.
+    m_engine.sequencer().setObserver(nullptr);
+    m_engine.keyingTimer().setEnabled(false);
+}
+
+void TfrmCW::createAreas()
+{
+    Ui::TfrmCW& ui = *m_ui;
+    m_column = std::make_unique<ControlColumn>(
+        ControlColumnWidgets{ui.btnHelp, ui.btnAbout, ui.spnTon, ui.lblBpm, ui.lblBpmWpm, ui.spnBpm, ui.spnWPM,
+                             ui.ckbDeltaTempo, ui.spnDeltaBpm, ui.spnDeltaWpM, ui.lblSekunden, ui.spnDeltaSek,
+                             ui.Image1, ui.btnStart, ui.btnFertig, ui.btnExit},
+        m_engine, m_texts);
+    m_mainPage = std::make_unique<MainPage>(MainPageWidgets{ui.rbtAlle,      ui.lblE,           ui.rbtLektBis,
+                                                            ui.rbtLektNeu,   ui.spnLekt,        ui.lblChr,
+                                                            ui.btnChr1,      ui.btnChr2,        ui.btnChr3,
+                                                            ui.btnChr4,      ui.btnChr5,        ui.spnGruppenZahl,
+                                                            ui.rbtGruppen,   ui.spnGrpMin,      ui.spnGrpMax,
+                                                            ui.rbtMenge1,    ui.rbtMenge2,      ui.rbtGetrennt,
+                                                            ui.rbtGemischt,  ui.lblAnteil,      ui.spnAnteil,
+                                                            ui.lblProz,      ui.rbtGrpEinfach,  ui.rbtPseudorufzeichen,
+                                                            ui.rbtKlartext,  ui.scrWort,        ui.lblWortNummer,
+                                                            ui.lblWort,      ui.rbtNormal,      ui.rbtZufallsKlartext,
+                                                            ui.ckbFilter,    ui.rbtDatei,       ui.btnOpen,
+                                                            ui.pnlDateiName, ui.gpbInfo,        ui.ckbMitlesen,
+                                                            ui.pnlOutput,    ui.lblZeichenZahl, ui.lblGruppenZahl,
+                                                            ui.lblZeit,      ui.lblBpmSollCpt,  ui.lblBpmSoll,
+                                                            ui.lblBpmIstCpt, ui.lblBpmIst,      ui.lblLernZeichen,
+                                                            ui.spnRatio,     ui.spnStrLg,       ui.spnZA,
+                                                            ui.spnWA,        ui.ckbLerngerecht, ui.lblLerngerecht,
+                                                            ui.spnFarnswBpm, ui.spnFarnswWpm},
+                                            m_engine, m_flags, m_texts);
+    m_checkPage = std::make_unique<CheckPage>(
+        CheckPageWidgets{ui.memKontrolle, ui.btnAktual, ui.btnKontrSpeich, ui.btnKontrDruck, ui.btnClearKontrolle});
+    m_editorPage = std::make_unique<EditorPage>(EditorPageWidgets{
+        ui.memEdit, ui.btnEdiLaden, ui.btnEdiLoesch, ui.btnEdiAnpass, ui.btnEdiSpeich, ui.btnEdiDruck, ui.btnEdiAbbruch,
+        ui.rbtEdiNormal, ui.rbtEdiZufall, ui.ckbEdiFilter, ui.lblQRX, ui.lblZlZahl, ui.lblZlZl});
+    m_characterSetPage = std::make_unique<CharacterSetPage>(
+        CharacterSetPageWidgets{ui.cmbBu, ui.cmbUml, ui.cmbZi, ui.cmbSatzZ, ui.cmbSonderZ, ui.ckbBu1, ui.ckbUml1,
+                                ui.ckbZi1, ui.ckbSatzZ1, ui.ckbSonder1, ui.ckbBu2, ui.ckbUml2, ui.ckbZi2, ui.ckbSatzZ2,
+                                ui.ckbSonder2, ui.ckbUmlaute, ui.btnVorgabe, ui.btnEditLekt},
+        m_engine, m_flags);
+    m_preferencesPage = std::make_unique<PreferencesPage>(
+        PreferencesPageWidgets{ui.rbtBpm, ui.rbtWpm, ui.rbtEnglisch, ui.rbtDeutsch, ui.rbtTon1, ui.rbtTon2, ui.rbtTon3,
+                               ui.rbtTon4, ui.ckbSaveOnExit, ui.ckbHint, ui.ckbFilterSort, ui.spnFrnStdBpM,
+                               ui.spnFrnStdWpM},
+        m_engine, m_flags);
+    m_areas = {m_column.get(),           m_mainPage.get(),  m_editorPage.get(),
+               m_characterSetPage.get(), m_checkPage.get(), m_preferencesPage.get()};
+    refreshInputs();
+    BuildPools();
 }
 
 void TfrmCW::setUpControls()
@@ -164,7 +166,9 @@ void TfrmCW::setUpControls()
     m_ui->pnlNotebookContainer->setAutoFillBackground(true);
     m_ui->pnlNotebookContainer->setBackgroundRole(QPalette::Window);
     m_ui->lblLernZeichen->setAutoFillBackground(true);
-    setTextColour(m_ui->memKontrolle, QPalette::Base, palette().color(QPalette::Button));
+    QPalette checkPalette = m_ui->memKontrolle->palette();
+    checkPalette.setColor(QPalette::Base, palette().color(QPalette::Button));
+    m_ui->memKontrolle->setPalette(checkPalette);
 
     m_ui->tabTabSet->setShape(QTabBar::RoundedSouth);
     m_ui->tabTabSet->setDrawBase(false);
@@ -178,14 +182,13 @@ void TfrmCW::setUpControls()
     const QImage pictures = KeyPictures::draw();
     m_ui->Image2->setPixmap(QPixmap::fromImage(pictures));
     m_ui->Image1->setSource(pictures);
-    m_sequencer->setObserver(m_ui->Image1);
+    m_engine.sequencer().setObserver(m_column->keyPicture());
 
-    m_sequencer->recomputeTiming = [this] { m_speed->ComputeElementTimes(); };
-    m_sequencer->toneSource = [this] { return m_ui->spnTon->value(); };
-    m_timer->setOnTimer([this] { m_sequencer->ftmTimerTimer(); });
-    // The keying timer as placed on the window: 10 ms, running until start-up stops it.
-    m_timer->setInterval(10);
-    m_timer->setEnabled(true);
+    m_soundNotice = new QLabel(m_ui->pnlNotebookContainer);
+    m_soundNotice->setObjectName(QStringLiteral("lblNoSound"));
+    m_soundNotice->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    setTextColour(m_soundNotice, QColor(Qt::red));
+    m_soundNotice->hide();
 
     auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
     connect(help, &QShortcut::activated, this, [this] { FormKeyDown(Qt::Key_F1); });
@@ -203,88 +206,101 @@ void TfrmCW::connectHandlers()
     connect(m_ui->tabTabSet, &QTabBar::currentChanged, this, &TfrmCW::tabTabSetChange);
     connect(m_ui->tabTabSet, &QTabBar::currentChanged, this, &TfrmCW::tabTabSetClick);
     connect(m_ui->nbkNotebook, &QStackedWidget::currentChanged, this, &TfrmCW::nbkNotebookPageChanged);
-    connect(m_ui->btnHelp, &QPushButton::clicked, this, &TfrmCW::btnHelpClick);
-    connect(m_ui->btnAbout, &QPushButton::clicked, this, &TfrmCW::btnAboutClick);
-    connect(m_ui->btnExit, &QPushButton::clicked, this, &TfrmCW::btnExitClick);
-    connect(m_ui->btnEditLekt, &QPushButton::clicked, this, &TfrmCW::btnEditLektClick);
-    connectChecked(m_ui->rbtEnglisch, this, &TfrmCW::rbtEnglischClick);
-    connectChecked(m_ui->rbtDeutsch, this, &TfrmCW::rbtEnglischClick);
-    connect(m_ui->ckbHint, &QCheckBox::stateChanged, this, &TfrmCW::ckbHintClick);
-    connect(m_ui->ckbMitlesen, &QCheckBox::stateChanged, this, &TfrmCW::ckbMitlesenClick);
+
+    connect(m_column.get(), &ControlColumn::startClicked, this, &TfrmCW::btnStartClick);
+    connect(m_column.get(), &ControlColumn::abortClicked, this, &TfrmCW::btnFertigClick);
+    connect(m_column.get(), &ControlColumn::exitClicked, this, &TfrmCW::btnExitClick);
+    connect(m_column.get(), &ControlColumn::helpClicked, this, &TfrmCW::btnHelpClick);
+    connect(m_column.get(), &ControlColumn::aboutClicked, this, &TfrmCW::btnAboutClick);
+    connect(m_column.get(), &ControlColumn::inputsChanged, this, &TfrmCW::refreshInputs);
+    connect(m_mainPage.get(), &MainPage::inputsChanged, this, &TfrmCW::refreshInputs);
+    connect(m_mainPage.get(), &MainPage::wordListWanted, this, &TfrmCW::BuildWordList);
+    connect(m_mainPage.get(), &MainPage::openFileClicked, this, &TfrmCW::btnOpenClick);
+    connect(m_characterSetPage.get(), &CharacterSetPage::poolsChanged, this, &TfrmCW::BuildPools);
+    connect(m_characterSetPage.get(), &CharacterSetPage::editedMarkChanged, m_mainPage.get(), &MainPage::setEditedMark);
+    connect(m_characterSetPage.get(), &CharacterSetPage::lessonBuilderClicked, this, &TfrmCW::btnEditLektClick);
+    connect(m_preferencesPage.get(), &PreferencesPage::speedUnitToggled, this, &TfrmCW::rbtWpmClick);
+    connect(m_preferencesPage.get(), &PreferencesPage::languageToggled, this, &TfrmCW::rbtEnglischClick);
+    connect(m_preferencesPage.get(), &PreferencesPage::hintsToggled, this, &TfrmCW::ckbHintClick);
+
+    connect(&m_engine, &TrainerEngine::sessionStateChanged, this, &TfrmCW::onSessionStateChanged);
+    connect(&m_engine, &TrainerEngine::runRefused, this, &TfrmCW::onRunRefused);
+    connect(&m_engine, &TrainerEngine::poolsNeeded, this, &TfrmCW::BuildPools);
+    connect(&m_engine, &TrainerEngine::charAccounted, m_mainPage.get(), &MainPage::showAccounting);
+    connect(&m_engine, &TrainerEngine::targetSpeedChanged, m_mainPage.get(), &MainPage::ShowTargetSpeed);
+    connect(&m_engine, &TrainerEngine::spacingComputed, m_mainPage.get(), &MainPage::showSpacing);
+    connect(&m_engine, &TrainerEngine::runFinished, m_mainPage.get(), &MainPage::showGroupCount);
+    connect(&m_engine, &TrainerEngine::quitting, this, [this] { m_ui->tabTabSet->setEnabled(true); });
+    connect(&m_engine, &TrainerEngine::soundAvailabilityChanged, this, &TfrmCW::showSoundNotice);
+}
+
+void TfrmCW::refreshInputs()
+{
+    PracticeInputs inputs = m_engine.inputs();
+    m_column->fillInputs(inputs);
+    m_mainPage->fillInputs(inputs);
+    inputs.englishActive = m_texts.EnglishActive();
+    inputs.speedInWpm = m_flags.SpeedInWpm;
+    m_engine.setInputs(inputs);
 }
 
 // ---- creation ---------------------------------------------------------------------------------------------------
 
 void TfrmCW::FormCreate()
 {
-    // 1. Application hooks: activation and every dispatched event.
+    // Activation and every mouse release are watched for the palette and the held preview.
     qApp->installEventFilter(this);
-    // 2. Creation runs at the highest priority the system grants.
+    // Creation runs at the highest priority the system grants.
     setCurrentThreadPriority(ThreadPriority::TimeCritical);
-    // 3. Where the program and its settings live.
     m_appDir = QCoreApplication::applicationDirPath() + QLatin1Char('/');
     m_settingsPath = m_appDir + QStringLiteral("Piltrane2.ini");
     if (!QFileInfo(m_appDir).isWritable()) {
         m_settingsPath =
             QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) + QStringLiteral("/Piltrane2.ini");
     }
-    // 4.
     m_ui->spnBpm->setMaxValue(600);
-    // 5.
     adaptFontsToScreen();
-    // 6. The echo line (with the counters) starts empty.
-    m_accounting->resetForRun();
-    // 7.
+    // The echo line (with the counters) starts empty.
+    m_engine.accounting().resetForRun();
     openMidiOutput();
     try {
-        // 8.
         sendMidiNote(true);
         sendMidiNote(false);
-        // 9. UpdatingControls stays set until ApplyLanguage clears it.
-        m_state.UpdatingControls = true;
+        // UpdatingControls stays set until ApplyLanguage clears it.
+        m_flags.UpdatingControls = true;
         ReadSettings();
-        // 10. The previewed character overlays the counters.
+        // The previewed character overlays the counters.
         m_ui->lblLernZeichen->raise();
-        // 11.
-        m_accounting->log().clear();
-        // 12.
-        m_timer->setEnabled(false);
+        m_engine.accounting().log().clear();
+        m_engine.keyingTimer().setEnabled(false);
         m_ui->tabTabSet->setEnabled(true);
-        m_state.sessionState = SessionState::Idle;
-        m_audio->setToneFrequency(m_ui->spnTon->value());
-        // 13.
-        ckbMitlesenClick();
-        // 14. Adding the first tab selects it, which runs the page switch for the main page.
+        refreshInputs();
+        m_engine.audio().setToneFrequency(m_engine.inputs().toneHz);
+        m_mainPage->ckbMitlesenClick();
+        // Adding the first tab selects it, which runs the page switch for the main page.
         fillTabStrip();
-        // 15.
-        m_state.EditorWordList.clear();
-        m_state.EditorWorkList.clear();
-        // 16.
-        ApplyUmlautTranscription();
-        m_speed->ShowVariationControls();
+        ApplyUmlautTranscription(m_engine.morseTable(), m_engine.countWeights(),
+                                 m_characterSetPage->umlautTranscription());
+        m_column->ShowVariationControls();
     } catch (...) {
         finishCreation();
         throw;
     }
     finishCreation();
-    // 18.
     repaintKeyPicture();
-    // 19.
     ApplyLanguage();
-    // 20.
     ReadSpeedUnit();
-    // 21.
-    m_sequencer->EffectiveSpeed = m_ui->spnBpm->value();
-    m_speed->ShowTargetSpeed(m_sequencer->EffectiveSpeed);
-    // 22. The start-up raises the priority again once all windows exist.
+    m_engine.sequencer().EffectiveSpeed = m_column->setSpeed();
+    m_mainPage->ShowTargetSpeed(m_engine.sequencer().EffectiveSpeed);
+    // The start-up raises the priority again once all windows exist.
     setCurrentThreadPriority(ThreadPriority::Idle);
 }
 
 void TfrmCW::finishCreation()
 {
-    // 17. No character is being keyed; the loaded category texts become the snapshot.
-    m_sequencer->CharFinished = true;
-    tabTabSetChange(CharacterSetPage);
+    // No character is being keyed; the loaded category texts become the snapshot.
+    m_engine.sequencer().CharFinished = true;
+    tabTabSetChange(CharacterSetPageIndex);
 }
 
 void TfrmCW::fillTabStrip()
@@ -314,9 +330,7 @@ void TfrmCW::repaintKeyPicture()
 void TfrmCW::ApplyLanguage()
 {
     const bool english = m_texts.EnglishActive();
-    // Choosing a language button runs the language switch, which applies the texts once more from here.
-    setRadioChecked(m_ui->rbtDeutsch, !english);
-    setRadioChecked(m_ui->rbtEnglisch, english);
+    m_preferencesPage->showLanguage(english);
     m_helpFileName = m_appDir + (english ? QStringLiteral("piltrn_e.html") : QStringLiteral("piltrn_d.html"));
 
     applyTexts(this, m_texts, m_hintsShown);
@@ -324,17 +338,30 @@ void TfrmCW::ApplyLanguage()
         if (window)
             applyTexts(window, m_texts, m_hintsShown);
     }
+    refreshInputs();
 
-    m_state.UpdatingControls = true;
-    m_speed->rbtWpmClick();
-    ckbMitlesenClick();
+    m_flags.UpdatingControls = true;
+    rbtWpmClick();
+    m_mainPage->ckbMitlesenClick();
     spnLektChange();
-    m_state.UpdatingControls = false;
+    m_flags.UpdatingControls = false;
 
-    if (m_state.sessionState != SessionState::Idle)
-        m_ui->btnStart->setText(m_texts.startButtonCaption(m_state.sessionState));
-    // The Farnsworth label sizes itself to its text, so its box follows its left edge.
-    m_ui->ckbLerngerecht->move(m_ui->lblLerngerecht->x() - 16, m_ui->ckbLerngerecht->y());
+    if (m_engine.sessionState() != SessionState::Idle)
+        m_column->setStartCaption(m_texts.startButtonCaption(m_engine.sessionState()));
+    m_mainPage->alignFarnsworthBox();
+    showSoundNotice();
+}
+
+void TfrmCW::showSoundNotice()
+{
+    // In the free part of the tab strip's row, right of the last tab.
+    const QTabBar* tabs = m_ui->tabTabSet;
+    const int left = tabs->count() > 0 ? tabs->x() + tabs->tabRect(tabs->count() - 1).right() + 8 : tabs->x();
+    m_soundNotice->setGeometry(left, tabs->y(), tabs->x() + tabs->width() - 4 - left, tabs->height());
+    m_soundNotice->setText(m_texts.LoadText(NoSoundShortText));
+    setHint(m_soundNotice, m_texts.LoadText(NoSoundText), m_hintsShown);
+    m_soundNotice->setVisible(!m_engine.soundAvailable());
+    m_soundNotice->raise();
 }
 
 void TfrmCW::registerTextWindow(QWidget* window)
@@ -344,52 +371,216 @@ void TfrmCW::registerTextWindow(QWidget* window)
 
 void TfrmCW::rbtEnglischClick()
 {
-    const bool english = m_ui->rbtEnglisch->isChecked();
+    const bool english = m_preferencesPage->englishChosen();
     m_texts.setLanguage(english ? Language::English : Language::German);
     ApplyLanguage();
     // Each language comes with its usual speed unit.
-    if (english)
-        setRadioChecked(m_ui->rbtWpm, true);
-    else
-        setRadioChecked(m_ui->rbtBpm, true);
+    m_preferencesPage->chooseSpeedUnit(english);
+}
+
+void TfrmCW::rbtWpmClick()
+{
+    const bool wpmChosen = m_preferencesPage->wpmChosen();
+    if (wpmChosen && (!m_flags.SpeedInWpm || m_flags.UpdatingControls))
+        applySpeedUnit(true, m_column->setSpeed());
+    else if ((!wpmChosen && m_flags.SpeedInWpm) || m_flags.UpdatingControls)
+        applySpeedUnit(false, m_engine.sequencer().EffectiveSpeed);
+}
+
+void TfrmCW::applySpeedUnit(bool wpm, int targetSpeed)
+{
+    m_flags.SpeedInWpm = wpm;
+    refreshInputs();
+    m_mainPage->showSpeedUnit(wpm, targetSpeed);
+    m_column->showSpeedUnit(wpm);
+    m_preferencesPage->showSpeedUnit(wpm);
 }
 
 void TfrmCW::ckbHintClick()
 {
-    m_hintsShown = m_ui->ckbHint->isChecked();
+    m_hintsShown = m_preferencesPage->hintsChosen();
     showHints(this, m_hintsShown);
 }
 
-void TfrmCW::ckbMitlesenClick()
+// ---- material ---------------------------------------------------------------------------------------------------
+
+void TfrmCW::BuildPools()
 {
-    const std::string shown =
-        m_accounting->selectEchoMode(EchoModeFromCheckState(m_ui->ckbMitlesen->checkState()), m_texts.EnglishActive());
-    m_ui->pnlOutput->setText(Cp1252::toUnicode(QByteArray::fromStdString(shown)));
+    PoolInputs inputs;
+    m_characterSetPage->fillPoolInputs(inputs);
+    m_mainPage->fillPoolInputs(inputs);
+    const PoolBuild build = piltrane::BuildPools(inputs, *m_poolRandom);
+    m_engine.setPool(build.pool);
+    m_mainPage->showDrawChoice(build);
+}
+
+void TfrmCW::BuildWordList()
+{
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    BuildPools();
+    WordListOptions options;
+    options.filter = m_mainPage->filterChosen();
+    options.sortFiltered = m_preferencesPage->sortChosen();
+    options.umlautTranscription = m_characterSetPage->umlautTranscription();
+    const CharacterPool& pool = m_engine.pool();
+    m_engine.setWordList(piltrane::BuildWordList(m_editorPage->lines(), pool.set1, pool.set2, options));
+    m_mainPage->showWordList(m_engine.wordList());
+    QGuiApplication::restoreOverrideCursor();
+}
+
+QString TfrmCW::DirectFileName() const
+{
+    return m_engine.DirectFileName();
+}
+
+void TfrmCW::setDirectFileName(const QString& fullName)
+{
+    m_engine.setDirectFileName(fullName);
+    m_mainPage->showDirectFileName(fullName);
+}
+
+void TfrmCW::btnOpenClick()
+{
+    m_engine.sequencer().KeyingEnabled = false;
+    m_engine.sequencer().KeyUp();
+    const QString filter = m_texts.EnglishActive()
+                               ? QStringLiteral("Text files (*.txt *.pas *.ini);;All files (*)")
+                               : QStringLiteral("Textdateien (*.txt *.pas *.ini);;Alle Dateien (*)");
+    const QString chosen = chooseDirectFile ? chooseDirectFile(m_lastDialogName)
+                                            : QFileDialog::getOpenFileName(this, QString(), m_lastDialogName, filter);
+    if (chosen.isEmpty())
+        return;
+    m_lastDialogName = chosen;
+    m_mainPage->chooseFile();
+    setDirectFileName(chosen);
+}
+
+// ---- a practice run ---------------------------------------------------------------------------------------------
+
+void TfrmCW::btnStartClick()
+{
+    m_column->clampSpeed();
+    refreshInputs();
+    m_engine.startPressed();
+    // A click re-entered from a running practice only pauses or continues it.
+    switch (m_engine.sessionState()) {
+    case SessionState::Running:
+        m_engine.pause();
+        return;
+    case SessionState::Paused:
+        continueRun();
+        return;
+    case SessionState::Idle:
+        startRun();
+        return;
+    }
+}
+
+void TfrmCW::startRun()
+{
+    m_flags.PreviewHeld = false;
+    m_mainPage->resetFigures();
+    // Start pressed on a page of material takes that material.
+    const int page = m_ui->nbkNotebook->currentIndex();
+    if (page == CharacterSetPageIndex && !m_mainPage->plainTextChosen()) {
+        m_mainPage->chooseGroups();
+        BuildPools();
+    } else if (page == EditorPageIndex) {
+        m_mainPage->choosePlainText();
+    }
+    if (m_flags.EditorChanged)
+        tabTabSetChange(m_ui->tabTabSet->currentIndex());
+    if (m_mainPage->plainTextChosen() && m_flags.WordListStale) {
+        m_flags.WordListStale = false;
+        BuildWordList();
+    }
+    refreshInputs();
+    m_engine.startRun(m_mainPage->chosenMode());
+}
+
+void TfrmCW::continueRun()
+{
+    // The learner may have changed the sets while paused.
+    if (m_ui->nbkNotebook->currentIndex() == CharacterSetPageIndex)
+        BuildPools();
+    m_engine.resume();
+}
+
+void TfrmCW::btnFertigClick()
+{
+    if (m_engine.sessionState() != SessionState::Idle)
+        m_column->disableStartAndExit();
+    m_engine.abort();
+}
+
+void TfrmCW::onRunRefused(RunRefusal why)
+{
+    switch (why) {
+    case RunRefusal::NoDirectFile:
+        btnOpenClick();
+        return;
+    case RunRefusal::DirectFileMissing:
+        message(m_texts.LoadText(DirectFileMissingText).arg(QDir::toNativeSeparators(m_engine.DirectFileName())));
+        return;
+    case RunRefusal::NoEditorText:
+        m_ui->tabTabSet->setCurrentIndex(EditorPageIndex);
+        tabTabSetClick();
+        m_editorPage->focusEditor();
+        return;
+    }
+}
+
+void TfrmCW::message(const QString& text)
+{
+    if (showMessage)
+        showMessage(text);
+    else
+        QMessageBox::warning(this, windowTitle(), text);
+}
+
+void TfrmCW::onSessionStateChanged(SessionState state)
+{
+    SessionView view;
+    view.state = state;
+    view.mode = m_engine.practiceMode();
+    view.askingToLeave = m_askingToLeave;
+    const bool idle = state == SessionState::Idle;
+    const bool sending = state == SessionState::Running;
+    setTabStripTextColour(sending ? greyText() : buttonText());
+    m_ui->tabTabSet->setEnabled(!sending);
+    for (WindowArea* area : m_areas)
+        area->applySessionState(view);
+    setSpinEditsEditable(idle || (state == SessionState::Paused && !m_askingToLeave));
+}
+
+void TfrmCW::setSpinEditsEditable(bool editable)
+{
+    // Also the spin edits of the program's other windows.
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        for (SpinSliderEdit* spin : window->findChildren<SpinSliderEdit*>())
+            spin->setEditorEnabled(editable);
+    }
 }
 
 // ---- pages ------------------------------------------------------------------------------------------------------
 
 void TfrmCW::tabTabSetChange(int newTab)
 {
-    if (m_state.PoolsStale) {
-        m_state.PoolsStale = false;
+    if (m_flags.PoolsStale) {
+        m_flags.PoolsStale = false;
         BuildPools();
     }
-    if (newTab == CharacterSetPage) {
-        for (QComboBox* box : {m_ui->cmbBu, m_ui->cmbZi, m_ui->cmbUml, m_ui->cmbSatzZ, m_ui->cmbSonderZ}) {
-            const int category = controlTag(box);
-            if (category >= 1 && category <= CategoryCount)
-                m_state.CategorySnapshot[category - 1] = Cp1252::fromUnicode(box->currentText()).bytes;
-        }
-        m_state.PoolsStale = true;
+    if (newTab == CharacterSetPageIndex) {
+        m_characterSetPage->takeCategorySnapshot();
+        m_flags.PoolsStale = true;
     }
-    if (m_state.EditorChanged) {
+    if (m_flags.EditorChanged) {
         BuildWordList();
-        m_state.EditorChanged = false;
-        if (m_state.practiceMode != PracticeMode::RandomText)
-            setRadioChecked(m_ui->rbtKlartext, true);
+        m_flags.EditorChanged = false;
+        if (m_engine.practiceMode() != PracticeMode::RandomText)
+            m_mainPage->choosePlainText();
     }
-    if (newTab == CheckPage)
+    if (newTab == CheckPageIndex)
         ShowCheckLog();
 }
 
@@ -401,61 +592,20 @@ void TfrmCW::tabTabSetClick()
 void TfrmCW::nbkNotebookPageChanged()
 {
     switch (m_ui->nbkNotebook->currentIndex()) {
-    case EditorPage:
-        showEditorPage();
+    case EditorPageIndex:
+        m_editorPage->enterPage(m_mainPage->wordOrder());
         break;
-    case CheckPage:
-        showCheckPage();
+    case CheckPageIndex:
+        m_checkPage->enterPage(m_engine.accounting().log());
         break;
     default:
         break;
     }
 }
 
-void TfrmCW::showEditorPage()
-{
-    // The page repeats the plain-text choices of the main page.
-    m_ui->rbtEdiNormal->setEnabled(m_ui->rbtNormal->isEnabled());
-    m_ui->rbtEdiZufall->setEnabled(m_ui->rbtZufallsKlartext->isEnabled());
-    m_ui->ckbEdiFilter->setEnabled(m_ui->ckbFilter->isEnabled());
-    setRadioChecked(m_ui->rbtEdiNormal, m_ui->rbtNormal->isChecked());
-    setRadioChecked(m_ui->rbtEdiZufall, m_ui->rbtZufallsKlartext->isChecked());
-    m_ui->ckbEdiFilter->setChecked(m_ui->ckbFilter->isChecked());
-    m_ui->memEdit->setFocus();
-    const bool hasText = lineCount(m_ui->memEdit) >= 1;
-    for (QPushButton* button : {m_ui->btnEdiLoesch, m_ui->btnEdiSpeich, m_ui->btnEdiDruck, m_ui->btnEdiAnpass})
-        button->setEnabled(hasText);
-}
-
-void TfrmCW::showCheckPage()
-{
-    // ShowCheckLog has already put the caret after the last character; let the memo settle before selecting.
-    QCoreApplication::processEvents();
-    const bool hasText = lineCount(m_ui->memKontrolle) >= 1;
-    m_ui->btnKontrDruck->setEnabled(hasText);
-    m_ui->btnKontrSpeich->setEnabled(hasText);
-
-    const QByteArray log = QByteArray::fromStdString(m_accounting->log().text());
-    const int position = m_accounting->log().position();
-    QTextCursor cursor = m_ui->memKontrolle->textCursor();
-    cursor.setPosition(displayPosition(log, position - CheckSelectionLength));
-    cursor.setPosition(displayPosition(log, position), QTextCursor::KeepAnchor);
-    m_ui->memKontrolle->setTextCursor(cursor);
-    m_ui->memKontrolle->setFocus();
-}
-
 void TfrmCW::ShowCheckLog()
 {
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    SentTextLog& log = m_accounting->log();
-    // The shown text ends with an empty line; the next logged character overwrites it.
-    log.markEndForDisplay();
-    m_ui->memKontrolle->setPlainText(displayText(QByteArray::fromStdString(log.text())));
-    QTextCursor cursor = m_ui->memKontrolle->textCursor();
-    cursor.movePosition(QTextCursor::End);
-    m_ui->memKontrolle->setTextCursor(cursor);
-    m_ui->memKontrolle->ensureCursorVisible();
-    QGuiApplication::restoreOverrideCursor();
+    m_checkPage->ShowCheckLog(m_engine.accounting().log());
 }
 
 // ---- control column ---------------------------------------------------------------------------------------------
@@ -468,7 +618,7 @@ void TfrmCW::btnHelpClick()
 
 void TfrmCW::btnAboutClick()
 {
-    if (m_state.sessionState == SessionState::Running)
+    if (m_engine.sessionState() == SessionState::Running)
         return;
     if (showAbout)
         showAbout();
@@ -490,7 +640,7 @@ void TfrmCW::btnEditLektClick()
 
 void TfrmCW::FormKeyDown(int key)
 {
-    if (key == Qt::Key_F1 && m_ui->btnHelp->isEnabled())
+    if (key == Qt::Key_F1 && m_column->helpEnabled())
         btnHelpClick();
 }
 
@@ -498,7 +648,7 @@ void TfrmCW::defaultButtonKey()
 {
     // Enter presses the focused button, else the default button Start.
     auto* focused = qobject_cast<QPushButton*>(QApplication::focusWidget());
-    QPushButton* button = focused && focused->window() == this ? focused : m_ui->btnStart;
+    QPushButton* button = focused && focused->window() == this ? focused : m_column->startButton();
     if (button->isEnabled() && button->isVisible())
         button->click();
 }
@@ -506,17 +656,17 @@ void TfrmCW::defaultButtonKey()
 void TfrmCW::cancelButtonKey()
 {
     // Esc presses whichever cancel button can act: Abort during a run, the editor's Stop during a load.
-    for (QPushButton* button : {m_ui->btnFertig, m_ui->btnEdiAbbruch}) {
-        if (button->isEnabled() && button->isVisible()) {
-            button->click();
-            return;
-        }
+    QPushButton* abort = m_column->abortButton();
+    if (abort->isEnabled() && abort->isVisible()) {
+        abort->click();
+        return;
     }
+    m_editorPage->clickStop();
 }
 
 void TfrmCW::gpbInfoMouseUp()
 {
-    m_state.PreviewHeld = false;
+    m_flags.PreviewHeld = false;
 }
 
 // ---- closing ----------------------------------------------------------------------------------------------------
@@ -531,73 +681,32 @@ void TfrmCW::closeEvent(QCloseEvent* event)
     FormClose();
 }
 
-void TfrmCW::waitUntilCharFinished()
-{
-    while (!m_sequencer->CharFinished)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-}
-
 bool TfrmCW::FormCloseQuery()
 {
-    // 1. Never cut a character short.
-    waitUntilCharFinished();
-    // 2.
-    m_sequencer->KeyUp();
-    m_audio->StopAudioNow(m_timer->stamp());
-    m_state.PauseElapsed = m_timer->clock().now() - m_sequencer->SessionStart;
-    // 3. A run is paused while the learner decides.
-    if (m_state.sessionState != SessionState::Idle) {
-        LockControls();
-        m_ui->btnStart->setText(m_texts.startButtonCaption(SessionState::Paused));
-        setTabStripTextColour(palette().color(QPalette::ButtonText));
-        m_ui->btnFertig->setEnabled(true);
-        m_state.sessionState = SessionState::Paused;
-    }
-    // 4.
-    m_sequencer->KeyingEnabled = false;
-    m_timer->setEnabled(true);
+    // Never cut a character short.
+    m_engine.waitCharFinished();
+    // A run is paused while the learner decides.
+    m_askingToLeave = true;
+    m_engine.holdForExitQuestion();
+    m_askingToLeave = false;
     m_ui->tabTabSet->setEnabled(true);
-    m_ui->btnHelp->setEnabled(true);
-    m_ui->btnAbout->setEnabled(true);
-    m_sequencer->KeyUp();
-    // 5., 6. Cancelled: the program stays as it is; a paused run can be continued.
+    // Cancelled: the program stays as it is; a paused run can be continued.
     if (confirmExit && !confirmExit()) {
-        m_state.QuitRequest = false;
+        m_engine.cancelQuit();
         return false;
     }
-    // 7.
-    m_sequencer->CurrentChar = 0;
-    m_sequencer->CurrentPattern = {};
-    m_sequencer->PatternPos = 0;
-    m_sequencer->KeyingEnabled = false;
-    m_timer->setEnabled(false);
-    // 8.
-    if (m_ui->ckbSaveOnExit->isChecked()) {
-        try {
-            LockControls();
-            m_ui->ckbLerngerecht->setEnabled(false);
-            setEnabled(false);
-        } catch (...) {
-            // Preparing the window for the save is best effort.
-        }
+    m_engine.stopKeyingForExit();
+    if (m_preferencesPage->saveOnExit()) {
+        setEnabled(false);
         WriteSettings();
     }
-    // 9.
-    m_timer->setEnabled(false);
     setEnabled(true);
-    m_sequencer->KeyUp();
     closeHelpViewer();
     m_ui->tabTabSet->setEnabled(true);
-    // 10. A practice run's wait loop ends the program when it sees QuitRequest.
-    if (m_state.practiceMode != PracticeMode::File || m_state.FileRunStarted) {
-        m_state.QuitRequest = true;
-    } else {
+    if (m_engine.practiceMode() == PracticeMode::File && !m_engine.FileRunStarted())
         closeDirectFile();
-        m_state.EditorWordList.clear();
-        m_state.EditorWorkList.clear();
-        QCoreApplication::quit();
-    }
-    // 11.
+    // A practice run's wait loop ends the program when it sees the request.
+    m_engine.requestQuit();
     return true;
 }
 
@@ -671,12 +780,10 @@ void TfrmCW::AppMessage(QObject* receiver, QEvent* event)
 {
     const auto* release = static_cast<QMouseEvent*>(event);
     if (release->button() == Qt::LeftButton) {
-        m_state.PreviewHeld = false;
+        m_flags.PreviewHeld = false;
         return;
     }
-    const bool previewArea = receiver == this || receiver == m_ui->gpbInfo || receiver == m_ui->btnChr1 ||
-                             receiver == m_ui->btnChr2 || receiver == m_ui->btnChr3 || receiver == m_ui->btnChr4 ||
-                             receiver == m_ui->btnChr5;
+    const bool previewArea = receiver == this || m_mainPage->isPreviewArea(receiver);
     // Only the control the mouse is over (or that holds the mouse): a release over one of its children reaches
     // it again as it travels up to the parents.
     if (previewArea && !static_cast<QWidget*>(receiver)->childAt(release->position().toPoint()))
@@ -688,35 +795,17 @@ void TfrmCW::AppMessage(QObject* receiver, QEvent* event)
 void TfrmCW::ReadSettings()
 {
     // Until the settings file is read, the controls keep their design values; the timbre matches rbtTon3.
-    m_audio->setTimbre(Timbre::Sawtooth);
+    m_engine.audio().setTimbre(Timbre::Sawtooth);
 }
 
 void TfrmCW::ReadSpeedUnit()
 {
     // The settings' default: speeds in words per minute.
-    const bool wpm = true;
-    setRadioChecked(m_ui->rbtWpm, wpm);
-    setRadioChecked(m_ui->rbtBpm, !wpm);
+    m_preferencesPage->chooseSpeedUnit(true);
 }
 
 void TfrmCW::WriteSettings() {}
-void TfrmCW::BuildPools()
-{
-    m_pools->BuildPools();
-}
-void TfrmCW::BuildWordList()
-{
-    m_wordList->BuildWordList();
-}
-void TfrmCW::ApplyUmlautTranscription()
-{
-    piltrane::ApplyUmlautTranscription(*m_morseTable, *m_countWeights, m_ui->ckbUmlaute->isChecked());
-}
 void TfrmCW::spnLektChange() {}
-void TfrmCW::LockControls()
-{
-    m_session->LockControls();
-}
 void TfrmCW::closeDirectFile() {}
 void TfrmCW::closeHelpViewer() {}
 

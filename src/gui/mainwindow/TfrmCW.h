@@ -1,7 +1,8 @@
 #pragma once
 
+#include "core/session/SessionState.h"
 #include "core/text/TextResources.h"
-#include "gui/mainwindow/MainWindowState.h"
+#include "gui/mainwindow/WindowFlags.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -10,44 +11,40 @@
 #include <memory>
 #include <vector>
 
+class QLabel;
+
 namespace Ui {
 class TfrmCW;
 }
 
 namespace piltrane {
 
-class AudioOutput;
-class Clock;
-class CountWeights;
-class KeyingSequencer;
-class KeyingTimer;
-class MorseTable;
-class RtAudioOutput;
-class SentTextAccounting;
-class SpeedControls;
-class PracticeSession;
-class PoolPageController;
-class WordListController;
-class PracticeModeButtons;
+class CharacterSetPage;
+class CheckPage;
+class ControlColumn;
+class EditorPage;
+class MainPage;
+class PreferencesPage;
+class RandomSource;
+class TrainerEngine;
+class WindowArea;
+enum class RunRefusal;
+struct AccountingStep;
+struct SessionView;
 
 /// The main window: the control column on the right (tone, speed, speed variation, the key picture, Start,
-/// Abort, Exit, Help, About) and the notebook of five pages with its tab strip. It owns the keying engine (the
-/// Morse table, the keying timer `ftmTimer`, the sequencer, the audio output) and the program state the pages
-/// share; its work is split by area into classes that share the form.
+/// Abort, Exit, Help, About) and the notebook of five pages with its tab strip. Each page and the column is an
+/// area of its own (see WindowArea); the window builds them from its one form, wires them to each other and to
+/// the engine, and runs the flows that span areas: Start, page switching, the language, closing.
 ///
 /// Fixed size, centred on the screen. Leaving always goes through closeEvent (the close flow). UI thread only.
 class TfrmCW : public QWidget
 {
     Q_OBJECT
-    // The session drives a run on the window's form and engine, and locks the window's controls.
-    friend class PracticeSession;
 
 public:
-    /// The trainer with the system's audio output; keying is timed by the output's clock.
-    explicit TfrmCW(QWidget* parent = nullptr);
-    /// Keying timed by `clock` and sounding through `audio` (tests pass a virtual clock and a silent or WAV
-    /// output). Both must outlive the window.
-    TfrmCW(Clock& clock, AudioOutput& audio, QWidget* parent = nullptr);
+    /// The window of `engine`, which must outlive it.
+    explicit TfrmCW(TrainerEngine& engine, QWidget* parent = nullptr);
     ~TfrmCW() override;
 
     /// Asks the learner whether to leave the program; true leaves. Unset: leave without asking.
@@ -58,24 +55,17 @@ public:
     std::function<void()> showAbout;
     /// Shows the lesson builder modally and returns when it has closed. Unset: nothing.
     std::function<void()> showLessonBuilder;
+    /// Asks for the direct file (btnOpen); returns the chosen full name, empty when cancelled. `lastName` is
+    /// what the dialog's name field held last. Unset: the system's file dialog.
+    std::function<QString(const QString& lastName)> chooseDirectFile;
+    /// Tells the learner something went wrong (`text` in the interface language). Unset: a message box.
+    std::function<void(const QString& text)> showMessage;
 
-    /// The state shared by the window's areas and the practice loops.
-    MainWindowState& state() { return m_state; }
-    KeyingSequencer& sequencer() { return *m_sequencer; }
-    /// The keying timer (`ftmTimer`).
-    KeyingTimer& keyingTimer() { return *m_timer; }
-    MorseTable& morseTable() { return *m_morseTable; }
-    /// How many characters each sign counts as; follows the umlaut notation of the Morse table.
-    CountWeights& countWeights() { return *m_countWeights; }
-    /// The accounting of sent characters: counters, echo line and the sent-text log.
-    SentTextAccounting& accounting() { return *m_accounting; }
-    /// The character set page and the window's `CharacterPool` (pools().pool()).
-    PoolPageController& pools() { return *m_pools; }
-    /// The editor word list (wordListController().wordList()) and its start word.
-    WordListController& wordListController() { return *m_wordList; }
-    AudioOutput& audioOutput() { return *m_audio; }
-    /// The practice run: Start, Pause, Continue, Abort and the direct file.
-    PracticeSession& session() { return *m_session; }
+    TrainerEngine& engine() { return m_engine; }
+    /// The flags the areas share.
+    WindowFlags& flags() { return m_flags; }
+    MainPage& mainPage() { return *m_mainPage; }
+    CharacterSetPage& characterSetPage() { return *m_characterSetPage; }
     /// The text table with the language in effect.
     const TextResources& texts() const { return m_texts; }
     /// The help pages of the language in effect: the program's folder and "piltrn_e.html" or "piltrn_d.html".
@@ -95,8 +85,26 @@ public:
 
     /// Loads the sent-text log into the check page's memo, caret after the last character.
     void ShowCheckLog();
+    /// Rebuilds the pool from the character set page and the main page's draw choice.
+    void BuildPools();
+    /// Rebuilds the editor word list from the editor, the pool (rebuilt first) and the filter options.
+    void BuildWordList();
+    /// Where pool builds take their first draw from (the engine's random source unless set); it must outlive
+    /// the window.
+    void setPoolRandomSource(RandomSource& random) { m_poolRandom = &random; }
+
+    /// `DirectFileName`: the file File mode sends; empty until one is chosen.
+    QString DirectFileName() const;
+    /// Chooses the direct file without the dialog (the editor's load does this); shows its name.
+    void setDirectFileName(const QString& fullName);
 
 public slots:
+    /// Start, Pause or Continue, by the session state.
+    void btnStartClick();
+    /// Abort.
+    void btnFertigClick();
+    /// Chooses the direct file.
+    void btnOpenClick();
     /// Side effects of leaving the current page for page `newTab`.
     void tabTabSetChange(int newTab);
     /// Shows the notebook page whose index is the current tab's.
@@ -109,10 +117,10 @@ public slots:
     void btnEditLektClick();
     /// The language switch (bound to rbtEnglisch and rbtDeutsch).
     void rbtEnglischClick();
+    /// The unit switch between letters and words per minute (bound to rbtBpm and rbtWpm).
+    void rbtWpmClick();
     /// Bubble help on or off.
     void ckbHintClick();
-    /// The echo mode from ckbMitlesen.
-    void ckbMitlesenClick();
     /// A mouse button was released over the window, the info box or a new-character button.
     void gpbInfoMouseUp();
     /// The window sees key presses before its controls; F1 opens help while btnHelp is enabled.
@@ -125,12 +133,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    struct OwnedAudio
-    {
-        std::unique_ptr<RtAudioOutput> output;
-    };
-    TfrmCW(OwnedAudio owned, QWidget* parent);
-    void build(Clock& clock);
+    void createAreas();
+    void setUpControls();
+    void connectHandlers();
 
     void FormCreate();
     void finishCreation();
@@ -141,53 +146,59 @@ private:
     void ApplicationActivate();
     void AppMessage(QObject* receiver, QEvent* event);
 
-    void setUpControls();
-    void connectHandlers();
     void fillTabStrip();
     void setTabStripTextColour(const QColor& colour);
     void adaptFontsToScreen();
     void defaultButtonKey();
     void cancelButtonKey();
-    void showEditorPage();
-    void showCheckPage();
-    void waitUntilCharFinished();
+    void setSpinEditsEditable(bool editable);
+
+    /// Gives the engine what a run reads now.
+    void refreshInputs();
+    void startRun();
+    void continueRun();
+    void applySpeedUnit(bool wpm, int targetSpeed);
+    void onSessionStateChanged(SessionState state);
+    void onRunRefused(RunRefusal why);
+    void message(const QString& text);
+    /// Shows or hides the notice that no sound can be heard, in the language in effect.
+    void showSoundNotice();
 
     // Steps of work that later parts of the program fill in; the order of the calls is fixed here.
     void ReadSettings();
     void ReadSpeedUnit();
     void WriteSettings();
-    void BuildPools();
-    void BuildWordList();
-    void ApplyUmlautTranscription();
     void spnLektChange();
-    void LockControls();
     void closeDirectFile();
     void closeHelpViewer();
     void openMidiOutput();
     void sendMidiNote(bool on);
     void closeMidiOutput();
 
+    TrainerEngine& m_engine;
     std::unique_ptr<Ui::TfrmCW> m_ui;
     TextResources m_texts;
-    MainWindowState m_state;
-    std::unique_ptr<RtAudioOutput> m_ownedAudio;
-    AudioOutput* m_audio = nullptr;
-    std::unique_ptr<MorseTable> m_morseTable;
-    std::unique_ptr<CountWeights> m_countWeights;
-    std::unique_ptr<SentTextAccounting> m_accounting;
-    std::unique_ptr<KeyingTimer> m_timer;
-    std::unique_ptr<KeyingSequencer> m_sequencer;
-    std::unique_ptr<SpeedControls> m_speed;
-    std::unique_ptr<PracticeSession> m_session;
-    std::unique_ptr<PoolPageController> m_pools;
-    std::unique_ptr<WordListController> m_wordList;
-    std::unique_ptr<PracticeModeButtons> m_modeButtons;
+    WindowFlags m_flags;
+    std::unique_ptr<ControlColumn> m_column;
+    std::unique_ptr<MainPage> m_mainPage;
+    std::unique_ptr<CheckPage> m_checkPage;
+    std::unique_ptr<EditorPage> m_editorPage;
+    std::unique_ptr<CharacterSetPage> m_characterSetPage;
+    std::unique_ptr<PreferencesPage> m_preferencesPage;
+    /// The areas in the order the window walks them.
+    std::vector<WindowArea*> m_areas;
+    RandomSource* m_poolRandom = nullptr;
     std::vector<QPointer<QWidget>> m_textWindows;
     QString m_appDir;
     QString m_settingsPath;
     QString m_helpFileName;
+    QString m_lastDialogName;
+    /// Beside the tabs while the tone cannot be heard.
+    QLabel* m_soundNotice = nullptr;
     bool m_hintsShown = true;
     bool m_inResize = false;
+    /// The close flow has paused the run to ask the learner.
+    bool m_askingToLeave = false;
 };
 
 } // namespace piltrane

@@ -6,18 +6,15 @@
 
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 
 using namespace piltrane;
+using piltrane::test::AudioEvent;
+using piltrane::test::Mark;
 using piltrane::test::RecordingOutput;
 
 namespace {
-
-struct Mark
-{
-    long long down;
-    long long up;
-};
 
 /// A keying set-up on virtual time at 60 letters per minute with the standard rhythm.
 struct Rig
@@ -34,29 +31,17 @@ struct Rig
         timer.setOnTimer([this] { sequencer.ftmTimerTimer(); });
     }
 
-    /// Keys `text` as a run does and returns the log once AR is complete.
-    QStringList key(const QByteArray& text, int lpm = 60)
+    /// Keys `text` as a run does and returns what the output recorded once AR is complete.
+    const std::vector<AudioEvent>& key(const QByteArray& text, int lpm = 60)
     {
         TextKeyer keyer(sequencer, timer, audio);
         keyer.start(text, lpm);
         for (int guard = 0; guard < 100000 && !keyer.finished(); ++guard)
             timer.fireNext();
-        return audio.log;
+        return audio.events;
     }
 
-    QList<Mark> marks() const
-    {
-        QList<Mark> result;
-        for (const QString& line : audio.log) {
-            const QStringList parts = line.split(QLatin1Char(' '));
-            const long long t = parts[0].toLongLong();
-            if (parts[1] == QLatin1String("down"))
-                result.append({t, -1});
-            else if (parts[1] == QLatin1String("up") && !result.isEmpty() && result.last().up < 0)
-                result.last().up = t;
-        }
-        return result;
-    }
+    QList<Mark> marks() const { return audio.marks(); }
 };
 
 /// Silence between mark `i` and the next.
@@ -158,27 +143,28 @@ void TestKeyingSequencer::sharpSKeysTwoLetters()
 void TestKeyingSequencer::wordGapStopsAndRestartsAudio()
 {
     Rig rig;
-    const QStringList log = rig.key("E E");
+    const std::vector<AudioEvent>& events = rig.key("E E");
     // E ends at 2750, its element gap at 2850; the space is taken with a letter gap (3050),
     // the word gap stops the output until 3450, where the second E starts in the same tick.
-    QVERIFY(log.contains(QStringLiteral("3050 stop")));
-    const int start = log.indexOf(QStringLiteral("3450 start"));
-    QVERIFY(start > 0);
-    QCOMPARE(log[start + 1], QStringLiteral("3450 down"));
+    QVERIFY(rig.audio.contains(AudioEvent::Kind::Stop, 3050));
+    const auto start = std::find(events.begin(), events.end(), AudioEvent{3450, AudioEvent::Kind::Start});
+    QVERIFY(start != events.begin() && start != events.end());
+    QVERIFY(start + 1 != events.end());
+    QCOMPARE(start[1], (AudioEvent{3450, AudioEvent::Kind::Down}));
 }
 
 void TestKeyingSequencer::emptyPatternAfterWordGapKeysNothing()
 {
     Rig rig;
-    const QStringList log = rig.key("E \x01"
-                                    "E");
+    rig.key("E \x01"
+            "E");
     const QList<Mark> m = rig.marks();
     QCOMPARE(m.size(), 5 + 2 + 5);
     // Word gap (700 in all) plus one letter gap for the empty character.
     QCOMPARE(gapAfter(m, 5), 900);
     // The output stays closed while nothing sounds: it opens with the second E.
-    QVERIFY(log.contains(QStringLiteral("3650 start")));
-    QVERIFY(!log.contains(QStringLiteral("3450 start")));
+    QVERIFY(rig.audio.contains(AudioEvent::Kind::Start, 3650));
+    QVERIFY(!rig.audio.contains(AudioEvent::Kind::Start, 3450));
 }
 
 void TestKeyingSequencer::unchangedCurrentCharIsKeyedAgain()
@@ -225,10 +211,10 @@ void TestKeyingSequencer::withoutTextActiveTheSequencerIdles()
     rig.timer.fireNext(); // complete
     QVERIFY(s.CharFinished);
     QVERIFY(!s.CharTaken);
-    const qsizetype logged = rig.audio.log.size();
+    const std::size_t logged = rig.audio.events.size();
     for (int i = 0; i < 5; ++i)
         rig.timer.fireNext();
-    QCOMPARE(rig.audio.log.size(), logged);
+    QCOMPARE(rig.audio.events.size(), logged);
     QVERIFY(!s.CharTaken);
     QCOMPARE(rig.timer.interval(), 100); // keeps the element gap
 }

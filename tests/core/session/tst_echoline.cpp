@@ -11,8 +11,8 @@ class TestEchoLine : public QObject
 private slots:
     void append_data();
     void append();
-    void modeFromCheckState_data();
-    void modeFromCheckState();
+    void modeFromTriState_data();
+    void modeFromTriState();
     void panelText_data();
     void panelText();
 };
@@ -45,20 +45,20 @@ void TestEchoLine::append()
     QCOMPARE(QByteArray::fromStdString(line.text()), expected);
 }
 
-void TestEchoLine::modeFromCheckState_data()
+void TestEchoLine::modeFromTriState_data()
 {
-    QTest::addColumn<Qt::CheckState>("state");
+    QTest::addColumn<piltrane::TriState>("state");
     QTest::addColumn<int>("mode");
-    QTest::newRow("unchecked: off") << Qt::Unchecked << int(EchoMode::Off);
-    QTest::newRow("checked: per character") << Qt::Checked << int(EchoMode::PerCharacter);
-    QTest::newRow("grayed: per word") << Qt::PartiallyChecked << int(EchoMode::PerWord);
+    QTest::newRow("unchecked: off") << TriState::Unchecked << int(EchoMode::Off);
+    QTest::newRow("checked: per character") << TriState::Checked << int(EchoMode::PerCharacter);
+    QTest::newRow("grayed: per word") << TriState::Greyed << int(EchoMode::PerWord);
 }
 
-void TestEchoLine::modeFromCheckState()
+void TestEchoLine::modeFromTriState()
 {
-    QFETCH(Qt::CheckState, state);
+    QFETCH(piltrane::TriState, state);
     QFETCH(int, mode);
-    QCOMPARE(int(EchoModeFromCheckState(state)), mode);
+    QCOMPARE(int(EchoModeFromTriState(state)), mode);
 }
 
 void TestEchoLine::panelText_data()

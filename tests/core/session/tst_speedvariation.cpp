@@ -19,8 +19,8 @@ private slots:
     void atWordGap();
     void period_data();
     void period();
-    void modeFromCheckState_data();
-    void modeFromCheckState();
+    void modeFromTriState_data();
+    void modeFromTriState();
 };
 
 void TestSpeedVariation::atWordGap_data()
@@ -109,22 +109,22 @@ void TestSpeedVariation::period()
     QCOMPARE(variation.atWordGap(45, 45, 5).value_or(None), speedAt5s);
 }
 
-void TestSpeedVariation::modeFromCheckState_data()
+void TestSpeedVariation::modeFromTriState_data()
 {
-    QTest::addColumn<Qt::CheckState>("state");
+    QTest::addColumn<piltrane::TriState>("state");
     QTest::addColumn<int>("mode");
     QTest::addColumn<bool>("controlsEnabled");
-    QTest::newRow("unchecked: off") << Qt::Unchecked << int(SpeedVariationMode::Off) << false;
-    QTest::newRow("grayed: once") << Qt::PartiallyChecked << int(SpeedVariationMode::Once) << true;
-    QTest::newRow("checked: continuous") << Qt::Checked << int(SpeedVariationMode::Continuous) << true;
+    QTest::newRow("unchecked: off") << TriState::Unchecked << int(SpeedVariationMode::Off) << false;
+    QTest::newRow("grayed: once") << TriState::Greyed << int(SpeedVariationMode::Once) << true;
+    QTest::newRow("checked: continuous") << TriState::Checked << int(SpeedVariationMode::Continuous) << true;
 }
 
-void TestSpeedVariation::modeFromCheckState()
+void TestSpeedVariation::modeFromTriState()
 {
-    QFETCH(Qt::CheckState, state);
+    QFETCH(piltrane::TriState, state);
     QFETCH(int, mode);
     QFETCH(bool, controlsEnabled);
-    const SpeedVariationMode m = SpeedVariationModeFromCheckState(state);
+    const SpeedVariationMode m = SpeedVariationModeFromTriState(state);
     QCOMPARE(int(m), mode);
     QCOMPARE(VariationControlsEnabled(m), controlsEnabled);
 }

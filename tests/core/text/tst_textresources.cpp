@@ -31,6 +31,9 @@ const std::set<int> CaptionNumbers = {
     6070, 6080, 6100, 6101, 6110, 6120, 6130, 6140, 6150, 6500, 6510, 6520, 6530, 6540, 6550,
 };
 
+// Our own messages beyond the controls' captions.
+const std::set<int> OwnTextNumbers = {9000, 9010, 9011};
+
 // The controls that have a bubble hint, by German hint number.
 const std::set<int> HintNumbers = {
     20010, 20100, 20110, 20120, 20152, 20162, 20170, 20172, 20182, 21015, 21020, 21030, 21040,
@@ -324,10 +327,15 @@ void TestTextResources::numbersAreInRangeAndPaired()
 void TestTextResources::germanCaptionNumbersAreTheCaptionedTags()
 {
     std::set<int> german;
-    for (int number : m_texts.numbers())
-        if (number < 10000)
+    std::set<int> own;
+    for (int number : m_texts.numbers()) {
+        if (number >= OwnTextFirst && number <= OwnTextLast)
+            own.insert(number);
+        else if (number < 10000)
             german.insert(number);
+    }
     QVERIFY2(german == CaptionNumbers, qPrintable(difference(german, CaptionNumbers)));
+    QVERIFY2(own == OwnTextNumbers, qPrintable(difference(own, OwnTextNumbers)));
 }
 
 void TestTextResources::germanHintNumbersAreTheHintedTags()

@@ -25,8 +25,10 @@
 #include <QStyle>
 #include <QTabBar>
 #include <QTest>
+#include <QTimer>
 #include <QToolTip>
 
+#include <functional>
 #include <memory>
 
 using namespace piltrane;
@@ -157,9 +159,12 @@ private slots:
     void captionsFit_data();
     void captionsFit();
 
+    void soundNoticeFollowsTheOutput();
+
 private:
     void switchLanguage(Tongue tongue);
     void activate();
+    void inSessionState(SessionState state, const std::function<void()>& check);
     bool keyRegionShowsPressed() const;
 };
 
@@ -186,6 +191,29 @@ void TestMainWindow::activate()
 {
     m_window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+}
+
+/// Runs `check` while a run of groups is in `state`: Idle at once; Running once the run sends; Paused after Start
+/// was pressed once more. The run is aborted afterwards.
+void TestMainWindow::inSessionState(SessionState state, const std::function<void()>& check)
+{
+    if (state == SessionState::Idle) {
+        check();
+        return;
+    }
+    bool checked = false;
+    QTimer::singleShot(0, m_window.get(), [&] {
+        if (state == SessionState::Paused)
+            QTest::mouseClick(control(QStringLiteral("btnStart")), Qt::LeftButton);
+        QCOMPARE(m_engine->sessionState(), state);
+        check();
+        checked = true;
+        QTest::mouseClick(control(QStringLiteral("btnFertig")), Qt::LeftButton);
+    });
+    // The click returns when the run has ended.
+    QTest::mouseClick(control(QStringLiteral("btnStart")), Qt::LeftButton);
+    QVERIFY(checked);
+    QCOMPARE(m_engine->sessionState(), SessionState::Idle);
 }
 
 bool TestMainWindow::keyRegionShowsPressed() const
@@ -542,10 +570,10 @@ void TestMainWindow::startUpState()
     for (int i = 0; i < tabs->count(); ++i)
         QCOMPARE(tabs->tabText(i), englishTabs.at(i));
 
-    const MainWindowState& state = m_window->state();
-    QCOMPARE(state.sessionState, SessionState::Idle);
+    const WindowFlags& state = m_window->flags();
+    QCOMPARE(m_engine->sessionState(), SessionState::Idle);
     QVERIFY(!state.UpdatingControls);
-    QVERIFY(!state.QuitRequest);
+    QVERIFY(!m_engine->QuitRequest());
     // The snapshot of the character set page is taken at the end of start-up and the pools are due.
     QVERIFY(state.PoolsStale);
     QCOMPARE(state.CategorySnapshot[0], QByteArray("abcdefghijklmnopqrstuvwxyz"));
@@ -554,10 +582,10 @@ void TestMainWindow::startUpState()
     // A first start has the punctuation in the order of the settings default, not that of the standard pools.
     QCOMPARE(state.CategorySnapshot[3], QByteArray(".,/=?"));
     QCOMPARE(state.CategorySnapshot[4], QByteArray("~"));
-    QCOMPARE(m_window->accounting().log().position(), 0);
-    QVERIFY(m_window->accounting().log().text().empty());
-    QCOMPARE(m_window->accounting().echoMode(), EchoMode::PerWord);
-    QVERIFY(m_window->sequencer().CharFinished);
+    QCOMPARE(m_engine->accounting().log().position(), 0);
+    QVERIFY(m_engine->accounting().log().text().empty());
+    QCOMPARE(m_engine->accounting().echoMode(), EchoMode::PerWord);
+    QVERIFY(m_engine->sequencer().CharFinished);
 
     // English with speeds in words per minute, the defaults of a first start.
     QVERIFY(control<QRadioButton>(QStringLiteral("rbtEnglisch"))->isChecked());
@@ -566,7 +594,7 @@ void TestMainWindow::startUpState()
     QVERIFY(!control(QStringLiteral("spnWPM"))->isHidden());
     QVERIFY(control(QStringLiteral("spnBpm"))->isHidden());
     QCOMPARE(control<QLabel>(QStringLiteral("lblBpmWpm"))->text(), QStringLiteral("(Wpm)"));
-    QCOMPARE(m_window->sequencer().EffectiveSpeed, 45);
+    QCOMPARE(m_engine->sequencer().EffectiveSpeed, 45);
     QCOMPARE(control<QLabel>(QStringLiteral("lblBpmSoll"))->text(), QStringLiteral("9"));
 
     QCOMPARE(m_audio->ToneFrequency(), 666);
@@ -583,24 +611,25 @@ void TestMainWindow::startUpState()
 
 void TestMainWindow::startUpKeepsTimerIdle()
 {
-    QCOMPARE(m_window->keyingTimer().interval(), 10);
-    QVERIFY(!m_window->keyingTimer().isEnabled());
+    QCOMPARE(m_engine->keyingTimer().interval(), 10);
+    QVERIFY(!m_engine->keyingTimer().isEnabled());
     // Nothing keys by itself: time does not move and nothing sounds.
     for (int i = 0; i < 10; ++i)
         QCoreApplication::processEvents();
     QCOMPARE(m_clock->now(), Nanos{0});
-    QVERIFY(m_audio->log.isEmpty());
+    QVERIFY(m_audio->events.empty());
 }
 
 void TestMainWindow::defaultWindowKeysOnTheSystemOutput()
 {
     // No sound device is opened before keying starts, so this runs without a sound card too.
-    TfrmCW window;
-    auto* output = dynamic_cast<RtAudioOutput*>(&window.audioOutput());
-    QVERIFY(output);
-    QCOMPARE(&window.keyingTimer().clock(), &output->clock());
-    QVERIFY(!output->streamOpen());
-    QVERIFY(!window.keyingTimer().isEnabled());
+    RtAudioOutput output;
+    TrainerEngine engine(output.clock(), output);
+    TfrmCW window(engine);
+    QCOMPARE(&engine.keyingTimer().clock(), &output.clock());
+    QCOMPARE(&engine.audio(), &output);
+    QVERIFY(!output.streamOpen());
+    QVERIFY(!engine.keyingTimer().isEnabled());
     QCOMPARE(window.windowTitle(), QStringLiteral("Piltrane 2.0"));
 }
 
@@ -719,10 +748,10 @@ void TestMainWindow::poolsRebuiltOnceAfterCharacterSetPage()
     QFETCH(QList<int>, tabs);
     QFETCH(QList<bool>, staleAfter);
 
-    QVERIFY(m_window->state().PoolsStale);
+    QVERIFY(m_window->flags().PoolsStale);
     for (int i = 0; i < tabs.size(); ++i) {
         clickTab(tabs.at(i));
-        QCOMPARE(m_window->state().PoolsStale, staleAfter.at(i));
+        QCOMPARE(m_window->flags().PoolsStale, staleAfter.at(i));
     }
 }
 
@@ -735,10 +764,10 @@ void TestMainWindow::characterSetPageTakesSnapshot()
     QCOMPARE(numbers->currentText(), QStringLiteral("123"));
     // Taken when the page was entered, not while it is edited.
     clickTab(0);
-    QCOMPARE(m_window->state().CategorySnapshot[2], QByteArray("0123456789"));
+    QCOMPARE(m_window->flags().CategorySnapshot[2], QByteArray("0123456789"));
     clickTab(3);
-    QCOMPARE(m_window->state().CategorySnapshot[2], QByteArray("123"));
-    QCOMPARE(m_window->state().CategorySnapshot[0], QByteArray("abcdefghijklmnopqrstuvwxyz"));
+    QCOMPARE(m_window->flags().CategorySnapshot[2], QByteArray("123"));
+    QCOMPARE(m_window->flags().CategorySnapshot[0], QByteArray("abcdefghijklmnopqrstuvwxyz"));
 }
 
 void TestMainWindow::checkPageWithEmptyLog()
@@ -750,7 +779,7 @@ void TestMainWindow::checkPageWithEmptyLog()
     QVERIFY(!control(QStringLiteral("btnKontrDruck"))->isEnabled());
     QCOMPARE(m_window->focusWidget(), memo);
     // No blank line is written into an empty log.
-    const SentTextLog& log = m_window->accounting().log();
+    const SentTextLog& log = m_engine->accounting().log();
     QCOMPARE(log.position(), 0);
     QCOMPARE(logBytes(log, 0, 4), QByteArray(4, '\0'));
 }
@@ -787,7 +816,7 @@ void TestMainWindow::checkPageShowsLog()
     QFETCH(QString, selected);
     QFETCH(QByteArray, behindPosition);
 
-    SentTextLog& log = m_window->accounting().log();
+    SentTextLog& log = m_engine->accounting().log();
     writeLog(log, sent);
     QCOMPARE(log.position(), position);
     clickTab(1);
@@ -867,10 +896,10 @@ void TestMainWindow::changedEditorSelectsPlainText()
     QFETCH(PracticeMode, mode);
     QFETCH(bool, plainTextChosen);
 
-    m_window->state().practiceMode = mode;
-    m_window->state().EditorChanged = true;
+    m_engine->setPracticeMode(mode);
+    m_window->flags().EditorChanged = true;
     clickTab(4);
-    QVERIFY(!m_window->state().EditorChanged);
+    QVERIFY(!m_window->flags().EditorChanged);
     QCOMPARE(control<QRadioButton>(QStringLiteral("rbtKlartext"))->isChecked(), plainTextChosen);
     QCOMPARE(control<QRadioButton>(QStringLiteral("rbtGruppen"))->isChecked(), !plainTextChosen);
 }
@@ -898,17 +927,17 @@ void TestMainWindow::closeAsksAndObeys()
             return answer == 1;
         };
     }
-    m_window->state().QuitRequest = true; // a cancel clears a request left over from before
+    m_engine->requestQuit(); // a cancel clears a request left over from before
     QTest::mouseClick(control(QStringLiteral("btnExit")), Qt::LeftButton);
 
     QCOMPARE(asked, answer >= 0 ? 1 : 0);
     QCOMPARE(m_window->isVisible(), !closed);
-    QCOMPARE(m_window->state().QuitRequest, closed);
+    QCOMPARE(m_engine->QuitRequest(), closed);
     // Cancelled, the keying timer runs idle again; leaving stops it.
-    QCOMPARE(m_window->keyingTimer().isEnabled(), !closed);
+    QCOMPARE(m_engine->keyingTimer().isEnabled(), !closed);
     QVERIFY(m_window->isEnabled());
     QVERIFY(control(QStringLiteral("tabTabSet"))->isEnabled());
-    QVERIFY(m_audio->log.contains(QStringLiteral("0 up")));
+    QVERIFY(m_audio->contains(test::AudioEvent::Kind::Up, 0));
 }
 
 void TestMainWindow::closingDuringRunPausesIt_data()
@@ -925,28 +954,28 @@ void TestMainWindow::closingDuringRunPausesIt()
     QFETCH(QString, continueCaption);
 
     switchLanguage(tongue);
-    m_window->state().sessionState = SessionState::Running;
     SessionState stateWhileAsking = SessionState::Idle;
     m_window->confirmExit = [&] {
-        stateWhileAsking = m_window->state().sessionState;
+        stateWhileAsking = m_engine->sessionState();
         return false;
     };
-    m_window->close();
-
-    QVERIFY(m_window->isVisible());
-    QCOMPARE(stateWhileAsking, SessionState::Paused);
-    QCOMPARE(m_window->state().sessionState, SessionState::Paused);
-    QCOMPARE(control<QPushButton>(QStringLiteral("btnStart"))->text(), continueCaption);
-    QVERIFY(control(QStringLiteral("btnFertig"))->isEnabled());
-    QVERIFY(control(QStringLiteral("btnHelp"))->isEnabled());
-    QVERIFY(!m_window->sequencer().KeyingEnabled);
+    inSessionState(SessionState::Running, [&] {
+        m_window->close();
+        QVERIFY(m_window->isVisible());
+        QCOMPARE(stateWhileAsking, SessionState::Paused);
+        QCOMPARE(m_engine->sessionState(), SessionState::Paused);
+        QCOMPARE(control<QPushButton>(QStringLiteral("btnStart"))->text(), continueCaption);
+        QVERIFY(control(QStringLiteral("btnFertig"))->isEnabled());
+        QVERIFY(control(QStringLiteral("btnHelp"))->isEnabled());
+        QVERIFY(!m_engine->sequencer().KeyingEnabled);
+    });
 }
 
 void TestMainWindow::closeWaitsForCurrentCharacter()
 {
     // Key "a" (.-) again and again at 60 letters per minute: dot 100, gaps 100, dash 300 ms.
-    KeyingSequencer& sequencer = m_window->sequencer();
-    KeyingTimer& timer = m_window->keyingTimer();
+    KeyingSequencer& sequencer = m_engine->sequencer();
+    KeyingTimer& timer = m_engine->keyingTimer();
     sequencer.EffectiveSpeed = 60;
     sequencer.computeElementTimes();
     sequencer.CurrentChar = 'a';
@@ -1066,7 +1095,7 @@ void TestMainWindow::languageSwitchFollowsSpeedUnit()
 {
     switchLanguage(Tongue::German);
     QVERIFY(control<QRadioButton>(QStringLiteral("rbtBpm"))->isChecked());
-    QVERIFY(!m_window->state().SpeedInWpm);
+    QVERIFY(!m_window->flags().SpeedInWpm);
     QVERIFY(!control(QStringLiteral("spnBpm"))->isHidden());
     QVERIFY(control(QStringLiteral("spnWPM"))->isHidden());
     QVERIFY(!control(QStringLiteral("spnFrnStdBpM"))->isHidden());
@@ -1086,7 +1115,7 @@ void TestMainWindow::languageSwitchFollowsSpeedUnit()
     QCOMPARE(control<QLabel>(QStringLiteral("lblBpmSollCpt"))->text(), QStringLiteral("Lpm (set)"));
     switchLanguage(Tongue::German);
     switchLanguage(Tongue::English);
-    QVERIFY(m_window->state().SpeedInWpm);
+    QVERIFY(m_window->flags().SpeedInWpm);
     QCOMPARE(control<QLabel>(QStringLiteral("lblBpmWpm"))->text(), QStringLiteral("(Wpm)"));
     QCOMPARE(control<QLabel>(QStringLiteral("lblBpmIstCpt"))->text(), QStringLiteral("Wpm (actual speed)"));
     QCOMPARE(control<QLabel>(QStringLiteral("lblBpmSoll"))->text(), QStringLiteral("9"));
@@ -1122,12 +1151,12 @@ void TestMainWindow::echoPanelFollowsLanguage()
     auto* echo = control<QCheckBox>(QStringLiteral("ckbMitlesen"));
     auto* panel = control<QLabel>(QStringLiteral("pnlOutput"));
     echo->setCheckState(Qt::Unchecked);
-    QCOMPARE(m_window->accounting().echoMode(), EchoMode::Off);
+    QCOMPARE(m_engine->accounting().echoMode(), EchoMode::Off);
     QCOMPARE(panel->text(), QStringLiteral(" -- DISABLED -- "));
     switchLanguage(Tongue::German);
     QCOMPARE(panel->text(), QStringLiteral(" -- GESPERRT -- "));
     echo->setCheckState(Qt::PartiallyChecked);
-    QCOMPARE(m_window->accounting().echoMode(), EchoMode::PerWord);
+    QCOMPARE(m_engine->accounting().echoMode(), EchoMode::PerWord);
     QVERIFY(panel->text().isEmpty());
 }
 
@@ -1150,12 +1179,18 @@ void TestMainWindow::startCaptionFollowsRunState()
     QFETCH(QString, english);
     QFETCH(QString, german);
 
-    m_window->state().sessionState = state;
     auto* start = control<QPushButton>(QStringLiteral("btnStart"));
-    switchLanguage(Tongue::German);
-    QCOMPARE(start->text(), german);
-    switchLanguage(Tongue::English);
-    QCOMPARE(start->text(), english);
+    for (const Tongue tongue : {Tongue::German, Tongue::English}) {
+        const QString expected = tongue == Tongue::German ? german : english;
+        // While text is sent the preferences page cannot be reached; a paused run lets the learner switch.
+        if (state != SessionState::Paused)
+            switchLanguage(tongue);
+        inSessionState(state, [&] {
+            if (state == SessionState::Paused)
+                switchLanguage(tongue);
+            QCOMPARE(start->text(), expected);
+        });
+    }
 }
 
 void TestMainWindow::farnsworthBoxFollowsItsLabel()
@@ -1282,8 +1317,7 @@ void TestMainWindow::aboutRespectsRunningPractice()
 
     int about = 0;
     m_window->showAbout = [&] { ++about; };
-    m_window->state().sessionState = state;
-    QTest::mouseClick(control(QStringLiteral("btnAbout")), Qt::LeftButton);
+    inSessionState(state, [&] { QTest::mouseClick(control(QStringLiteral("btnAbout")), Qt::LeftButton); });
     QCOMPARE(about, shown);
 }
 
@@ -1336,9 +1370,9 @@ void TestMainWindow::mouseReleaseClearsPreviewHeld()
     const QPoint where = over == QLatin1String("gpbInfo") ? QPoint(3, 60) : target->rect().center();
     QCOMPARE(target->childAt(where), nullptr);
     QTest::mousePress(target, Qt::MouseButton(button), {}, where);
-    m_window->state().PreviewHeld = true;
+    m_window->flags().PreviewHeld = true;
     QTest::mouseRelease(target, Qt::MouseButton(button), {}, where);
-    QCOMPARE(m_window->state().PreviewHeld, held);
+    QCOMPARE(m_window->flags().PreviewHeld, held);
 }
 
 // ---- key picture ----------------------------------------------------------------------------------------------------
@@ -1359,8 +1393,8 @@ void TestMainWindow::keyPictureFollowsKeying()
 {
     // The start signal -.-.- keyed through the window's timer on virtual time: each of its ten steps presses
     // or releases the key.
-    KeyingSequencer& sequencer = m_window->sequencer();
-    KeyingTimer& timer = m_window->keyingTimer();
+    KeyingSequencer& sequencer = m_engine->sequencer();
+    KeyingTimer& timer = m_engine->keyingTimer();
     QList<bool> pressedAfterTick;
     sequencer.afterTick = [&] {
         if (pressedAfterTick.size() < 10)
@@ -1375,19 +1409,20 @@ void TestMainWindow::keyPictureFollowsKeying()
     QTRY_COMPARE(pressedAfterTick.size(), 10);
     timer.setEnabled(false);
     QCOMPARE(pressedAfterTick, (QList<bool>{true, false, true, false, true, false, true, false, true, false}));
-    QCOMPARE(m_audio->log.value(0), QStringLiteral("50 down"));
+    QVERIFY(!m_audio->events.empty());
+    QCOMPARE(m_audio->events.front(), (test::AudioEvent{50, test::AudioEvent::Kind::Down}));
     QVERIFY(!keyRegionShowsPressed());
 }
 
 void TestMainWindow::repaintShowsCurrentKeyState()
 {
-    m_window->sequencer().KeyDown();
+    m_engine->sequencer().KeyDown();
     // Anything that repaints the window keeps the key down.
     QEvent activated(QEvent::ApplicationActivate);
     QApplication::sendEvent(qApp, &activated);
     m_window->repaint();
     QVERIFY(keyRegionShowsPressed());
-    m_window->sequencer().KeyUp();
+    m_engine->sequencer().KeyUp();
     m_window->repaint();
     QVERIFY(!keyRegionShowsPressed());
 }
@@ -1467,5 +1502,26 @@ void TestMainWindow::captionsFit()
 }
 
 QTEST_MAIN(TestMainWindow)
+
+void TestMainWindow::soundNoticeFollowsTheOutput()
+{
+    auto* notice = control<QLabel>(QStringLiteral("lblNoSound"));
+    auto* tabs = control<QTabBar>(QStringLiteral("tabTabSet"));
+    QVERIFY(!notice->isVisible());
+
+    m_audio->setSoundAvailable(false);
+    QVERIFY(notice->isVisible());
+    QCOMPARE(notice->text(), QStringLiteral("No sound"));
+    QVERIFY(hint(notice).startsWith(QStringLiteral("No sound: the audio server cannot be reached.")));
+    switchLanguage(Tongue::German);
+    QCOMPARE(notice->text(), QStringLiteral("Kein Ton"));
+    QVERIFY(hint(notice).startsWith(QStringLiteral("Kein Ton: der Audio-Server ist nicht erreichbar.")));
+    // Beside the tabs, not over them, and wide enough for its text.
+    QVERIFY(notice->x() > tabs->x() + tabs->tabRect(tabs->count() - 1).right());
+    QVERIFY(notice->width() >= notice->sizeHint().width());
+
+    m_audio->setSoundAvailable(true);
+    QVERIFY(!notice->isVisible());
+}
 
 #include "tst_mainwindow.moc"

@@ -1,4 +1,4 @@
-#include "gui/mainwindow/PracticeSession.h"
+#include "gui/mainwindow/TfrmCW.h"
 
 #include "core/keying/ElementTiming.h"
 #include "core/keying/KeyingSequencer.h"
@@ -6,7 +6,6 @@
 #include "core/keying/MorseTable.h"
 #include "core/session/CountWeights.h"
 #include "core/session/SentTextAccounting.h"
-#include "gui/mainwindow/TfrmCW.h"
 #include "gui/widgets/SpinSliderEdit.h"
 #include "support/MainWindowTest.h"
 
@@ -35,32 +34,22 @@ namespace {
 const QString StartSignal = QStringLiteral("-.-.-");
 const QString EndOfMessage = QStringLiteral(".-.-.");
 
-/// What the output keyed, read back from its log: dots and dashes, "|" for a letter gap, " " for a word gap.
-QString decodeKeying(const QStringList& log, const ElementTimes& times)
+/// What the output keyed: dots and dashes, "|" for a letter gap, " " for a word gap.
+QString decodeKeying(const QList<test::Mark>& marks, const ElementTimes& times)
 {
     QString symbols;
-    bool down = false;
-    long long downAt = 0;
-    long long upAt = -1;
-    for (const QString& entry : log) {
-        const QStringList parts = entry.split(QLatin1Char(' '));
-        const long long at = parts.at(0).toLongLong();
-        const QString what = parts.at(1);
-        if (what == QLatin1String("down") && !down) {
-            if (upAt >= 0) {
-                const long long silence = at - upAt;
-                if (silence >= times.elementGap + times.letterGap + times.wordGap / 2)
-                    symbols += QLatin1Char(' ');
-                else if (silence >= times.elementGap + times.letterGap / 2)
-                    symbols += QLatin1Char('|');
-            }
-            down = true;
-            downAt = at;
-        } else if ((what == QLatin1String("up") || what == QLatin1String("stop")) && down) {
-            down = false;
-            upAt = at;
-            symbols += at - downAt < (times.dot + times.dash) / 2 ? QLatin1Char('.') : QLatin1Char('-');
+    for (qsizetype i = 0; i < marks.size(); ++i) {
+        const test::Mark& mark = marks[i];
+        if (mark.up < 0)
+            break;
+        if (i > 0) {
+            const long long silence = mark.down - marks[i - 1].up;
+            if (silence >= times.elementGap + times.letterGap + times.wordGap / 2)
+                symbols += QLatin1Char(' ');
+            else if (silence >= times.elementGap + times.letterGap / 2)
+                symbols += QLatin1Char('|');
         }
+        symbols += mark.up - mark.down < (times.dot + times.dash) / 2 ? QLatin1Char('.') : QLatin1Char('-');
     }
     return symbols;
 }
@@ -115,7 +104,7 @@ private slots:
     void speedVariationRaisesSpeedAtWordGaps();
 
     void fileModeWithoutNameOpensDialog();
-    void fileModeWithMissingFileDoesNothing();
+    void fileModeWithMissingFileSaysSo();
     void fileModeSendsFileBytes_data();
     void fileModeSendsFileBytes();
     void plainTextWithEmptyEditorShowsEditor();
@@ -157,7 +146,7 @@ void TestPracticeSession::init()
 void TestPracticeSession::cleanup()
 {
     if (m_window)
-        m_window->sequencer().afterTick = nullptr;
+        m_engine->sequencer().afterTick = nullptr;
     closeWindow();
 }
 
@@ -176,12 +165,12 @@ void TestPracticeSession::chooseMode(const QString& radio)
 void TestPracticeSession::runToEnd()
 {
     click(QStringLiteral("btnStart"));
-    QTRY_COMPARE_WITH_TIMEOUT(m_window->state().sessionState, SessionState::Idle, 60000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_engine->sessionState(), SessionState::Idle, 60000);
 }
 
 void TestPracticeSession::whenTicked(std::function<bool()> when, std::function<void()> action)
 {
-    m_window->sequencer().afterTick = [this, when = std::move(when), action = std::move(action)] {
+    m_engine->sequencer().afterTick = [this, when = std::move(when), action = std::move(action)] {
         if (m_actionPosted || !when())
             return;
         m_actionPosted = true;
@@ -191,16 +180,12 @@ void TestPracticeSession::whenTicked(std::function<bool()> when, std::function<v
 
 QByteArray TestPracticeSession::loggedText() const
 {
-    return QByteArray::fromStdString(m_window->accounting().log().text());
+    return QByteArray::fromStdString(m_engine->accounting().log().text());
 }
 
 bool TestPracticeSession::anyKeyDown() const
 {
-    for (const QString& entry : m_audio->log) {
-        if (entry.endsWith(QLatin1String("down")))
-            return true;
-    }
-    return false;
+    return m_audio->anyKeyDown();
 }
 
 QString TestPracticeSession::writeFile(const QString& name, const QByteArray& bytes)
@@ -214,7 +199,7 @@ QString TestPracticeSession::writeFile(const QString& name, const QByteArray& by
 
 QString TestPracticeSession::keyed() const
 {
-    return decodeKeying(m_audio->log, m_window->sequencer().Times);
+    return decodeKeying(m_audio->marks(), m_engine->sequencer().Times);
 }
 
 // ---- a whole run ----
@@ -227,12 +212,12 @@ void TestPracticeSession::groupsRunFromStartToEndSign()
     QVERIFY2(QRegularExpression(QStringLiteral("^(\\S{5} )+$")).match(QString::fromLatin1(text)).hasMatch(),
              text.constData());
     // Start signal, every logged character in order, AR last.
-    QCOMPARE(keyed(), StartSignal + QLatin1Char(' ') + encodeText(text, m_window->morseTable()) + QLatin1Char(' ') +
+    QCOMPARE(keyed(), StartSignal + QLatin1Char(' ') + encodeText(text, m_engine->morseTable()) + QLatin1Char(' ') +
                           EndOfMessage);
 
     int weighted = 0;
     for (const char ch : text)
-        weighted += m_window->countWeights()[static_cast<std::uint8_t>(ch)];
+        weighted += m_engine->countWeights()[static_cast<std::uint8_t>(ch)];
     QCOMPARE(control<QLabel>(QStringLiteral("lblZeichenZahl"))->text().toInt(), weighted);
     QCOMPARE(control<QLabel>(QStringLiteral("lblGruppenZahl"))->text().toInt(), int(text.count(' ')));
     // The run goes on until 20 s have elapsed, and no group is cut.
@@ -245,7 +230,7 @@ void TestPracticeSession::groupsRunFromStartToEndSign()
     QCOMPARE(control<QPushButton>(QStringLiteral("btnStart"))->text(), QStringLiteral("&Start"));
     QVERIFY(!control(QStringLiteral("btnFertig"))->isEnabled());
     // The sequencer idles on its timer after the run.
-    QVERIFY(m_window->keyingTimer().isEnabled());
+    QVERIFY(m_engine->keyingTimer().isEnabled());
 
     // A second run is separated from the first by an empty line in the log.
     runToEnd();
@@ -275,7 +260,7 @@ void TestPracticeSession::shortDurationSendsFirstUnitWhole()
 
     const QByteArray text = loggedText();
     QVERIFY2(QRegularExpression(unit).match(QString::fromLatin1(text)).hasMatch(), text.constData());
-    QCOMPARE(keyed(), StartSignal + QLatin1Char(' ') + encodeText(text, m_window->morseTable()) + QLatin1Char(' ') +
+    QCOMPARE(keyed(), StartSignal + QLatin1Char(' ') + encodeText(text, m_engine->morseTable()) + QLatin1Char(' ') +
                           EndOfMessage);
 }
 
@@ -283,7 +268,7 @@ void TestPracticeSession::shortDurationSendsFirstUnitWhole()
 
 void TestPracticeSession::pauseWaitsForCharacterAndExcludesPausedTime()
 {
-    KeyingSequencer& sequencer = m_window->sequencer();
+    KeyingSequencer& sequencer = m_engine->sequencer();
     auto* start = control<QPushButton>(QStringLiteral("btnStart"));
     bool finishedAtPause = false;
     bool paused = false;
@@ -292,17 +277,17 @@ void TestPracticeSession::pauseWaitsForCharacterAndExcludesPausedTime()
     QString lastKeyedLetter;
     QString lastHandedLetter;
     bool midCharacterWhenAsked = false;
-    whenTicked([&] { return m_window->accounting().CharCount() >= 3 && (sequencer.DotKeyed || sequencer.DashKeyed); },
+    whenTicked([&] { return m_engine->accounting().CharCount() >= 3 && (sequencer.DotKeyed || sequencer.DashKeyed); },
                [&] {
                    midCharacterWhenAsked = !sequencer.CharFinished;
                    runningCaption = start->text();
                    start->click(); // Pause
-                   paused = m_window->state().sessionState == SessionState::Paused;
+                   paused = m_engine->sessionState() == SessionState::Paused;
                    finishedAtPause = sequencer.CharFinished && !sequencer.DotKeyed && !sequencer.DashKeyed;
                    caption = start->text();
                    lastKeyedLetter = lettersOf(keyed()).last();
                    lastHandedLetter =
-                       QString::fromLatin1(m_window->morseTable()[m_window->accounting().PreviousChar()].view());
+                       QString::fromLatin1(m_engine->morseTable()[m_engine->accounting().PreviousChar()].view());
                    m_clock->advanceBy(std::chrono::seconds(100));
                    start->click(); // Continue
                });
@@ -316,7 +301,7 @@ void TestPracticeSession::pauseWaitsForCharacterAndExcludesPausedTime()
     QVERIFY(finishedAtPause);
     QCOMPARE(lastKeyedLetter, lastHandedLetter);
     // Nothing lost or doubled across the pause (whose silence reads as a word gap).
-    const QStringList letters = lettersOf(encodeText(loggedText(), m_window->morseTable()));
+    const QStringList letters = lettersOf(encodeText(loggedText(), m_engine->morseTable()));
     QCOMPARE(lettersOf(keyed()), QStringList{StartSignal} + letters + QStringList{EndOfMessage});
     // The 100 paused seconds are not elapsed time: the run still lasted about its 20 seconds.
     const int seconds = control<QLabel>(QStringLiteral("lblZeit"))->text().toInt();
@@ -335,76 +320,76 @@ void TestPracticeSession::abort()
 {
     QFETCH(bool, whilePaused);
 
-    KeyingSequencer& sequencer = m_window->sequencer();
+    KeyingSequencer& sequencer = m_engine->sequencer();
     auto* start = control<QPushButton>(QStringLiteral("btnStart"));
     auto* fertig = control<QPushButton>(QStringLiteral("btnFertig"));
-    qsizetype keyedAtAbort = 0;
-    whenTicked([&] { return m_window->accounting().CharCount() >= 3 && (sequencer.DotKeyed || sequencer.DashKeyed); },
+    std::size_t keyedAtAbort = 0;
+    whenTicked([&] { return m_engine->accounting().CharCount() >= 3 && (sequencer.DotKeyed || sequencer.DashKeyed); },
                [&] {
                    if (whilePaused)
                        start->click();
                    QVERIFY(fertig->isEnabled());
                    fertig->click();
-                   keyedAtAbort = m_audio->log.size();
+                   keyedAtAbort = m_audio->events.size();
                });
     runToEnd();
 
     // Nothing keyed after the abort; no end-of-message sign.
     QVERIFY(m_actionPosted);
-    for (qsizetype i = keyedAtAbort; i < m_audio->log.size(); ++i)
-        QVERIFY(!m_audio->log.at(i).endsWith(QLatin1String("down")));
+    for (std::size_t i = keyedAtAbort; i < m_audio->events.size(); ++i)
+        QVERIFY(m_audio->events[i].kind != test::AudioEvent::Kind::Down);
     // The character completed just before the abort was keyed but is not counted.
     const QStringList keyedLetters = lettersOf(keyed());
-    const QStringList loggedLetters = lettersOf(encodeText(loggedText(), m_window->morseTable()));
+    const QStringList loggedLetters = lettersOf(encodeText(loggedText(), m_engine->morseTable()));
     QCOMPARE(keyedLetters.size(), 1 + loggedLetters.size() + 1);
     QCOMPARE(keyedLetters.mid(1, loggedLetters.size()), loggedLetters);
     QVERIFY(keyedLetters.last() != EndOfMessage);
     int weighted = 0;
     for (const char ch : loggedText())
-        weighted += m_window->countWeights()[static_cast<std::uint8_t>(ch)];
+        weighted += m_engine->countWeights()[static_cast<std::uint8_t>(ch)];
     QCOMPARE(control<QLabel>(QStringLiteral("lblZeichenZahl"))->text().toInt(), weighted);
 
-    QCOMPARE(m_window->state().sessionState, SessionState::Idle);
+    QCOMPARE(m_engine->sessionState(), SessionState::Idle);
     QCOMPARE(start->text(), QStringLiteral("&Start"));
     QVERIFY(start->isEnabled());
     QVERIFY(control(QStringLiteral("btnExit"))->isEnabled());
     QVERIFY(!fertig->isEnabled());
     QVERIFY(control(QStringLiteral("tabTabSet"))->isEnabled());
     QVERIFY(control(QStringLiteral("rbtGruppen"))->isEnabled());
-    QVERIFY(!m_window->keyingTimer().isEnabled());
+    QVERIFY(!m_engine->keyingTimer().isEnabled());
 }
 
 void TestPracticeSession::closingDuringRunEndsItWithoutEndSign()
 {
-    KeyingSequencer& sequencer = m_window->sequencer();
-    whenTicked([&] { return m_window->accounting().CharCount() >= 3 && sequencer.DashKeyed; },
+    KeyingSequencer& sequencer = m_engine->sequencer();
+    whenTicked([&] { return m_engine->accounting().CharCount() >= 3 && sequencer.DashKeyed; },
                [&] { m_window->close(); });
     click(QStringLiteral("btnStart"));
     QTRY_VERIFY_WITH_TIMEOUT(!m_window->isVisible(), 60000);
 
-    QVERIFY(m_window->state().QuitRequest);
-    QVERIFY(!m_window->keyingTimer().isEnabled());
+    QVERIFY(m_engine->QuitRequest());
+    QVERIFY(!m_engine->keyingTimer().isEnabled());
     const QStringList keyedLetters = lettersOf(keyed());
     QVERIFY(keyedLetters.size() > 3);
     QVERIFY(!keyedLetters.mid(1).contains(EndOfMessage));
     // Nothing is keyed any more.
-    const qsizetype entries = m_audio->log.size();
+    const std::size_t entries = m_audio->events.size();
     QTest::qWait(20);
-    QCOMPARE(m_audio->log.size(), entries);
+    QCOMPARE(m_audio->events.size(), entries);
 }
 
 void TestPracticeSession::cancelledCloseLeavesRunPaused()
 {
-    KeyingSequencer& sequencer = m_window->sequencer();
+    KeyingSequencer& sequencer = m_engine->sequencer();
     auto* start = control<QPushButton>(QStringLiteral("btnStart"));
     m_window->confirmExit = [] { return false; };
     SessionState afterClose = SessionState::Idle;
     bool quitRequested = true;
-    whenTicked([&] { return m_window->accounting().CharCount() >= 3 && sequencer.DashKeyed; },
+    whenTicked([&] { return m_engine->accounting().CharCount() >= 3 && sequencer.DashKeyed; },
                [&] {
                    m_window->close();
-                   afterClose = m_window->state().sessionState;
-                   quitRequested = m_window->state().QuitRequest;
+                   afterClose = m_engine->sessionState();
+                   quitRequested = m_engine->QuitRequest();
                    start->click(); // Continue
                });
     runToEnd();
@@ -413,7 +398,7 @@ void TestPracticeSession::cancelledCloseLeavesRunPaused()
     QVERIFY(!quitRequested);
     QVERIFY(m_window->isVisible());
     // The run went on to its normal end, every character keyed once.
-    const QStringList letters = lettersOf(encodeText(loggedText(), m_window->morseTable()));
+    const QStringList letters = lettersOf(encodeText(loggedText(), m_engine->morseTable()));
     QCOMPARE(lettersOf(keyed()), QStringList{StartSignal} + letters + QStringList{EndOfMessage});
 }
 
@@ -424,7 +409,7 @@ void TestPracticeSession::speedVariationRaisesSpeedAtWordGaps()
     control<SpinSliderEdit>(QStringLiteral("spnDeltaBpm"))->setValue(90);
     control<QCheckBox>(QStringLiteral("ckbDeltaTempo"))->setCheckState(Qt::PartiallyChecked);
     QVector<int> speeds;
-    KeyingSequencer& sequencer = m_window->sequencer();
+    KeyingSequencer& sequencer = m_engine->sequencer();
     sequencer.afterTick = [&] {
         if (speeds.isEmpty() || speeds.last() != sequencer.EffectiveSpeed)
             speeds.append(sequencer.EffectiveSpeed);
@@ -446,7 +431,7 @@ void TestPracticeSession::fileModeWithoutNameOpensDialog()
     const QString path = writeFile(QStringLiteral("ab.txt"), "AB");
     QString answer;
     int asked = 0;
-    m_window->session().chooseDirectFile = [&](const QString&) {
+    m_window->chooseDirectFile = [&](const QString&) {
         ++asked;
         return answer;
     };
@@ -455,14 +440,14 @@ void TestPracticeSession::fileModeWithoutNameOpensDialog()
     // Cancelled: nothing happens.
     click(QStringLiteral("btnStart"));
     QCOMPARE(asked, 1);
-    QCOMPARE(m_window->state().sessionState, SessionState::Idle);
-    QVERIFY(m_window->session().DirectFileName().isEmpty());
+    QCOMPARE(m_engine->sessionState(), SessionState::Idle);
+    QVERIFY(m_window->DirectFileName().isEmpty());
 
     // A file chosen from Start: the name is taken, still no run.
     answer = path;
     click(QStringLiteral("btnStart"));
     QCOMPARE(asked, 2);
-    QCOMPARE(m_window->session().DirectFileName(), path);
+    QCOMPARE(m_window->DirectFileName(), path);
     QCOMPARE(control<QLabel>(QStringLiteral("pnlDateiName"))->text(), QStringLiteral("ab.txt"));
     QVERIFY(control<QRadioButton>(QStringLiteral("rbtDatei"))->isChecked());
     QVERIFY(!anyKeyDown());
@@ -471,24 +456,31 @@ void TestPracticeSession::fileModeWithoutNameOpensDialog()
     runToEnd();
     QCOMPARE(asked, 2);
     QCOMPARE(keyed(), QStringLiteral("-.-.- .-|-... .-.-."));
-    QVERIFY(m_window->state().FileRunStarted);
+    QVERIFY(m_engine->FileRunStarted());
 }
 
-void TestPracticeSession::fileModeWithMissingFileDoesNothing()
+void TestPracticeSession::fileModeWithMissingFileSaysSo()
 {
     int asked = 0;
-    m_window->session().chooseDirectFile = [&](const QString&) {
+    m_window->chooseDirectFile = [&](const QString&) {
         ++asked;
         return QString();
     };
-    m_window->session().setDirectFileName(m_dir.filePath(QStringLiteral("missing.txt")));
+    QStringList messages;
+    m_window->showMessage = [&](const QString& text) { messages << text; };
+    const QString path = m_dir.filePath(QStringLiteral("missing.txt"));
+    m_window->setDirectFileName(path);
     chooseMode(QStringLiteral("rbtDatei"));
     click(QStringLiteral("btnStart"));
 
+    // The learner is told which file is gone, in the interface language; no run starts.
+    QCOMPARE(messages.size(), 1);
+    QCOMPARE(messages.first(),
+             QStringLiteral("The practice file \"%1\" no longer exists. Please choose another file.").arg(path));
     QCOMPARE(asked, 0);
-    QCOMPARE(m_window->state().sessionState, SessionState::Idle);
+    QCOMPARE(m_engine->sessionState(), SessionState::Idle);
     QVERIFY(!anyKeyDown());
-    QVERIFY(!m_window->state().FileRunStarted);
+    QVERIFY(!m_engine->FileRunStarted());
 }
 
 void TestPracticeSession::fileModeSendsFileBytes_data()
@@ -510,7 +502,7 @@ void TestPracticeSession::fileModeSendsFileBytes()
     QFETCH(QString, keying);
     QFETCH(QByteArray, logged);
 
-    m_window->session().setDirectFileName(writeFile(QStringLiteral("practice.txt"), content));
+    m_window->setDirectFileName(writeFile(QStringLiteral("practice.txt"), content));
     chooseMode(QStringLiteral("rbtDatei"));
     runToEnd();
 
@@ -523,10 +515,10 @@ void TestPracticeSession::plainTextWithEmptyEditorShowsEditor()
     chooseMode(QStringLiteral("rbtKlartext"));
     click(QStringLiteral("btnStart"));
 
-    QCOMPARE(m_window->state().sessionState, SessionState::Idle);
+    QCOMPARE(m_engine->sessionState(), SessionState::Idle);
     QCOMPARE(control<QTabBar>(QStringLiteral("tabTabSet"))->currentIndex(), 2);
     QCOMPARE(control<QStackedWidget>(QStringLiteral("nbkNotebook"))->currentIndex(), 2);
-    QVERIFY(!m_window->sequencer().StartSignalPending);
+    QVERIFY(!m_engine->sequencer().StartSignalPending);
     QTest::qWait(20);
     QVERIFY(!anyKeyDown());
 }
@@ -548,7 +540,7 @@ void TestPracticeSession::plainTextSendsEditorWords()
     QFETCH(QString, sent);
 
     control<QPlainTextEdit>(QStringLiteral("memEdit"))->setPlainText(QStringLiteral("Eins zwei\ndrei"));
-    m_window->state().EditorChanged = true;
+    m_window->flags().EditorChanged = true;
     // Unfiltered, the words keep the order of the text.
     control<QCheckBox>(QStringLiteral("ckbFilter"))->setChecked(false);
     chooseMode(QStringLiteral("rbtKlartext"));
@@ -558,7 +550,7 @@ void TestPracticeSession::plainTextSendsEditorWords()
 
     const QByteArray text = loggedText();
     QVERIFY2(QRegularExpression(sent).match(QString::fromLatin1(text)).hasMatch(), text.constData());
-    QCOMPARE(keyed(), StartSignal + QLatin1Char(' ') + encodeText(text, m_window->morseTable()) + QLatin1Char(' ') +
+    QCOMPARE(keyed(), StartSignal + QLatin1Char(' ') + encodeText(text, m_engine->morseTable()) + QLatin1Char(' ') +
                           EndOfMessage);
     const int seconds = control<QLabel>(QStringLiteral("lblZeit"))->text().toInt();
     QVERIFY2(seconds < duration || order != QLatin1String("rbtNormal"), qPrintable(QString::number(seconds)));
@@ -593,7 +585,7 @@ void TestPracticeSession::startFromMaterialPageTakesItsMode()
     runToEnd();
 
     QVERIFY(control<QRadioButton>(after)->isChecked());
-    QCOMPARE(m_window->state().practiceMode, mode);
+    QCOMPARE(m_engine->practiceMode(), mode);
 }
 
 // ---- control locking ----
@@ -637,8 +629,8 @@ void TestPracticeSession::controlsDuringAndAfterRun()
         chooseMode(mode);
         bool seen = false;
         bool during = !expected;
-        m_window->sequencer().afterTick = [&] {
-            if (!seen && m_window->state().sessionState == SessionState::Running) {
+        m_engine->sequencer().afterTick = [&] {
+            if (!seen && m_engine->sessionState() == SessionState::Running) {
                 seen = true;
                 during = widget->isEnabled();
             }
@@ -660,7 +652,7 @@ void TestPracticeSession::spinEditsRefuseTypingWhileSending()
     int toneBefore = 0;
     int toneTyped = 0;
     int toneStepped = 0;
-    whenTicked([&] { return m_window->accounting().CharCount() >= 1; },
+    whenTicked([&] { return m_engine->accounting().CharCount() >= 1; },
                [&] {
                    editableRunning = speed->editorEnabled();
                    // Typing is refused while sending; the arrows still change the value.
@@ -703,7 +695,7 @@ void TestPracticeSession::echoModes()
     auto* panel = control<QLabel>(QStringLiteral("pnlOutput"));
     const QString before = panel->text();
     QStringList shown;
-    m_window->sequencer().afterTick = [&] {
+    m_engine->sequencer().afterTick = [&] {
         if (shown.isEmpty() || shown.last() != panel->text())
             shown.append(panel->text());
     };

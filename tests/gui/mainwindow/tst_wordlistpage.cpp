@@ -1,7 +1,7 @@
-#include "gui/mainwindow/WordListController.h"
+#include "gui/mainwindow/EditorPage.h"
 
 #include "core/keying/Clock.h"
-#include "gui/mainwindow/PoolPageController.h"
+#include "gui/mainwindow/MainPage.h"
 #include "gui/mainwindow/TfrmCW.h"
 #include "support/MainWindowTest.h"
 
@@ -42,7 +42,7 @@ private:
     void setChecked(const QString& name, bool checked);
     /// Puts `text` into the editor and leaves the page, which rebuilds the list of a changed editor text.
     void editAndLeave(const QString& text);
-    QList<QByteArray> words() const { return m_window->wordListController().wordList().words(); }
+    QList<QByteArray> words() const { return m_engine->wordList().words(); }
 };
 
 void TestWordList::init()
@@ -70,19 +70,21 @@ void TestWordList::setChecked(const QString& name, bool checked)
         return;
     const QStringList preferences{"ckbFilterSort"};
     const QStringList characterSet{"ckbUmlaute"};
-    clickTab(preferences.contains(name) ? PreferencesPage : characterSet.contains(name) ? CharacterSetPage : MainPage);
+    clickTab(preferences.contains(name)    ? PreferencesPageIndex
+             : characterSet.contains(name) ? CharacterSetPageIndex
+                                           : MainPageIndex);
     click(name);
     QCOMPARE(box->isChecked(), checked);
 }
 
 void TestWordList::editAndLeave(const QString& text)
 {
-    clickTab(EditorPage);
+    clickTab(EditorPageIndex);
     control<QPlainTextEdit>("memEdit")->setPlainText(text);
     // What the editor's change handler records.
-    m_window->state().EditorChanged = true;
-    clickTab(MainPage);
-    QVERIFY(!m_window->state().EditorChanged);
+    m_window->flags().EditorChanged = true;
+    clickTab(MainPageIndex);
+    QVERIFY(!m_window->flags().EditorChanged);
 }
 
 void TestWordList::wordsFromEditor_data()
@@ -130,14 +132,13 @@ void TestWordList::wordsFromEditor()
     QCOMPARE(words(), expected);
     QCOMPARE(control<QLabel>("lblWort")->text(), QString::number(expected.size()));
     const bool sorted = filter && sort;
-    QCOMPARE(m_window->wordListController().wordList().order(),
-             sorted ? EditorWordList::Order::Sorted : EditorWordList::Order::Text);
+    QCOMPARE(m_engine->wordList().order(), sorted ? EditorWordList::Order::Sorted : EditorWordList::Order::Text);
 }
 
 void TestWordList::filterFollowsPools()
 {
     // Only the numbers in the sets, and the letter text cut down.
-    clickTab(CharacterSetPage);
+    clickTab(CharacterSetPageIndex);
     click("ckbBu1");
     click("ckbSatzZ2");
     control<QComboBox>("cmbBu")->setEditText(QStringLiteral("ab"));
@@ -146,7 +147,7 @@ void TestWordList::filterFollowsPools()
     QCOMPARE(words(), (QList<QByteArray>{"73"}));
 
     // The letters back in set 1, their text still "ab": the list is built with the current pools.
-    clickTab(CharacterSetPage);
+    clickTab(CharacterSetPageIndex);
     click("ckbBu1");
     editAndLeave(QStringLiteral("ab 73 ba abc 7.5"));
     QCOMPARE(words(), (QList<QByteArray>{"73", "ab", "ba"}));
@@ -172,13 +173,13 @@ void TestWordList::countAndStartWord()
     bar->setValue(36);
     bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
     QCOMPARE(control<QLabel>("lblWortNummer")->text(), QStringLiteral("37"));
-    QCOMPARE(m_window->wordListController().startWord(), 37);
-    QCOMPARE(m_window->wordListController().wordList().word(37 - 1), QByteArray("w37"));
+    QCOMPARE(m_window->mainPage().startWord(), 37);
+    QCOMPARE(m_engine->wordList().word(37 - 1), QByteArray("w37"));
 
     // Every build starts at the first word again.
     editAndLeave(QStringLiteral("eins zwei"));
     QCOMPARE(bar->maximum(), 2);
-    QCOMPARE(m_window->wordListController().startWord(), 1);
+    QCOMPARE(m_window->mainPage().startWord(), 1);
     QCOMPARE(control<QLabel>("lblWortNummer")->text(), QStringLiteral("1"));
 }
 
@@ -204,13 +205,13 @@ void TestWordList::emptyList()
     editAndLeave(text);
 
     auto* bar = control<QScrollBar>("scrWort");
-    QVERIFY(m_window->wordListController().wordList().isEmpty());
+    QVERIFY(m_engine->wordList().isEmpty());
     QCOMPARE(control<QLabel>("lblWort")->text(), QStringLiteral("0"));
     QCOMPARE(bar->minimum(), 0);
     QCOMPARE(bar->maximum(), 0);
     QCOMPARE(bar->value(), 0);
     QCOMPARE(control<QLabel>("lblWortNummer")->text(), QStringLiteral("0"));
-    QCOMPARE(m_window->wordListController().startWord(), 0);
+    QCOMPARE(m_window->mainPage().startWord(), 0);
 }
 
 void TestWordList::filterClickRebuildsSortClickOnlyMarks()
@@ -220,14 +221,14 @@ void TestWordList::filterClickRebuildsSortClickOnlyMarks()
     editAndLeave(QStringLiteral("zwei eins zwei"));
     QCOMPARE(words(), (QList<QByteArray>{"eins", "zwei"}));
 
-    m_window->state().WordListStale = false;
+    m_window->flags().WordListStale = false;
     setChecked("ckbFilterSort", false);
-    QVERIFY(m_window->state().WordListStale);
+    QVERIFY(m_window->flags().WordListStale);
     QCOMPARE(words(), (QList<QByteArray>{"eins", "zwei"}));
 
-    m_window->state().WordListStale = false;
+    m_window->flags().WordListStale = false;
     setChecked("ckbFilter", false);
-    QVERIFY(m_window->state().WordListStale);
+    QVERIFY(m_window->flags().WordListStale);
     QCOMPARE(words(), (QList<QByteArray>{"zwei", "eins", "zwei"}));
     QCOMPARE(control<QLabel>("lblWort")->text(), QStringLiteral("3"));
 }
@@ -237,21 +238,21 @@ void TestWordList::filterIgnoredWhileProgramWritesControls()
     setChecked("ckbFilter", false);
     editAndLeave(QStringLiteral("ab-cd ef"));
     QCOMPARE(words().size(), 2);
-    m_window->state().WordListStale = false;
-    m_window->state().UpdatingControls = true;
+    m_window->flags().WordListStale = false;
+    m_window->flags().UpdatingControls = true;
     control<QCheckBox>("ckbFilter")->setChecked(true);
-    m_window->state().UpdatingControls = false;
-    QVERIFY(m_window->state().WordListStale);
+    m_window->flags().UpdatingControls = false;
+    QVERIFY(m_window->flags().WordListStale);
     QCOMPARE(words().size(), 2);
     // Start rebuilds a stale list.
-    m_window->wordListController().BuildWordList();
+    m_window->BuildWordList();
     QCOMPARE(words(), (QList<QByteArray>{"ef"}));
 }
 
 void TestWordList::typedTextReachesList()
 {
     setChecked("ckbFilter", false);
-    clickTab(EditorPage);
+    clickTab(EditorPageIndex);
     auto* memo = control<QPlainTextEdit>("memEdit");
     memo->setFocus();
     QTest::keyClicks(memo, QStringLiteral("Gute Reise"));
@@ -261,8 +262,8 @@ void TestWordList::typedTextReachesList()
     for (const QString& key : {QStringLiteral("ü"), QStringLiteral("ß")})
         QTest::sendKeyEvent(QTest::Click, memo, Qt::Key_unknown, key, Qt::NoModifier);
     QTest::keyClicks(memo, QStringLiteral("e"));
-    m_window->state().EditorChanged = true;
-    clickTab(MainPage);
+    m_window->flags().EditorChanged = true;
+    clickTab(MainPageIndex);
     QCOMPARE(words(), (QList<QByteArray>{"gute", "reise",
                                          "gr\xFC\xDF"
                                          "e"}));
@@ -294,4 +295,4 @@ void TestWordList::softWrappedLinesCountAsLines()
 }
 
 QTEST_MAIN(TestWordList)
-#include "tst_wordlistcontroller.moc"
+#include "tst_wordlistpage.moc"

@@ -1,20 +1,19 @@
-#include "gui/mainwindow/PoolPageController.h"
+#include "gui/mainwindow/CharacterSetPage.h"
 
-#include "ui_TfrmCW.h"
-
-#include "core/material/GroupControls.h"
 #include "core/material/PoolPage.h"
 #include "core/session/CountWeights.h"
 #include "core/text/Cp1252.h"
 #include "gui/mainwindow/ControlHelpers.h"
-#include "gui/mainwindow/MainWindowState.h"
+#include "core/session/TrainerEngine.h"
+#include "gui/mainwindow/WindowFlags.h"
 #include "gui/mainwindow/WindowTexts.h"
-#include "gui/widgets/SpinSliderEdit.h"
 
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QRandomGenerator>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QPushButton>
 
 namespace piltrane {
 
@@ -43,17 +42,26 @@ bool opensDropDown(const QKeyEvent* key)
 
 } // namespace
 
-PoolPageController::PoolPageController(Ui::TfrmCW& form, MainWindowState& state, MorseTable& morseTable,
-                                       CountWeights& weights, QObject* parent)
-    : QObject(parent), m_ui(form), m_state(state), m_morseTable(morseTable), m_weights(weights),
-      m_ownRandom(QRandomGenerator::global()->generate())
+CharacterSetPage::CharacterSetPage(const CharacterSetPageWidgets& widgets, TrainerEngine& engine, WindowFlags& flags,
+                                   QObject* parent)
+    : WindowArea(parent), m_w(widgets), m_engine(engine), m_flags(flags)
 {
     applyStartDefaults();
-    connectHandlers();
-    BuildPools();
+    for (PoolCategory category : AllCategories) {
+        for (int set : {1, 2})
+            connect(setBox(set, category), &QCheckBox::toggled, this, &CharacterSetPage::ckbBu1Click);
+        QComboBox* combo = box(category);
+        // A category text is a string of characters, not a word: completing "abc" from the history to the
+        // whole alphabet would change the set the learner typed.
+        combo->setCompleter(nullptr);
+        combo->installEventFilter(this);
+    }
+    connect(m_w.btnVorgabe, &QPushButton::clicked, this, &CharacterSetPage::btnVorgabeClick);
+    connect(m_w.ckbUmlaute, &QCheckBox::toggled, this, &CharacterSetPage::ckbUmlauteClick);
+    connect(m_w.btnEditLekt, &QPushButton::clicked, this, &CharacterSetPage::lessonBuilderClicked);
 }
 
-void PoolPageController::applyStartDefaults()
+void CharacterSetPage::applyStartDefaults()
 {
     const CategoryTexts texts = DefaultCategoryTexts();
     for (PoolCategory category : AllCategories) {
@@ -68,83 +76,47 @@ void PoolPageController::applyStartDefaults()
         setBox(1, category)->setChecked(boxes.set1[index(category)]);
         setBox(2, category)->setChecked(boxes.set2[index(category)]);
     }
-    m_ui.lblE->setVisible(false);
 }
 
-void PoolPageController::connectHandlers()
-{
-    for (PoolCategory category : AllCategories) {
-        for (int set : {1, 2})
-            connect(setBox(set, category), &QCheckBox::toggled, this, &PoolPageController::ckbBu1Click);
-        QComboBox* combo = box(category);
-        // A category text is a string of characters, not a word: completing "abc" from the history to the
-        // whole alphabet would change the set the learner typed.
-        combo->setCompleter(nullptr);
-        combo->installEventFilter(this);
-    }
-    connect(m_ui.btnVorgabe, &QPushButton::clicked, this, &PoolPageController::btnVorgabeClick);
-    connect(m_ui.ckbUmlaute, &QCheckBox::toggled, this, &PoolPageController::ckbUmlauteClick);
-    connectChecked(m_ui.rbtMenge1, this, &PoolPageController::rbtMenge1Click);
-    connectChecked(m_ui.rbtMenge2, this, &PoolPageController::rbtMenge2Click);
-    connectChecked(m_ui.rbtGetrennt, this, &PoolPageController::rbtGetrenntClick);
-    connectChecked(m_ui.rbtGemischt, this, &PoolPageController::rbtGemischtClick);
-    connect(m_ui.spnAnteil, &SpinSliderEdit::doubleClicked, this, &PoolPageController::spnAnteilDblClick);
-}
-
-QComboBox* PoolPageController::box(PoolCategory category) const
+QComboBox* CharacterSetPage::box(PoolCategory category) const
 {
     switch (category) {
     case PoolCategory::Letters:
-        return m_ui.cmbBu;
+        return m_w.cmbBu;
     case PoolCategory::Diacritics:
-        return m_ui.cmbUml;
+        return m_w.cmbUml;
     case PoolCategory::Numbers:
-        return m_ui.cmbZi;
+        return m_w.cmbZi;
     case PoolCategory::Punctuation:
-        return m_ui.cmbSatzZ;
+        return m_w.cmbSatzZ;
     case PoolCategory::Prosigns:
-        return m_ui.cmbSonderZ;
+        return m_w.cmbSonderZ;
     }
     return nullptr;
 }
 
-QComboBox* PoolPageController::categoryBox(int categoryNumber) const
+QComboBox* CharacterSetPage::categoryBox(int categoryNumber) const
 {
     if (categoryNumber < 1 || categoryNumber > CategoryCount)
         return nullptr;
     return box(static_cast<PoolCategory>(categoryNumber - 1));
 }
 
-QCheckBox* PoolPageController::setBox(int set, PoolCategory category) const
+QCheckBox* CharacterSetPage::setBox(int set, PoolCategory category) const
 {
-    const std::array<QCheckBox*, CategoryCount> set1{m_ui.ckbBu1, m_ui.ckbUml1, m_ui.ckbZi1, m_ui.ckbSatzZ1,
-                                                     m_ui.ckbSonder1};
-    const std::array<QCheckBox*, CategoryCount> set2{m_ui.ckbBu2, m_ui.ckbUml2, m_ui.ckbZi2, m_ui.ckbSatzZ2,
-                                                     m_ui.ckbSonder2};
+    const std::array<QCheckBox*, CategoryCount> set1{m_w.ckbBu1, m_w.ckbUml1, m_w.ckbZi1, m_w.ckbSatzZ1,
+                                                     m_w.ckbSonder1};
+    const std::array<QCheckBox*, CategoryCount> set2{m_w.ckbBu2, m_w.ckbUml2, m_w.ckbZi2, m_w.ckbSatzZ2,
+                                                     m_w.ckbSonder2};
     return (set == 1 ? set1 : set2)[index(category)];
 }
 
-QRadioButton* PoolPageController::drawRadio(DrawRadio radio) const
-{
-    switch (radio) {
-    case DrawRadio::Set1Only:
-        return m_ui.rbtMenge1;
-    case DrawRadio::Set2Only:
-        return m_ui.rbtMenge2;
-    case DrawRadio::Separate:
-        return m_ui.rbtGetrennt;
-    case DrawRadio::Mixed:
-        return m_ui.rbtGemischt;
-    }
-    return nullptr;
-}
-
-QByteArray PoolPageController::categoryText(PoolCategory category) const
+QByteArray CharacterSetPage::categoryText(PoolCategory category) const
 {
     return bytesOf(box(category)->currentText());
 }
 
-QList<QByteArray> PoolPageController::categoryHistory(PoolCategory category) const
+QList<QByteArray> CharacterSetPage::categoryHistory(PoolCategory category) const
 {
     const QComboBox* combo = box(category);
     QList<QByteArray> history;
@@ -155,9 +127,8 @@ QList<QByteArray> PoolPageController::categoryHistory(PoolCategory category) con
 
 // ---- the pool ------------------------------------------------------------------------------------------------------
 
-PoolInputs PoolPageController::readInputs() const
+void CharacterSetPage::fillPoolInputs(PoolInputs& inputs) const
 {
-    PoolInputs inputs;
     SetBoxes boxes;
     for (PoolCategory category : AllCategories) {
         inputs.texts[index(category)] = categoryText(category);
@@ -165,66 +136,40 @@ PoolInputs PoolPageController::readInputs() const
         boxes.set2[index(category)] = setBox(2, category)->isChecked();
     }
     inputs.boxes = boxes;
-    inputs.share = m_ui.spnAnteil->value();
-    // With no draw button chosen the pool draws as with rbtMenge2 (set 1 is not chosen, neither mixed nor
-    // separate); only an empty set changes the buttons.
-    inputs.radios.selected = DrawRadio::Set2Only;
-    for (DrawRadio radio : {DrawRadio::Set1Only, DrawRadio::Set2Only, DrawRadio::Separate, DrawRadio::Mixed}) {
-        if (drawRadio(radio)->isChecked())
-            inputs.radios.selected = radio;
-        inputs.radios.setEnabled(radio, drawRadio(radio)->isEnabled());
+}
+
+void CharacterSetPage::takeCategorySnapshot()
+{
+    for (QComboBox* combo : {m_w.cmbBu, m_w.cmbZi, m_w.cmbUml, m_w.cmbSatzZ, m_w.cmbSonderZ}) {
+        const int category = controlTag(combo);
+        if (category >= 1 && category <= CategoryCount)
+            m_flags.CategorySnapshot[category - 1] = bytesOf(combo->currentText());
     }
-    inputs.groupsMode = m_ui.rbtGruppen->isChecked();
-    return inputs;
 }
 
-void PoolPageController::BuildPools()
+bool CharacterSetPage::umlautTranscription() const
 {
-    const PoolBuild build = piltrane::BuildPools(readInputs(), *m_random);
-    m_pool = build.pool;
-    for (DrawRadio radio : {DrawRadio::Set1Only, DrawRadio::Set2Only, DrawRadio::Separate, DrawRadio::Mixed})
-        drawRadio(radio)->setEnabled(build.radios.isEnabled(radio));
-    // An empty set forces the draw to the other one; the button's click handler agrees with the new pool.
-    if (m_pool.set1.isEmpty() || m_pool.set2.isEmpty())
-        setRadioChecked(drawRadio(build.radios.selected), true);
+    return m_w.ckbUmlaute->isChecked();
 }
 
-void PoolPageController::ckbBu1Click()
+void CharacterSetPage::applySessionState(const SessionView& view)
 {
-    if (m_state.UpdatingControls)
+    // The lesson builder may be opened while the learner has paused, not while text is sent.
+    m_w.btnEditLekt->setEnabled(view.state == SessionState::Idle ||
+                                (view.state == SessionState::Paused && !view.askingToLeave));
+}
+
+void CharacterSetPage::ckbBu1Click()
+{
+    if (m_flags.UpdatingControls)
         return;
-    m_state.WordListStale = true;
-    BuildPools();
-}
-
-void PoolPageController::rbtMenge1Click()
-{
-    SelectDraw(m_pool, DrawRadio::Set1Only);
-}
-
-void PoolPageController::rbtMenge2Click()
-{
-    SelectDraw(m_pool, DrawRadio::Set2Only);
-}
-
-void PoolPageController::rbtGetrenntClick()
-{
-    SelectDraw(m_pool, DrawRadio::Separate);
-}
-
-void PoolPageController::rbtGemischtClick()
-{
-    SelectDraw(m_pool, DrawRadio::Mixed);
-}
-
-void PoolPageController::spnAnteilDblClick()
-{
-    m_ui.spnAnteil->setValue(StandardShare);
+    m_flags.WordListStale = true;
+    emit poolsChanged();
 }
 
 // ---- category texts ------------------------------------------------------------------------------------------------
 
-bool PoolPageController::eventFilter(QObject* watched, QEvent* event)
+bool CharacterSetPage::eventFilter(QObject* watched, QEvent* event)
 {
     auto* combo = qobject_cast<QComboBox*>(watched);
     if (!combo)
@@ -254,7 +199,7 @@ bool PoolPageController::eventFilter(QObject* watched, QEvent* event)
     return false;
 }
 
-void PoolPageController::CommitCategoryText(QComboBox* combo)
+void CharacterSetPage::CommitCategoryText(QComboBox* combo)
 {
     const int category = controlTag(combo);
     if (category < 1 || category > CategoryCount)
@@ -264,10 +209,10 @@ void PoolPageController::CommitCategoryText(QComboBox* combo)
     for (int i = 0; i < combo->count(); ++i)
         history.append(bytesOf(combo->itemText(i)));
     const CommitOutcome outcome =
-        piltrane::CommitCategoryText(text, history, m_state.CategorySnapshot[category - 1], m_quiet);
-    m_state.WordListStale = true;
+        piltrane::CommitCategoryText(text, history, m_flags.CategorySnapshot[category - 1], m_quiet);
+    m_flags.WordListStale = true;
     if (outcome.showEditedMark)
-        setEditedMark(true);
+        emit editedMarkChanged(true);
     if (outcome.appendToHistory) {
         // Appending must not change what the box shows.
         const QString shown = combo->currentText();
@@ -276,7 +221,7 @@ void PoolPageController::CommitCategoryText(QComboBox* combo)
     }
 }
 
-void PoolPageController::CommitAllCategoryTexts(bool quiet)
+void CharacterSetPage::CommitAllCategoryTexts(bool quiet)
 {
     const bool wasQuiet = m_quiet;
     m_quiet = m_quiet || quiet;
@@ -299,21 +244,21 @@ void applyChange(const PoolPageChange& change, QComboBox* combo, QCheckBox* setB
 
 } // namespace
 
-void PoolPageController::SetStandardCategories()
+void CharacterSetPage::SetStandardCategories()
 {
     for (const PoolPageChange& change : StandardCategoryChanges())
         applyChange(change, box(change.category), setBox(change.set, change.category));
 }
 
-void PoolPageController::btnVorgabeClick()
+void CharacterSetPage::btnVorgabeClick()
 {
-    setEditedMark(false);
+    emit editedMarkChanged(false);
     for (const PoolPageChange& change : StandardPoolChanges())
         applyChange(change, box(change.category), setBox(change.set, change.category));
     CommitAllCategoryTexts();
 }
 
-void PoolPageController::RestoreStandardPoolsQuietly()
+void CharacterSetPage::RestoreStandardPoolsQuietly()
 {
     const bool wasQuiet = m_quiet;
     m_quiet = true;
@@ -321,22 +266,12 @@ void PoolPageController::RestoreStandardPoolsQuietly()
     m_quiet = wasQuiet;
 }
 
-bool PoolPageController::editedMarkShown() const
-{
-    return !m_ui.lblE->isHidden();
-}
-
-void PoolPageController::setEditedMark(bool shown)
-{
-    m_ui.lblE->setVisible(shown);
-}
-
 // ---- umlauts -------------------------------------------------------------------------------------------------------
 
-void PoolPageController::ckbUmlauteClick()
+void CharacterSetPage::ckbUmlauteClick()
 {
-    m_state.WordListStale = true;
-    ApplyUmlautTranscription(m_morseTable, m_weights, m_ui.ckbUmlaute->isChecked());
+    m_flags.WordListStale = true;
+    ApplyUmlautTranscription(m_engine.morseTable(), m_engine.countWeights(), m_w.ckbUmlaute->isChecked());
 }
 
 } // namespace piltrane

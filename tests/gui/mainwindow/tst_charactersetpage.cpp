@@ -1,10 +1,11 @@
-#include "gui/mainwindow/PoolPageController.h"
+#include "gui/mainwindow/CharacterSetPage.h"
 
 #include "core/keying/Clock.h"
 #include "core/keying/MorseTable.h"
 #include "core/material/RandomSource.h"
 #include "core/session/CountWeights.h"
-#include "gui/mainwindow/PracticeModeButtons.h"
+#include "core/session/PracticeModeChoice.h"
+#include "gui/mainwindow/MainPage.h"
 #include "gui/mainwindow/TfrmCW.h"
 #include "gui/widgets/SpinSliderEdit.h"
 #include "support/MainWindowTest.h"
@@ -102,7 +103,7 @@ private:
 void TestPoolPage::init()
 {
     m_random = ScriptedRandom();
-    openWindow([this](TfrmCW& window) { window.pools().setRandomSource(m_random); });
+    openWindow([this](TfrmCW& window) { window.setPoolRandomSource(m_random); });
     m_window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
 }
@@ -125,8 +126,8 @@ void TestPoolPage::click(const QString& name)
 /// bit 4 prosigns).
 void TestPoolPage::setSetBoxes(int mask1, int mask2)
 {
-    if (control<QTabBar>(QStringLiteral("tabTabSet"))->currentIndex() != CharacterSetPage)
-        clickTab(CharacterSetPage);
+    if (control<QTabBar>(QStringLiteral("tabTabSet"))->currentIndex() != CharacterSetPageIndex)
+        clickTab(CharacterSetPageIndex);
     for (int bit = 0; bit < 5; ++bit) {
         for (const auto& [names, mask] : {std::pair{SetBoxNames1, mask1}, std::pair{SetBoxNames2, mask2}}) {
             const bool wanted = (mask >> bit) & 1;
@@ -173,11 +174,11 @@ void TestPoolPage::firstStartState()
         QCOMPARE(control<QCheckBox>(SetBoxNames2.at(bit))->isChecked(), bit == 2 || bit == 3);
     }
     QVERIFY(control<QRadioButton>("rbtGemischt")->isChecked());
-    QVERIFY(!m_window->pools().editedMarkShown());
+    QVERIFY(!m_window->mainPage().editedMarkShown());
     QVERIFY(control<QLabel>("lblE")->isHidden());
 
     // The session finds a usable pool before any page was visited.
-    const CharacterPool& pool = m_window->pools().pool();
+    const CharacterPool& pool = m_engine->pool();
     QCOMPARE(pool.set1, QByteArray("abcdefghijklmnopqrstuvwxyz"));
     QCOMPARE(pool.set2, QByteArray("0123456789.,/=?"));
     QCOMPARE(pool.set2Share, 20);
@@ -231,20 +232,20 @@ void TestPoolPage::setBoxesBuildPools()
     QFETCH(bool, drawFromSet1);
 
     m_random.values = {400};
-    m_window->state().WordListStale = false;
+    m_window->flags().WordListStale = false;
     setSetBoxes(mask1, mask2);
     if (mask1 != 1 || mask2 != 12)
-        QVERIFY(m_window->state().WordListStale);
+        QVERIFY(m_window->flags().WordListStale);
     // A set emptied on the way may have forced the draw to the other one; the learner picks again, and the
     // rebuild on leaving the page keeps the pick while both sets have characters.
-    clickTab(MainPage);
+    clickTab(MainPageIndex);
     if (!chosen.isEmpty()) {
         click(chosen);
-        clickTab(CharacterSetPage);
-        clickTab(MainPage);
+        clickTab(CharacterSetPageIndex);
+        clickTab(MainPageIndex);
     }
 
-    const CharacterPool& pool = m_window->pools().pool();
+    const CharacterPool& pool = m_engine->pool();
     QCOMPARE(pool.set1, set1);
     QCOMPARE(pool.set2, set2);
     QCOMPARE(pool.drawFromSet1, drawFromSet1);
@@ -271,7 +272,7 @@ void TestPoolPage::drawRadiosOutsideGroupsModeAreNeverEnabled()
     QVERIFY(!control<QRadioButton>("rbtGemischt")->isEnabled());
     QVERIFY(control<QRadioButton>("rbtMenge2")->isEnabled());
     // Back in the groups mode, the next build enables them.
-    clickTab(MainPage);
+    clickTab(MainPageIndex);
     click("rbtGruppen");
     setSetBoxes(1, 14);
     for (const QString& name : DrawRadioNames)
@@ -305,11 +306,11 @@ void TestPoolPage::firstDrawOfBothSets()
 
     if (!control<QRadioButton>(radio)->isChecked())
         click(radio);
-    clickTab(CharacterSetPage);
+    clickTab(CharacterSetPageIndex);
     m_random.values = {drawn};
     m_random.asked.clear();
-    clickTab(MainPage);
-    QCOMPARE(m_window->pools().pool().drawFromSet1, drawFromSet1);
+    clickTab(MainPageIndex);
+    QCOMPARE(m_engine->pool().drawFromSet1, drawFromSet1);
     QCOMPARE(m_random.asked, QList<int>(randomCalls, 500));
 }
 
@@ -336,10 +337,10 @@ void TestPoolPage::shareTakenAtBuild()
     edit->selectAll();
     QTest::keyClicks(edit, typed);
     // Not taken until the pools are built.
-    QCOMPARE(m_window->pools().pool().set2Share, 20);
-    clickTab(CharacterSetPage);
-    clickTab(MainPage);
-    QCOMPARE(m_window->pools().pool().set2Share, share);
+    QCOMPARE(m_engine->pool().set2Share, 20);
+    clickTab(CharacterSetPageIndex);
+    clickTab(MainPageIndex);
+    QCOMPARE(m_engine->pool().set2Share, share);
 }
 
 void TestPoolPage::shareDoubleClickRestoresStandard()
@@ -381,7 +382,7 @@ void TestPoolPage::drawRadioClickSetsPool()
 
     click(first);
     click(radio);
-    const CharacterPool& pool = m_window->pools().pool();
+    const CharacterPool& pool = m_engine->pool();
     QCOMPARE(pool.drawFromSet1, drawFromSet1);
     QCOMPARE(pool.mixedDraw, mixedDraw);
     QCOMPARE(pool.separateDraw, separateDraw);
@@ -389,14 +390,14 @@ void TestPoolPage::drawRadioClickSetsPool()
 
 void TestPoolPage::leavingPoolPageRebuildsPools()
 {
-    clickTab(CharacterSetPage);
+    clickTab(CharacterSetPageIndex);
     auto* letters = control<QComboBox>("cmbBu");
     typeInto(letters, QStringLiteral("aaab"));
     // Editing alone does not rebuild the sets.
-    QCOMPARE(m_window->pools().pool().set1, QByteArray("abcdefghijklmnopqrstuvwxyz"));
-    clickTab(MainPage);
+    QCOMPARE(m_engine->pool().set1, QByteArray("abcdefghijklmnopqrstuvwxyz"));
+    clickTab(MainPageIndex);
     // A character written three times is drawn three times as often.
-    QCOMPARE(m_window->pools().pool().set1, QByteArray("aaab"));
+    QCOMPARE(m_engine->pool().set1, QByteArray("aaab"));
 }
 
 // ---- category texts and their histories -------------------------------------------------------------------------
@@ -433,25 +434,25 @@ void TestPoolPage::commitOnLeavingOrOpening()
     QFETCH(int, key);
     QFETCH(int, modifiers);
 
-    clickTab(CharacterSetPage);
-    m_window->state().WordListStale = false;
+    clickTab(CharacterSetPageIndex);
+    m_window->flags().WordListStale = false;
     auto* numbers = control<QComboBox>("cmbZi");
     typeInto(numbers, QStringLiteral("123"));
-    QVERIFY(!m_window->pools().editedMarkShown());
+    QVERIFY(!m_window->mainPage().editedMarkShown());
 
     const int listed = commitByKeyOrArrow(numbers, key, modifiers);
     // The list opens with the new text in it.
     QCOMPARE(listed, key == Qt::Key_Tab ? -1 : 2);
-    QVERIFY(m_window->pools().editedMarkShown());
-    QVERIFY(m_window->state().WordListStale);
+    QVERIFY(m_window->mainPage().editedMarkShown());
+    QVERIFY(m_window->flags().WordListStale);
     QCOMPARE(history("cmbZi"), QByteArray("0123456789|123"));
     QCOMPARE(numbers->currentText(), QStringLiteral("123"));
     // The mark shows on the main page.
-    clickTab(MainPage);
+    clickTab(MainPageIndex);
     QVERIFY(control<QLabel>("lblE")->isVisible());
 
     // A second commit of the same text adds nothing.
-    clickTab(CharacterSetPage);
+    clickTab(CharacterSetPageIndex);
     numbers->setFocus(Qt::MouseFocusReason);
     QTRY_VERIFY(numbers->hasFocus());
     commitByKeyOrArrow(numbers, key, modifiers);
@@ -460,34 +461,34 @@ void TestPoolPage::commitOnLeavingOrOpening()
 
 void TestPoolPage::commitOfUnchangedTextShowsNoMark()
 {
-    clickTab(CharacterSetPage);
+    clickTab(CharacterSetPageIndex);
     auto* numbers = control<QComboBox>("cmbZi");
     typeInto(numbers, QStringLiteral("0123456789"));
     QTest::keyClick(numbers, Qt::Key_Tab);
-    QVERIFY(!m_window->pools().editedMarkShown());
+    QVERIFY(!m_window->mainPage().editedMarkShown());
     QCOMPARE(history("cmbZi"), QByteArray("0123456789"));
 
     // An edited text committed and kept: entering the page again makes it the snapshot.
     typeInto(numbers, QStringLiteral("42"));
     QTest::keyClick(numbers, Qt::Key_Tab);
-    QVERIFY(m_window->pools().editedMarkShown());
-    m_window->pools().setEditedMark(false);
-    clickTab(MainPage);
-    clickTab(CharacterSetPage);
+    QVERIFY(m_window->mainPage().editedMarkShown());
+    m_window->mainPage().setEditedMark(false);
+    clickTab(MainPageIndex);
+    clickTab(CharacterSetPageIndex);
     numbers->setFocus(Qt::MouseFocusReason);
     QTRY_VERIFY(numbers->hasFocus());
     QTest::keyClick(numbers, Qt::Key_Tab);
-    QVERIFY(!m_window->pools().editedMarkShown());
+    QVERIFY(!m_window->mainPage().editedMarkShown());
     // Choosing the earlier text from the list adds no entry either; it differs from the snapshot.
     numbers->setCurrentIndex(0);
-    m_window->pools().CommitCategoryText(numbers);
+    m_window->characterSetPage().CommitCategoryText(numbers);
     QCOMPARE(history("cmbZi"), QByteArray("0123456789|42"));
-    QVERIFY(m_window->pools().editedMarkShown());
+    QVERIFY(m_window->mainPage().editedMarkShown());
 }
 
 void TestPoolPage::historyComparesExactly()
 {
-    clickTab(CharacterSetPage);
+    clickTab(CharacterSetPageIndex);
     auto* letters = control<QComboBox>("cmbBu");
     for (const QString& text : {QStringLiteral("abc"), QStringLiteral("ABC"), QStringLiteral("abc"),
                                 QStringLiteral("abc "), QStringLiteral("ABC")}) {
@@ -499,17 +500,17 @@ void TestPoolPage::historyComparesExactly()
 
 void TestPoolPage::commitByProgramHonoursQuietFlag()
 {
-    clickTab(CharacterSetPage);
+    clickTab(CharacterSetPageIndex);
     control<QComboBox>("cmbSonderZ")->setEditText(QStringLiteral("~+"));
     control<QComboBox>("cmbUml")->setEditText(QStringLiteral("ä"));
-    m_window->pools().CommitAllCategoryTexts(true);
-    QVERIFY(!m_window->pools().editedMarkShown());
+    m_window->characterSetPage().CommitAllCategoryTexts(true);
+    QVERIFY(!m_window->mainPage().editedMarkShown());
     QCOMPARE(history("cmbSonderZ"), QByteArray("~|~+"));
     QCOMPARE(history("cmbUml"), QByteArray("äöü|ä"));
     // The quiet flag ends with the call.
     control<QComboBox>("cmbSonderZ")->setEditText(QStringLiteral("*"));
-    m_window->pools().CommitAllCategoryTexts();
-    QVERIFY(m_window->pools().editedMarkShown());
+    m_window->characterSetPage().CommitAllCategoryTexts();
+    QVERIFY(m_window->mainPage().editedMarkShown());
 }
 
 // ---- the standard pools -------------------------------------------------------------------------------------------
@@ -538,7 +539,7 @@ void TestPoolPage::btnVorgabeRestoresStandardPools()
 
     click("btnVorgabe");
     // The sets follow the standard texts at the latest when the page is left.
-    clickTab(MainPage);
+    clickTab(MainPageIndex);
 
     QCOMPARE(control<QComboBox>("cmbBu")->currentText(), QStringLiteral("abcdefghijklmnopqrstuvwxyz"));
     QCOMPARE(control<QComboBox>("cmbUml")->currentText(), QStringLiteral("äöü"));
@@ -550,9 +551,9 @@ void TestPoolPage::btnVorgabeRestoresStandardPools()
         QCOMPARE(control<QCheckBox>(SetBoxNames2.at(bit))->isChecked(), bit == 2 || bit == 3);
     }
     // The boxes' click handler rebuilt the sets from the standard texts.
-    QCOMPARE(m_window->pools().pool().set1, QByteArray("abcdefghijklmnopqrstuvwxyz"));
-    QCOMPARE(m_window->pools().pool().set2, QByteArray("0123456789.,?/="));
-    QVERIFY(m_window->state().WordListStale);
+    QCOMPARE(m_engine->pool().set1, QByteArray("abcdefghijklmnopqrstuvwxyz"));
+    QCOMPARE(m_engine->pool().set2, QByteArray("0123456789.,?/="));
+    QVERIFY(m_window->flags().WordListStale);
     QCOMPARE(history("cmbSatzZ"), QByteArray(".,/=?|.,?/="));
 }
 
@@ -574,34 +575,34 @@ void TestPoolPage::btnVorgabeMark()
     QFETCH(bool, markAfter);
 
     if (standardOnEntry) {
-        clickTab(CharacterSetPage);
+        clickTab(CharacterSetPageIndex);
         click("btnVorgabe");
-        clickTab(MainPage);
+        clickTab(MainPageIndex);
     } else {
-        clickTab(CharacterSetPage);
+        clickTab(CharacterSetPageIndex);
         typeInto(control<QComboBox>("cmbZi"), QStringLiteral("123"));
         QTest::keyClick(control<QComboBox>("cmbZi"), Qt::Key_Tab);
-        clickTab(MainPage);
+        clickTab(MainPageIndex);
     }
-    clickTab(CharacterSetPage);
-    m_window->pools().setEditedMark(markBefore);
+    clickTab(CharacterSetPageIndex);
+    m_window->mainPage().setEditedMark(markBefore);
 
     click("btnVorgabe");
-    QCOMPARE(m_window->pools().editedMarkShown(), markAfter);
+    QCOMPARE(m_window->mainPage().editedMarkShown(), markAfter);
 }
 
 void TestPoolPage::restoreQuietlyKeepsMarkHidden()
 {
-    clickTab(CharacterSetPage);
+    clickTab(CharacterSetPageIndex);
     control<QComboBox>("cmbBu")->setEditText(QStringLiteral("eish"));
-    m_window->pools().setEditedMark(true);
-    m_window->pools().RestoreStandardPoolsQuietly();
-    QVERIFY(!m_window->pools().editedMarkShown());
-    QCOMPARE(m_window->pools().pool().set1, QByteArray("abcdefghijklmnopqrstuvwxyz"));
+    m_window->mainPage().setEditedMark(true);
+    m_window->characterSetPage().RestoreStandardPoolsQuietly();
+    QVERIFY(!m_window->mainPage().editedMarkShown());
+    QCOMPARE(m_engine->pool().set1, QByteArray("abcdefghijklmnopqrstuvwxyz"));
     // Not quiet any more afterwards.
     control<QComboBox>("cmbBu")->setEditText(QStringLiteral("eish"));
-    m_window->pools().CommitCategoryText(control<QComboBox>("cmbBu"));
-    QVERIFY(m_window->pools().editedMarkShown());
+    m_window->characterSetPage().CommitCategoryText(control<QComboBox>("cmbBu"));
+    QVERIFY(m_window->mainPage().editedMarkShown());
 }
 
 // ---- umlauts ------------------------------------------------------------------------------------------------------
@@ -626,40 +627,40 @@ void TestPoolPage::umlautTranscription()
     QFETCH(QString, ownSign);
     QFETCH(QString, transcribed);
 
-    auto pattern = [this](int code) { return QString::fromLatin1(m_window->morseTable()[std::uint8_t(code)].view()); };
-    const MorsePattern letterA = m_window->morseTable()['a'];
+    auto pattern = [this](int code) { return QString::fromLatin1(m_engine->morseTable()[std::uint8_t(code)].view()); };
+    const MorsePattern letterA = m_engine->morseTable()['a'];
     for (int code : codes) {
         QCOMPARE(pattern(code), ownSign);
-        QCOMPARE(m_window->countWeights()[std::uint8_t(code)], 1);
+        QCOMPARE(m_engine->countWeights()[std::uint8_t(code)], 1);
     }
-    clickTab(CharacterSetPage);
-    m_window->state().WordListStale = false;
+    clickTab(CharacterSetPageIndex);
+    m_window->flags().WordListStale = false;
     click("ckbUmlaute");
-    QVERIFY(m_window->state().WordListStale);
+    QVERIFY(m_window->flags().WordListStale);
     for (int code : codes) {
         QCOMPARE(pattern(code), transcribed);
-        QCOMPARE(m_window->countWeights()[std::uint8_t(code)], 2);
+        QCOMPARE(m_engine->countWeights()[std::uint8_t(code)], 2);
     }
-    QVERIFY(m_window->morseTable()['a'] == letterA);
+    QVERIFY(m_engine->morseTable()['a'] == letterA);
     click("ckbUmlaute");
     for (int code : codes) {
         QCOMPARE(pattern(code), ownSign);
-        QCOMPARE(m_window->countWeights()[std::uint8_t(code)], 1);
+        QCOMPARE(m_engine->countWeights()[std::uint8_t(code)], 1);
     }
 }
 
 void TestPoolPage::setBoxesIgnoredWhileProgramWritesControls()
 {
-    const CharacterPool before = m_window->pools().pool();
-    m_window->state().UpdatingControls = true;
+    const CharacterPool before = m_engine->pool();
+    m_window->flags().UpdatingControls = true;
     control<QCheckBox>("ckbZi1")->setChecked(true);
     control<QCheckBox>("ckbBu1")->setChecked(false);
-    m_window->state().UpdatingControls = false;
-    QCOMPARE(m_window->pools().pool().set1, before.set1);
-    QVERIFY(!m_window->state().WordListStale);
+    m_window->flags().UpdatingControls = false;
+    QCOMPARE(m_engine->pool().set1, before.set1);
+    QVERIFY(!m_window->flags().WordListStale);
     // The next build reads the boxes as they are.
-    m_window->pools().BuildPools();
-    QCOMPARE(m_window->pools().pool().set1, QByteArray("0123456789"));
+    m_window->BuildPools();
+    QCOMPARE(m_engine->pool().set1, QByteArray("0123456789"));
 }
 
 // ---- practice mode ------------------------------------------------------------------------------------------------
@@ -688,12 +689,12 @@ void TestPoolPage::modeRadioSetsPracticeMode()
     QFETCH(QString, radio);
     QFETCH(PracticeMode, mode);
 
-    QCOMPARE(m_window->state().practiceMode, PracticeMode::Groups);
+    QCOMPARE(m_engine->practiceMode(), PracticeMode::Groups);
     if (!first.isEmpty())
         click(first);
     click(radio);
     QVERIFY(control<QRadioButton>(radio)->isChecked());
-    QCOMPARE(m_window->state().practiceMode, mode);
+    QCOMPARE(m_engine->practiceMode(), mode);
 }
 
 void TestPoolPage::practiceModeFromButtons_data()
@@ -731,4 +732,4 @@ void TestPoolPage::practiceModeFromButtons()
 }
 
 QTEST_MAIN(TestPoolPage)
-#include "tst_poolpagecontroller.moc"
+#include "tst_charactersetpage.moc"

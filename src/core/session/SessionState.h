@@ -1,0 +1,28 @@
+#pragma once
+
+namespace piltrane {
+
+/// Whether a practice run exists and whether it sends.
+///
+///     Idle --Start--> Running --Pause--> Paused --Continue--> Running
+///     Running, Paused --Abort, end of text or time--> Idle
+///     Running --close request--> Paused (the close flow pauses before it asks)
+enum class SessionState
+{
+    Idle,
+    Running,
+    Paused,
+};
+
+/// Where the practice text of a run comes from.
+enum class PracticeMode
+{
+    File,
+    PlainText,
+    Groups,
+    EasyGroups,
+    RandomText,
+    SyntheticCalls,
+};
+
+} // namespace piltrane

@@ -1,0 +1,72 @@
+#include "gui/mainwindow/CheckPage.h"
+
+#include "core/session/SentTextLog.h"
+#include "core/text/Cp1252.h"
+#include "gui/mainwindow/ControlHelpers.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTextCursor>
+
+#include <algorithm>
+
+namespace piltrane {
+
+namespace {
+
+/// How many characters before the log's write position the page selects.
+constexpr int CheckSelectionLength = 10;
+
+/// The sent-text log as the memo shows it: CR LF pairs are its line breaks.
+QString displayText(const QByteArray& bytes)
+{
+    QString text = Cp1252::toUnicode(bytes);
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    return text;
+}
+
+/// The memo position of byte position `bytePosition` of `bytes`.
+int displayPosition(const QByteArray& bytes, int bytePosition)
+{
+    return static_cast<int>(displayText(bytes.left(std::clamp(bytePosition, 0, int(bytes.size())))).size());
+}
+
+} // namespace
+
+CheckPage::CheckPage(const CheckPageWidgets& widgets, QObject* parent) : WindowArea(parent), m_w(widgets) {}
+
+void CheckPage::applySessionState(const SessionView&) {}
+
+void CheckPage::ShowCheckLog(SentTextLog& log)
+{
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    // The shown text ends with an empty line; the next logged character overwrites it.
+    log.markEndForDisplay();
+    m_w.memKontrolle->setPlainText(displayText(QByteArray::fromStdString(log.text())));
+    QTextCursor cursor = m_w.memKontrolle->textCursor();
+    cursor.movePosition(QTextCursor::End);
+    m_w.memKontrolle->setTextCursor(cursor);
+    m_w.memKontrolle->ensureCursorVisible();
+    QGuiApplication::restoreOverrideCursor();
+}
+
+void CheckPage::enterPage(const SentTextLog& log)
+{
+    // ShowCheckLog has already put the caret after the last character; let the memo settle before selecting.
+    QCoreApplication::processEvents();
+    const bool hasText = lineCount(m_w.memKontrolle) >= 1;
+    m_w.btnKontrDruck->setEnabled(hasText);
+    m_w.btnKontrSpeich->setEnabled(hasText);
+
+    const QByteArray text = QByteArray::fromStdString(log.text());
+    const int position = log.position();
+    QTextCursor cursor = m_w.memKontrolle->textCursor();
+    cursor.setPosition(displayPosition(text, position - CheckSelectionLength));
+    cursor.setPosition(displayPosition(text, position), QTextCursor::KeepAnchor);
+    m_w.memKontrolle->setTextCursor(cursor);
+    m_w.memKontrolle->setFocus();
+}
+
+} // namespace piltrane

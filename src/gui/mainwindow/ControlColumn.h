@@ -1,0 +1,95 @@
+#pragma once
+
+#include "gui/mainwindow/WindowArea.h"
+
+class QCheckBox;
+class QLabel;
+class QPushButton;
+
+namespace piltrane {
+
+class KeyPictureView;
+class SpinSliderEdit;
+class TextResources;
+class TrainerEngine;
+struct PracticeInputs;
+
+/// The control column's widgets.
+struct ControlColumnWidgets
+{
+    QPushButton* btnHelp;
+    QPushButton* btnAbout;
+    SpinSliderEdit* spnTon;
+    QLabel* lblBpm;
+    QLabel* lblBpmWpm;
+    SpinSliderEdit* spnBpm;
+    SpinSliderEdit* spnWPM;
+    QCheckBox* ckbDeltaTempo;
+    SpinSliderEdit* spnDeltaBpm;
+    SpinSliderEdit* spnDeltaWpM;
+    QLabel* lblSekunden;
+    SpinSliderEdit* spnDeltaSek;
+    KeyPictureView* Image1;
+    QPushButton* btnStart;
+    QPushButton* btnFertig;
+    QPushButton* btnExit;
+};
+
+/// The column on the right: the tone, the set speed in both units, the speed variation, the key picture, and
+/// the buttons Start, Abort, Exit, Help and About. Every WpM field writes five times its value into its BpM
+/// twin, so all computation stays in letters per minute.
+class ControlColumn : public WindowArea
+{
+    Q_OBJECT
+
+public:
+    ControlColumn(const ControlColumnWidgets& widgets, TrainerEngine& engine, const TextResources& texts,
+                  QObject* parent = nullptr);
+
+    void applySessionState(const SessionView& view) override;
+
+    /// Its part of what a run reads.
+    void fillInputs(PracticeInputs& inputs) const;
+    /// The set speed in letters per minute (`spnBpm`).
+    int setSpeed() const;
+    /// Keeps the set speed within what can be keyed (Start does this).
+    void clampSpeed();
+    /// Shows the speed fields in words (true) or letters per minute.
+    void showSpeedUnit(bool wpm);
+    /// Enables the variation fields and shows their captions black while the speed variation is on (checked
+    /// or grey), else disables them and greys the captions.
+    void ShowVariationControls();
+    /// Shows `caption` on btnStart.
+    void setStartCaption(const QString& caption);
+    /// Start and Exit are refused while an abort completes.
+    void disableStartAndExit();
+    bool helpEnabled() const;
+    /// The picture the sequencer presses and releases.
+    KeyPictureView* keyPicture() const { return m_w.Image1; }
+    QPushButton* startButton() const { return m_w.btnStart; }
+    QPushButton* abortButton() const { return m_w.btnFertig; }
+
+signals:
+    void startClicked();
+    void abortClicked();
+    void exitClicked();
+    void helpClicked();
+    void aboutClicked();
+    /// A value that a run reads changed.
+    void inputsChanged();
+
+public slots:
+    void spnTonChange();
+    void spnTonDblClick();
+    void spnBpmChange();
+    void spnWPMChange();
+    void spnDeltaWpMChange();
+    void ckbDeltaTempoClick();
+
+private:
+    ControlColumnWidgets m_w;
+    TrainerEngine& m_engine;
+    const TextResources& m_texts;
+};
+
+} // namespace piltrane

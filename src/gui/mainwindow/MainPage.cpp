@@ -1,0 +1,415 @@
+#include "gui/mainwindow/MainPage.h"
+
+#include "core/keying/ElementTiming.h"
+#include "core/material/EditorWordList.h"
+#include "core/material/GroupControls.h"
+#include "core/session/SentTextAccounting.h"
+#include "core/session/TrainerEngine.h"
+#include "core/text/Cp1252.h"
+#include "core/text/TextResources.h"
+#include "gui/mainwindow/ControlHelpers.h"
+#include "gui/mainwindow/WindowFlags.h"
+#include "gui/mainwindow/WindowTexts.h"
+#include "gui/widgets/SpinSliderEdit.h"
+
+#include <QCheckBox>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+
+namespace piltrane {
+
+namespace {
+
+constexpr int StandardDuration = 60;
+
+QString fromBytes(const std::string& bytes)
+{
+    return Cp1252::toUnicode(QByteArray::fromStdString(bytes));
+}
+
+} // namespace
+
+MainPage::MainPage(const MainPageWidgets& widgets, TrainerEngine& engine, WindowFlags& flags,
+                   const TextResources& texts, QObject* parent)
+    : WindowArea(parent), m_w(widgets), m_engine(engine), m_flags(flags), m_texts(texts)
+{
+    connectChecked(m_w.rbtDatei, this, &MainPage::rbtDateiClick);
+    connectChecked(m_w.rbtKlartext, this, &MainPage::rbtKlartextClick);
+    connectChecked(m_w.rbtZufallsKlartext, this, &MainPage::rbtZufallsKlartextClick);
+    connectChecked(m_w.rbtNormal, this, &MainPage::rbtZufallsKlartextClick);
+    connectChecked(m_w.rbtGruppen, this, &MainPage::rbtGruppenClick);
+    connectChecked(m_w.rbtGrpEinfach, this, &MainPage::rbtGrpEinfachClick);
+    connectChecked(m_w.rbtPseudorufzeichen, this, &MainPage::rbtPseudorufzeichenClick);
+    connectChecked(m_w.rbtMenge1, this, &MainPage::rbtMenge1Click);
+    connectChecked(m_w.rbtMenge2, this, &MainPage::rbtMenge2Click);
+    connectChecked(m_w.rbtGetrennt, this, &MainPage::rbtGetrenntClick);
+    connectChecked(m_w.rbtGemischt, this, &MainPage::rbtGemischtClick);
+    connect(m_w.spnAnteil, &SpinSliderEdit::doubleClicked, this, &MainPage::spnAnteilDblClick);
+    connect(m_w.ckbFilter, &QCheckBox::toggled, this, &MainPage::ckbFilterClick);
+    connect(m_w.scrWort, &QScrollBar::valueChanged, this, &MainPage::scrWortChange);
+    connect(m_w.ckbMitlesen, &QCheckBox::stateChanged, this, &MainPage::ckbMitlesenClick);
+    connect(m_w.spnGruppenZahl, &SpinSliderEdit::doubleClicked, this, &MainPage::spnGruppenZahlDblClick);
+    connect(m_w.spnFarnswWpm, &SpinSliderEdit::changed, this, &MainPage::spnFarnswWpmChange);
+    connect(m_w.btnOpen, &QPushButton::clicked, this, &MainPage::openFileClicked);
+    for (SpinSliderEdit* field : {m_w.spnGruppenZahl, m_w.spnGrpMin, m_w.spnGrpMax, m_w.spnAnteil, m_w.spnRatio,
+                                  m_w.spnStrLg, m_w.spnZA, m_w.spnWA, m_w.spnFarnswBpm})
+        connect(field, &SpinSliderEdit::changed, this, &MainPage::inputsChanged);
+    connect(m_w.ckbLerngerecht, &QCheckBox::toggled, this, &MainPage::inputsChanged);
+
+    // The list is empty until the first build.
+    m_w.lblWort->setText(lblWortCaption(EditorWordList()));
+    m_w.scrWort->setRange(0, 0);
+    scrWortChange();
+    m_w.lblE->setVisible(false);
+}
+
+void MainPage::fillInputs(PracticeInputs& inputs) const
+{
+    inputs.duration = m_w.spnGruppenZahl->value();
+    inputs.groups.groupMin = m_w.spnGrpMin->value();
+    inputs.groups.groupMax = m_w.spnGrpMax->value();
+    inputs.groups.share = m_w.spnAnteil->value();
+    inputs.rhythm.ratio = m_w.spnRatio->value();
+    inputs.rhythm.dashLength = m_w.spnStrLg->value();
+    inputs.rhythm.charSpace = m_w.spnZA->value();
+    inputs.rhythm.wordSpace = m_w.spnWA->value();
+    inputs.rhythm.farnsworth = m_w.ckbLerngerecht->isChecked();
+    inputs.rhythm.farnsworthSpeed = m_w.spnFarnswBpm->value();
+    inputs.startWord = startWord();
+}
+
+PracticeMode MainPage::chosenMode() const
+{
+    ModeButtons buttons;
+    buttons.datei = m_w.rbtDatei->isChecked();
+    buttons.klartext = m_w.rbtKlartext->isChecked();
+    buttons.gruppen = m_w.rbtGruppen->isChecked();
+    buttons.grpEinfach = m_w.rbtGrpEinfach->isChecked();
+    buttons.pseudorufzeichen = m_w.rbtPseudorufzeichen->isChecked();
+    buttons.normal = m_w.rbtNormal->isChecked();
+    return practiceModeFromButtons(buttons, m_engine.practiceMode());
+}
+
+bool MainPage::plainTextChosen() const
+{
+    return m_w.rbtKlartext->isChecked();
+}
+
+bool MainPage::allCharactersChosen() const
+{
+    return m_w.rbtAlle->isChecked();
+}
+
+void MainPage::chooseGroups()
+{
+    setRadioChecked(m_w.rbtGruppen, true);
+}
+
+void MainPage::choosePlainText()
+{
+    setRadioChecked(m_w.rbtKlartext, true);
+}
+
+void MainPage::chooseFile()
+{
+    setRadioChecked(m_w.rbtDatei, true);
+}
+
+// ---- mode buttons ---------------------------------------------------------------------------------------------------
+
+void MainPage::rbtDateiClick()
+{
+    m_engine.setPracticeMode(PracticeMode::File);
+}
+
+void MainPage::rbtKlartextClick()
+{
+    m_engine.setPracticeMode(PracticeMode::PlainText);
+}
+
+void MainPage::rbtZufallsKlartextClick()
+{
+    m_engine.setPracticeMode(PracticeMode::RandomText);
+}
+
+void MainPage::rbtGruppenClick()
+{
+    m_engine.setPracticeMode(PracticeMode::Groups);
+}
+
+void MainPage::rbtGrpEinfachClick()
+{
+    m_engine.setPracticeMode(PracticeMode::EasyGroups);
+}
+
+void MainPage::rbtPseudorufzeichenClick()
+{
+    m_engine.setPracticeMode(PracticeMode::SyntheticCalls);
+}
+
+// ---- draw choice ----------------------------------------------------------------------------------------------------
+
+QRadioButton* MainPage::drawRadio(DrawRadio radio) const
+{
+    switch (radio) {
+    case DrawRadio::Set1Only:
+        return m_w.rbtMenge1;
+    case DrawRadio::Set2Only:
+        return m_w.rbtMenge2;
+    case DrawRadio::Separate:
+        return m_w.rbtGetrennt;
+    case DrawRadio::Mixed:
+        return m_w.rbtGemischt;
+    }
+    return nullptr;
+}
+
+void MainPage::fillPoolInputs(PoolInputs& inputs) const
+{
+    inputs.share = m_w.spnAnteil->value();
+    // With no draw button chosen the pool draws as with rbtMenge2 (set 1 is not chosen, neither mixed nor
+    // separate); only an empty set changes the buttons.
+    inputs.radios.selected = DrawRadio::Set2Only;
+    for (DrawRadio radio : {DrawRadio::Set1Only, DrawRadio::Set2Only, DrawRadio::Separate, DrawRadio::Mixed}) {
+        if (drawRadio(radio)->isChecked())
+            inputs.radios.selected = radio;
+        inputs.radios.setEnabled(radio, drawRadio(radio)->isEnabled());
+    }
+    inputs.groupsMode = m_w.rbtGruppen->isChecked();
+}
+
+void MainPage::showDrawChoice(const PoolBuild& build)
+{
+    for (DrawRadio radio : {DrawRadio::Set1Only, DrawRadio::Set2Only, DrawRadio::Separate, DrawRadio::Mixed})
+        drawRadio(radio)->setEnabled(build.radios.isEnabled(radio));
+    // An empty set forces the draw to the other one; the button's click handler agrees with the new pool.
+    if (build.pool.set1.isEmpty() || build.pool.set2.isEmpty())
+        setRadioChecked(drawRadio(build.radios.selected), true);
+}
+
+bool MainPage::editedMarkShown() const
+{
+    return !m_w.lblE->isHidden();
+}
+
+void MainPage::setEditedMark(bool shown)
+{
+    m_w.lblE->setVisible(shown);
+}
+
+void MainPage::rbtMenge1Click()
+{
+    SelectDraw(m_engine.pool(), DrawRadio::Set1Only);
+}
+
+void MainPage::rbtMenge2Click()
+{
+    SelectDraw(m_engine.pool(), DrawRadio::Set2Only);
+}
+
+void MainPage::rbtGetrenntClick()
+{
+    SelectDraw(m_engine.pool(), DrawRadio::Separate);
+}
+
+void MainPage::rbtGemischtClick()
+{
+    SelectDraw(m_engine.pool(), DrawRadio::Mixed);
+}
+
+void MainPage::spnAnteilDblClick()
+{
+    m_w.spnAnteil->setValue(StandardShare);
+}
+
+// ---- plain text -----------------------------------------------------------------------------------------------------
+
+bool MainPage::filterChosen() const
+{
+    return m_w.ckbFilter->isChecked();
+}
+
+int MainPage::startWord() const
+{
+    return m_w.scrWort->value();
+}
+
+void MainPage::showWordList(const EditorWordList& list)
+{
+    m_w.lblWort->setText(lblWortCaption(list));
+    const StartWordBar bar = scrWortRange(list);
+    m_w.scrWort->setRange(bar.minimum, bar.maximum);
+    m_w.scrWort->setValue(bar.position);
+    // The number shows even when the position was already where the build puts it.
+    scrWortChange();
+}
+
+WordOrderChoice MainPage::wordOrder() const
+{
+    WordOrderChoice choice;
+    choice.inOrder = m_w.rbtNormal->isChecked();
+    choice.inOrderEnabled = m_w.rbtNormal->isEnabled();
+    choice.atRandom = m_w.rbtZufallsKlartext->isChecked();
+    choice.atRandomEnabled = m_w.rbtZufallsKlartext->isEnabled();
+    choice.filter = m_w.ckbFilter->isChecked();
+    choice.filterEnabled = m_w.ckbFilter->isEnabled();
+    return choice;
+}
+
+void MainPage::setWordOrder(bool inOrder, bool filter)
+{
+    setRadioChecked(inOrder ? m_w.rbtNormal : m_w.rbtZufallsKlartext, true);
+    m_w.ckbFilter->setChecked(filter);
+}
+
+void MainPage::ckbFilterClick()
+{
+    m_flags.WordListStale = true;
+    if (!m_flags.UpdatingControls)
+        emit wordListWanted();
+}
+
+void MainPage::scrWortChange()
+{
+    m_w.lblWortNummer->setText(lblWortNummerCaption(m_w.scrWort->value()));
+    emit inputsChanged();
+}
+
+// ---- Info box -------------------------------------------------------------------------------------------------------
+
+void MainPage::resetFigures()
+{
+    m_w.lblLernZeichen->hide();
+    for (QLabel* figure : {m_w.lblZeichenZahl, m_w.lblGruppenZahl, m_w.lblZeit, m_w.lblBpmIst})
+        figure->setText(QStringLiteral("0"));
+    if (m_w.ckbMitlesen->checkState() == Qt::Checked)
+        m_w.pnlOutput->clear();
+}
+
+void MainPage::showAccounting(const AccountingStep& step)
+{
+    if (step.info) {
+        m_w.lblZeichenZahl->setText(QString::number(step.info->CharCount));
+        m_w.lblGruppenZahl->setText(QString::number(step.info->GroupCount));
+        m_w.lblZeit->setText(QString::number(step.info->seconds));
+        if (step.info->actualSpeed)
+            m_w.lblBpmIst->setText(QString::number(*step.info->actualSpeed));
+    }
+    if (step.output)
+        m_w.pnlOutput->setText(fromBytes(*step.output));
+}
+
+void MainPage::showGroupCount(int groups)
+{
+    m_w.lblGruppenZahl->setText(QString::number(groups));
+}
+
+void MainPage::ShowTargetSpeed(int lettersPerMinute)
+{
+    if (const std::optional<int> shown = piltrane::ShowTargetSpeed(lettersPerMinute, m_flags.SpeedInWpm))
+        m_w.lblBpmSoll->setText(QString::number(*shown));
+}
+
+void MainPage::showSpeedUnit(bool wpm, int targetSpeed)
+{
+    setCaption(m_w.lblBpmSollCpt, m_texts.LoadText(speedCaptionNumber(SetSpeedCaptionTag, wpm)));
+    setCaption(m_w.lblBpmIstCpt, m_texts.LoadText(speedCaptionNumber(ActualSpeedCaptionTag, wpm)));
+    ShowTargetSpeed(targetSpeed);
+    const int actual = m_w.lblBpmIst->text().toInt();
+    m_w.lblBpmIst->setText(QString::number(wpm ? lpmToWpm(actual) : wpmToLpm(actual)));
+    if (wpm)
+        m_w.spnFarnswWpm->setValue(lpmToWpm(m_w.spnFarnswBpm->value()));
+    m_w.spnFarnswWpm->setVisible(wpm);
+    m_w.spnFarnswBpm->setVisible(!wpm);
+}
+
+void MainPage::showDirectFileName(const QString& fullName)
+{
+    m_w.pnlDateiName->setText(QFileInfo(fullName).fileName());
+}
+
+bool MainPage::isPreviewArea(const QObject* receiver) const
+{
+    return receiver == m_w.gpbInfo || receiver == m_w.btnChr1 || receiver == m_w.btnChr2 || receiver == m_w.btnChr3 ||
+           receiver == m_w.btnChr4 || receiver == m_w.btnChr5;
+}
+
+void MainPage::ckbMitlesenClick()
+{
+    const std::string shown = m_engine.accounting().selectEchoMode(EchoModeFromTriState(triStateOf(m_w.ckbMitlesen)),
+                                                                   m_texts.EnglishActive());
+    m_w.pnlOutput->setText(fromBytes(shown));
+}
+
+void MainPage::spnGruppenZahlDblClick()
+{
+    m_w.spnGruppenZahl->setValue(StandardDuration);
+}
+
+// ---- rhythm ---------------------------------------------------------------------------------------------------------
+
+void MainPage::showSpacing(std::optional<int> charSpace, std::optional<int> wordSpace)
+{
+    m_flags.TimingBusy = true;
+    if (charSpace)
+        m_w.spnZA->setValue(*charSpace);
+    if (wordSpace)
+        m_w.spnWA->setValue(*wordSpace);
+    m_flags.TimingBusy = false;
+}
+
+void MainPage::alignFarnsworthBox()
+{
+    m_w.ckbLerngerecht->move(m_w.lblLerngerecht->x() - 16, m_w.ckbLerngerecht->y());
+}
+
+void MainPage::spnFarnswWpmChange()
+{
+    m_w.spnFarnswBpm->setValue(wpmToLpm(m_w.spnFarnswWpm->value()));
+}
+
+// ---- locking --------------------------------------------------------------------------------------------------------
+
+void MainPage::applySessionState(const SessionView& view)
+{
+    if (view.state == SessionState::Idle) {
+        // File, letter-group and callsign practice need all characters, not a lesson's.
+        const bool allCharacters = m_w.rbtAlle->isChecked();
+        m_w.rbtDatei->setEnabled(allCharacters);
+        setEnabled({m_w.rbtKlartext, m_w.rbtNormal, m_w.ckbFilter, m_w.rbtZufallsKlartext, m_w.rbtGruppen}, true);
+        setEnabled({m_w.rbtGrpEinfach, m_w.rbtPseudorufzeichen, m_w.btnOpen}, allCharacters);
+        setEnabled({m_w.rbtMenge1, m_w.rbtMenge2, m_w.rbtGetrennt, m_w.rbtGemischt, m_w.btnChr1, m_w.btnChr2,
+                    m_w.btnChr3, m_w.btnChr4, m_w.btnChr5, m_w.spnAnteil, m_w.spnLekt, m_w.rbtAlle, m_w.rbtLektBis,
+                    m_w.rbtLektNeu, m_w.scrWort},
+                   true);
+        for (QWidget* caption : {static_cast<QWidget*>(m_w.lblChr), static_cast<QWidget*>(m_w.spnAnteil),
+                                 static_cast<QWidget*>(m_w.spnLekt), static_cast<QWidget*>(m_w.lblAnteil),
+                                 static_cast<QWidget*>(m_w.lblProz), static_cast<QWidget*>(m_w.lblWort),
+                                 static_cast<QWidget*>(m_w.lblWortNummer)})
+            setTextColour(caption, windowText());
+        return;
+    }
+    m_w.rbtDatei->setEnabled(false);
+    setEnabled({m_w.rbtKlartext, m_w.rbtNormal, m_w.ckbFilter, m_w.rbtZufallsKlartext, m_w.rbtGruppen,
+                m_w.rbtGrpEinfach, m_w.rbtPseudorufzeichen, m_w.btnOpen, m_w.btnChr1, m_w.btnChr2, m_w.btnChr3,
+                m_w.btnChr4, m_w.btnChr5, m_w.scrWort},
+               false);
+    setTextColour(m_w.lblWort, greyText());
+    setTextColour(m_w.lblWortNummer, greyText());
+    // In group practice the set choice, share and lesson stay usable: they apply from the next draw.
+    if (view.mode != PracticeMode::Groups) {
+        setEnabled({m_w.rbtMenge1, m_w.rbtMenge2, m_w.rbtGetrennt, m_w.rbtGemischt, m_w.rbtAlle, m_w.rbtLektBis,
+                    m_w.rbtLektNeu, m_w.spnAnteil, m_w.spnLekt},
+                   false);
+        for (QWidget* caption : {static_cast<QWidget*>(m_w.spnAnteil), static_cast<QWidget*>(m_w.spnLekt),
+                                 static_cast<QWidget*>(m_w.lblAnteil), static_cast<QWidget*>(m_w.lblProz),
+                                 static_cast<QWidget*>(m_w.lblChr)})
+            setTextColour(caption, greyText());
+    }
+}
+
+} // namespace piltrane

@@ -1,0 +1,198 @@
+#pragma once
+
+#include "core/material/CharacterPool.h"
+#include "core/session/PracticeModeChoice.h"
+#include "gui/mainwindow/WindowArea.h"
+
+#include <optional>
+
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class QRadioButton;
+class QScrollBar;
+
+namespace piltrane {
+
+class EditorWordList;
+class SpinSliderEdit;
+class TextResources;
+class TrainerEngine;
+struct AccountingStep;
+struct PracticeInputs;
+struct WindowFlags;
+
+/// The main page's widgets: the skill level, the practice mode, the Info box and the rhythm.
+struct MainPageWidgets
+{
+    // Skill level
+    QRadioButton* rbtAlle;
+    QLabel* lblE;
+    QRadioButton* rbtLektBis;
+    QRadioButton* rbtLektNeu;
+    SpinSliderEdit* spnLekt;
+    QLabel* lblChr;
+    QPushButton* btnChr1;
+    QPushButton* btnChr2;
+    QPushButton* btnChr3;
+    QPushButton* btnChr4;
+    QPushButton* btnChr5;
+    // Practice mode
+    SpinSliderEdit* spnGruppenZahl;
+    QRadioButton* rbtGruppen;
+    SpinSliderEdit* spnGrpMin;
+    SpinSliderEdit* spnGrpMax;
+    QRadioButton* rbtMenge1;
+    QRadioButton* rbtMenge2;
+    QRadioButton* rbtGetrennt;
+    QRadioButton* rbtGemischt;
+    QLabel* lblAnteil;
+    SpinSliderEdit* spnAnteil;
+    QLabel* lblProz;
+    QRadioButton* rbtGrpEinfach;
+    QRadioButton* rbtPseudorufzeichen;
+    QRadioButton* rbtKlartext;
+    QScrollBar* scrWort;
+    QLabel* lblWortNummer;
+    QLabel* lblWort;
+    QRadioButton* rbtNormal;
+    QRadioButton* rbtZufallsKlartext;
+    QCheckBox* ckbFilter;
+    QRadioButton* rbtDatei;
+    QPushButton* btnOpen;
+    QLabel* pnlDateiName;
+    // Info box
+    QGroupBox* gpbInfo;
+    QCheckBox* ckbMitlesen;
+    QLabel* pnlOutput;
+    QLabel* lblZeichenZahl;
+    QLabel* lblGruppenZahl;
+    QLabel* lblZeit;
+    QLabel* lblBpmSollCpt;
+    QLabel* lblBpmSoll;
+    QLabel* lblBpmIstCpt;
+    QLabel* lblBpmIst;
+    QLabel* lblLernZeichen;
+    // Rhythm
+    SpinSliderEdit* spnRatio;
+    SpinSliderEdit* spnStrLg;
+    SpinSliderEdit* spnZA;
+    SpinSliderEdit* spnWA;
+    QCheckBox* ckbLerngerecht;
+    QLabel* lblLerngerecht;
+    SpinSliderEdit* spnFarnswBpm;
+    SpinSliderEdit* spnFarnswWpm;
+};
+
+/// The plain-text choices of the main page that the editor page repeats.
+struct WordOrderChoice
+{
+    bool inOrder = false;       ///< rbtNormal checked
+    bool inOrderEnabled = true; ///< rbtNormal enabled
+    bool atRandom = false;      ///< rbtZufallsKlartext checked
+    bool atRandomEnabled = true;
+    bool filter = false; ///< ckbFilter checked
+    bool filterEnabled = true;
+};
+
+/// The main page: the skill level with the edited mark and the new-character buttons, the practice mode with
+/// the group lengths, the draw choice and share, the start word and filter of plain text and the direct
+/// file, the Info box with the echo and the counters, and the rhythm fields.
+class MainPage : public WindowArea
+{
+    Q_OBJECT
+
+public:
+    MainPage(const MainPageWidgets& widgets, TrainerEngine& engine, WindowFlags& flags, const TextResources& texts,
+             QObject* parent = nullptr);
+
+    void applySessionState(const SessionView& view) override;
+
+    /// Its part of what a run reads.
+    void fillInputs(PracticeInputs& inputs) const;
+    /// The practice mode the mode buttons choose now.
+    PracticeMode chosenMode() const;
+    bool plainTextChosen() const;
+    bool allCharactersChosen() const;
+    void chooseGroups();
+    void choosePlainText();
+    void chooseFile();
+
+    // ---- the pool's draw choice ----
+    /// Its part of what the pool is built from: the share, the draw buttons and whether groups are chosen.
+    void fillPoolInputs(PoolInputs& inputs) const;
+    /// The draw buttons after a pool build.
+    void showDrawChoice(const PoolBuild& build);
+    bool editedMarkShown() const;
+    void setEditedMark(bool shown);
+
+    // ---- plain text ----
+    bool filterChosen() const;
+    /// The start word number, 1-based (the position of `scrWort`); 0 while the list is empty.
+    int startWord() const;
+    /// The count of the new word list and the start word 1.
+    void showWordList(const EditorWordList& list);
+    WordOrderChoice wordOrder() const;
+    /// The editor page's mirrors were changed by the learner.
+    void setWordOrder(bool inOrder, bool filter);
+
+    // ---- Info box ----
+    /// Before a run: the figures at 0 and no previewed character; the echo is cleared when it shows every
+    /// character.
+    void resetFigures();
+    void showAccounting(const AccountingStep& step);
+    void showGroupCount(int groups);
+    /// `lettersPerMinute` as the integer dot unit realises it, in the unit in use. Nothing for 0.
+    void ShowTargetSpeed(int lettersPerMinute);
+    /// The captions of the set and actual speed, the shown speeds and the Farnsworth field in the unit chosen.
+    void showSpeedUnit(bool wpm, int targetSpeed);
+    /// The direct file's name as the page shows it.
+    void showDirectFileName(const QString& fullName);
+    /// Whether a mouse release over `receiver` ends a held preview (the Info box and the new-character
+    /// buttons).
+    bool isPreviewArea(const QObject* receiver) const;
+
+    // ---- rhythm ----
+    /// The Farnsworth label sizes itself to its text, so its box follows its left edge.
+    void alignFarnsworthBox();
+    /// The spacing the engine uses with Farnsworth spacing, written without turning Farnsworth off.
+    void showSpacing(std::optional<int> charSpace, std::optional<int> wordSpace);
+
+signals:
+    /// A value that a run reads changed.
+    void inputsChanged();
+    /// The filter changed outside the program's own writing: the word list is to be rebuilt now.
+    void wordListWanted();
+    void openFileClicked();
+
+public slots:
+    void rbtDateiClick();
+    void rbtKlartextClick();
+    /// Also the handler of rbtNormal: at Start the mode is taken from the buttons anyway.
+    void rbtZufallsKlartextClick();
+    void rbtGruppenClick();
+    void rbtGrpEinfachClick();
+    void rbtPseudorufzeichenClick();
+    void rbtMenge1Click();
+    void rbtMenge2Click();
+    void rbtGetrenntClick();
+    void rbtGemischtClick();
+    void spnAnteilDblClick();
+    void ckbFilterClick();
+    void scrWortChange();
+    /// The echo mode from ckbMitlesen.
+    void ckbMitlesenClick();
+    void spnGruppenZahlDblClick();
+    void spnFarnswWpmChange();
+
+private:
+    QRadioButton* drawRadio(DrawRadio radio) const;
+
+    MainPageWidgets m_w;
+    TrainerEngine& m_engine;
+    WindowFlags& m_flags;
+    const TextResources& m_texts;
+};
+
+} // namespace piltrane

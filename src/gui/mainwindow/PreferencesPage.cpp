@@ -1,0 +1,101 @@
+#include "gui/mainwindow/PreferencesPage.h"
+
+#include "core/keying/AudioOutput.h"
+#include "core/session/TrainerEngine.h"
+#include "gui/mainwindow/ControlHelpers.h"
+#include "gui/mainwindow/WindowFlags.h"
+#include "gui/widgets/SpinSliderEdit.h"
+
+#include <QCheckBox>
+#include <QRadioButton>
+
+namespace piltrane {
+
+PreferencesPage::PreferencesPage(const PreferencesPageWidgets& widgets, TrainerEngine& engine, WindowFlags& flags,
+                                 QObject* parent)
+    : WindowArea(parent), m_w(widgets), m_engine(engine), m_flags(flags)
+{
+    connectChecked(m_w.rbtBpm, this, &PreferencesPage::speedUnitToggled);
+    connectChecked(m_w.rbtWpm, this, &PreferencesPage::speedUnitToggled);
+    connectChecked(m_w.rbtEnglisch, this, &PreferencesPage::languageToggled);
+    connectChecked(m_w.rbtDeutsch, this, &PreferencesPage::languageToggled);
+    connectChecked(m_w.rbtTon1, this, &PreferencesPage::rbtTon1Click);
+    connectChecked(m_w.rbtTon2, this, &PreferencesPage::rbtTon2Click);
+    connectChecked(m_w.rbtTon3, this, &PreferencesPage::rbtTon3Click);
+    connectChecked(m_w.rbtTon4, this, &PreferencesPage::rbtTon4Click);
+    connect(m_w.ckbHint, &QCheckBox::stateChanged, this, &PreferencesPage::hintsToggled);
+    connect(m_w.ckbFilterSort, &QCheckBox::toggled, this, &PreferencesPage::ckbFilterSortClick);
+}
+
+void PreferencesPage::applySessionState(const SessionView&) {}
+
+bool PreferencesPage::wpmChosen() const
+{
+    return m_w.rbtWpm->isChecked();
+}
+
+void PreferencesPage::chooseSpeedUnit(bool wpm)
+{
+    setRadioChecked(m_w.rbtWpm, wpm);
+    setRadioChecked(m_w.rbtBpm, !wpm);
+}
+
+bool PreferencesPage::englishChosen() const
+{
+    return m_w.rbtEnglisch->isChecked();
+}
+
+void PreferencesPage::showLanguage(bool english)
+{
+    // Choosing a language button runs the language switch, which applies the texts once more from there.
+    setRadioChecked(m_w.rbtDeutsch, !english);
+    setRadioChecked(m_w.rbtEnglisch, english);
+}
+
+bool PreferencesPage::hintsChosen() const
+{
+    return m_w.ckbHint->isChecked();
+}
+
+bool PreferencesPage::saveOnExit() const
+{
+    return m_w.ckbSaveOnExit->isChecked();
+}
+
+bool PreferencesPage::sortChosen() const
+{
+    return m_w.ckbFilterSort->isChecked();
+}
+
+void PreferencesPage::showSpeedUnit(bool wpm)
+{
+    m_w.spnFrnStdWpM->setVisible(wpm);
+    m_w.spnFrnStdBpM->setVisible(!wpm);
+}
+
+void PreferencesPage::rbtTon1Click()
+{
+    m_engine.audio().setTimbre(Timbre::Sine);
+}
+
+void PreferencesPage::rbtTon2Click()
+{
+    m_engine.audio().setTimbre(Timbre::Triangle);
+}
+
+void PreferencesPage::rbtTon3Click()
+{
+    m_engine.audio().setTimbre(Timbre::Sawtooth);
+}
+
+void PreferencesPage::rbtTon4Click()
+{
+    m_engine.audio().setTimbre(Timbre::Rect);
+}
+
+void PreferencesPage::ckbFilterSortClick()
+{
+    m_flags.WordListStale = true;
+}
+
+} // namespace piltrane

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "gui/mainwindow/WindowArea.h"
+
+class QCheckBox;
+class QRadioButton;
+
+namespace piltrane {
+
+class SpinSliderEdit;
+class TrainerEngine;
+struct WindowFlags;
+
+/// The preferences page's widgets.
+struct PreferencesPageWidgets
+{
+    QRadioButton* rbtBpm;
+    QRadioButton* rbtWpm;
+    QRadioButton* rbtEnglisch;
+    QRadioButton* rbtDeutsch;
+    QRadioButton* rbtTon1;
+    QRadioButton* rbtTon2;
+    QRadioButton* rbtTon3;
+    QRadioButton* rbtTon4;
+    QCheckBox* ckbSaveOnExit;
+    QCheckBox* ckbHint;
+    QCheckBox* ckbFilterSort;
+    SpinSliderEdit* spnFrnStdBpM;
+    SpinSliderEdit* spnFrnStdWpM;
+};
+
+/// The preferences page: the speed unit, the language, the timbre, saving on exit, bubble help, the sorting of
+/// filtered words and the standard Farnsworth speed.
+class PreferencesPage : public WindowArea
+{
+    Q_OBJECT
+
+public:
+    PreferencesPage(const PreferencesPageWidgets& widgets, TrainerEngine& engine, WindowFlags& flags,
+                    QObject* parent = nullptr);
+
+    void applySessionState(const SessionView& view) override;
+
+    bool wpmChosen() const;
+    void chooseSpeedUnit(bool wpm);
+    bool englishChosen() const;
+    /// Marks the language in effect without running the language switch.
+    void showLanguage(bool english);
+    bool hintsChosen() const;
+    bool saveOnExit() const;
+    bool sortChosen() const;
+    /// Shows the standard Farnsworth speed in words (true) or letters per minute.
+    void showSpeedUnit(bool wpm);
+
+signals:
+    /// One of the speed unit buttons was chosen.
+    void speedUnitToggled();
+    /// One of the language buttons was chosen.
+    void languageToggled();
+    void hintsToggled();
+
+public slots:
+    void rbtTon1Click();
+    void rbtTon2Click();
+    void rbtTon3Click();
+    void rbtTon4Click();
+    void ckbFilterSortClick();
+
+private:
+    PreferencesPageWidgets m_w;
+    TrainerEngine& m_engine;
+    WindowFlags& m_flags;
+};
+
+} // namespace piltrane

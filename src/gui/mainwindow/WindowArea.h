@@ -1,0 +1,39 @@
+#pragma once
+
+#include "core/session/SessionState.h"
+
+#include <QObject>
+
+namespace piltrane {
+
+struct PracticeSettings;
+
+/// What a session state asks of the controls.
+struct SessionView
+{
+    SessionState state = SessionState::Idle;
+    /// The mode of the run; in group practice the set choice, share and lesson stay usable.
+    PracticeMode mode = PracticeMode::Groups;
+    /// Paused by the close flow while the learner is asked whether to leave, not by the learner.
+    bool askingToLeave = false;
+};
+
+/// One area of the main window (a page or the control column): it holds only its own widgets and talks to
+/// the others through signals or the engine. The window walks its areas to read and write the settings and
+/// to lock or unlock the controls for a session state. UI thread only.
+class WindowArea : public QObject
+{
+    Q_OBJECT
+
+public:
+    using QObject::QObject;
+
+    /// Shows this area's part of the settings through its controls, so their handlers run.
+    virtual void loadSettings(const PracticeSettings& settings) { Q_UNUSED(settings); }
+    /// Writes this area's part of the settings.
+    virtual void storeSettings(PracticeSettings& settings) const { Q_UNUSED(settings); }
+    /// Greys and disables what must not change in `view`'s state, and enables it again when idle.
+    virtual void applySessionState(const SessionView& view) = 0;
+};
+
+} // namespace piltrane
