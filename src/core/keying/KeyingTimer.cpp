@@ -5,7 +5,7 @@
 namespace piltrane {
 
 KeyingTimer::KeyingTimer(Clock& clock, QObject* parent)
-    : QObject(parent), m_clock(clock), m_virtual(dynamic_cast<VirtualClock*>(&clock))
+    : QObject(parent), m_clock(clock), m_virtual(clock.movesOnlyWhenTold())
 {
     m_timer.setSingleShot(true);
     m_timer.setTimerType(Qt::PreciseTimer);
@@ -68,7 +68,7 @@ void KeyingTimer::onTimeout()
     if (!m_enabled)
         return;
     if (m_virtual)
-        m_virtual->advanceTo(m_deadline);
+        m_clock.advanceTo(m_deadline);
     else if (m_clock.now() < m_deadline) {
         // Woke early (timer granularity, or the audio clock runs a little behind the system's).
         arm();
@@ -83,7 +83,7 @@ bool KeyingTimer::fireNext()
     if (!m_enabled || !m_virtual)
         return false;
     m_timer.stop();
-    m_virtual->advanceTo(m_deadline);
+    m_clock.advanceTo(m_deadline);
     deliver();
     if (m_enabled)
         arm();

@@ -55,7 +55,8 @@ private:
     void deliver();
 
     Clock& m_clock;
-    VirtualClock* m_virtual = nullptr;
+    /// The clock moves only when told to: ticks jump to their deadlines.
+    bool m_virtual = false;
     QTimer m_timer;
     std::function<void()> m_handler;
     int m_intervalMs = 10;

@@ -4,6 +4,7 @@
 #include "core/keying/KeyingSequencer.h"
 #include "core/keying/KeyingTimer.h"
 #include "core/keying/MorseTable.h"
+#include "core/keying/RunStart.h"
 
 namespace piltrane {
 
@@ -28,19 +29,11 @@ void TextKeyer::start(const QByteArray& text, int lettersPerMinute)
     m_finished = false;
     m_running = true;
 
-    KeyingSequencer& s = m_sequencer;
-    s.ReloadTone = true;
-    m_audio.setPaused(true, m_timer.stamp());
-    m_audio.StartAudio(m_timer.stamp());
-    m_timer.setEnabled(false);
-    s.EffectiveSpeed = lettersPerMinute;
-    s.computeElementTimes();
-    s.KeyUp();
-    s.resetForRun();
-    m_timer.setInterval(50);
-    s.TextActive = true;
-    s.CharTaken = true;
-    s.KeyingEnabled = true;
+    openForRun(m_sequencer, m_timer, m_audio);
+    m_sequencer.EffectiveSpeed = lettersPerMinute;
+    m_sequencer.computeElementTimes();
+    armStartSignal(m_sequencer, m_timer);
+    beginSending(m_sequencer);
     feed(); // the first hand-over returns at once
     m_timer.setEnabled(true);
 }

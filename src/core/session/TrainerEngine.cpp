@@ -4,6 +4,7 @@
 #include "core/keying/KeyingSequencer.h"
 #include "core/keying/KeyingTimer.h"
 #include "core/keying/MorseTable.h"
+#include "core/keying/RunStart.h"
 #include "core/material/EasyGroupsGenerator.h"
 #include "core/material/FileTextGenerator.h"
 #include "core/material/GroupsGenerator.h"
@@ -23,8 +24,6 @@ namespace piltrane {
 
 namespace {
 
-/// The timer's interval before the start signal: the pause between Start and the first element.
-constexpr int LeadInMs = 50;
 /// The interval of the idle timer as the window starts it.
 constexpr int IdleIntervalMs = 10;
 
@@ -97,25 +96,19 @@ void TrainerEngine::startPressed()
 void TrainerEngine::startRun(PracticeMode mode)
 {
     KeyingSequencer& sequencer = *m_sequencer;
-    m_audio.setPaused(true, m_timer->stamp());
-    m_audio.StartAudio(m_timer->stamp());
-    m_timer->setEnabled(false);
-
+    openForRun(sequencer, *m_timer, m_audio);
     sequencer.EffectiveSpeed = m_inputs.setSpeed;
     ComputeElementTimes();
     m_accounting->speedVariation().setTarget(m_inputs.variationTarget);
     m_accounting->speedVariation().setPeriod(m_inputs.variationPeriod);
     emit targetSpeedChanged(m_inputs.setSpeed);
-    sequencer.KeyUp();
 
     m_practiceMode = mode;
     m_accounting->log().separateRun();
-    sequencer.resetForRun();
-    PauseElapsed = Nanos{0};
     m_accounting->resetForRun();
+    PauseElapsed = Nanos{0};
     AbortRequested = false;
-    m_timer->setEnabled(false);
-    m_timer->setInterval(LeadInMs);
+    armStartSignal(sequencer, *m_timer);
 
     std::unique_ptr<PracticeTextGenerator> generator;
     switch (mode) {
@@ -149,9 +142,7 @@ void TrainerEngine::startRun(PracticeMode mode)
         emit poolsNeeded();
     if (mode == PracticeMode::File)
         m_fileRunStarted = true;
-    sequencer.TextActive = true;
-    sequencer.CharTaken = true;
-    sequencer.KeyingEnabled = true;
+    beginSending(sequencer);
     if (mode != PracticeMode::File && mode != PracticeMode::PlainText) {
         const auto stamp = static_cast<std::uint64_t>(m_clock.now().count());
         m_random.reseed(static_cast<std::uint32_t>(stamp ^ (stamp >> 32)));
