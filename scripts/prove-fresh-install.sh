@@ -121,7 +121,7 @@ prove() {
         chroot "$root" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q pipewire-pulse >>"$log" 2>&1
     fi
 
-    local home=/root
+    local home=/root p
     if [ "$as_user" -eq 1 ]; then
         chroot "$root" useradd -m -s /bin/bash learner
         echo "learner ALL=(ALL) NOPASSWD: ALL" >"$root/etc/sudoers.d/learner"
@@ -133,6 +133,12 @@ prove() {
     if [ "$as_user" -eq 1 ]; then
         chroot "$root" chown -R learner:learner "$home/piltrane"
     fi
+
+    # The test packages that are not there yet: run.sh must leave them so.
+    local test_packages=()
+    for p in pulseaudio pulseaudio-utils xvfb xauth pipewire wireplumber; do
+        installed_in_chroot "$p" || test_packages+=("$p")
+    done
 
     echo "== $name: scripts/run.sh"
     # run.sh ends in the trainer itself (exec), so its process becomes the trainer.
@@ -150,9 +156,8 @@ prove() {
     else
         verdict+=("run.sh: FAILED (see the log)")
     fi
-    local p test_packages_after_run=()
-    for p in pulseaudio pulseaudio-utils xvfb pipewire wireplumber; do
-        [ "$pipewire" -eq 1 ] && [ "$p" = pipewire ] && continue
+    local test_packages_after_run=()
+    for p in "${test_packages[@]}"; do
         installed_in_chroot "$p" && test_packages_after_run+=("$p")
     done
     if [ ${#test_packages_after_run[@]} -eq 0 ]; then
@@ -168,7 +173,7 @@ prove() {
     else
         verdict+=("test.sh: FAILED (see the log)")
     fi
-    verdict+=("ctest: $(grep -E 'tests passed|tests failed' "$log" | tail -n 1)")
+    verdict+=("ctest: $(grep -E 'tests passed|tests failed' "$log" | tail -n 1 || true)")
     local skipped
     skipped=$(grep -E '^Live-audio tests skipped' "$log" | tail -n 1 || true)
     [ -n "$skipped" ] && verdict+=("$skipped")
