@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <ctime>
 #include <chrono>
 #include <cstdio>
 #include <functional>
@@ -19,17 +20,38 @@ namespace {
 
 constexpr int Repetitions = 201;
 
-double medianMs(const std::function<void()>& work)
+double threadCpuMs()
 {
-    std::vector<double> times;
-    times.reserve(Repetitions);
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+}
+
+double median(std::vector<double> values)
+{
+    std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+    return values[values.size() / 2];
+}
+
+// Wall time, and CPU time of this thread: on a busy machine the second shows the work alone.
+struct Timing
+{
+    double wallMs;
+    double cpuMs;
+};
+
+Timing medianMs(const std::function<void()>& work)
+{
+    std::vector<double> wall;
+    std::vector<double> cpu;
     for (int i = 0; i < Repetitions; ++i) {
         const auto start = std::chrono::steady_clock::now();
+        const double cpuStart = threadCpuMs();
         work();
-        times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        cpu.push_back(threadCpuMs() - cpuStart);
+        wall.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
-    std::nth_element(times.begin(), times.begin() + Repetitions / 2, times.end());
-    return times[Repetitions / 2];
+    return {median(wall), median(cpu)};
 }
 
 QByteArray fullFile()
@@ -57,8 +79,8 @@ QByteArray withUnknownLines(int count)
 
 struct Figures
 {
-    double readMs;
-    double writeMs;
+    Timing read;
+    Timing write;
     qsizetype bytes;
 };
 
@@ -70,12 +92,18 @@ Figures measure(const QString& path, const QByteArray& content)
     file.close();
 
     PracticeSettings settings;
-    const double readMs = medianMs([&] { settings = loadPracticeSettings(path); });
-    const double writeMs = medianMs([&] {
+    const Timing read = medianMs([&] { settings = loadPracticeSettings(path); });
+    const Timing write = medianMs([&] {
         if (!savePracticeSettings(path, settings))
             std::fprintf(stderr, "save failed\n");
     });
-    return {readMs, writeMs, qsizetype(QFile(path).size())};
+    return {read, write, qsizetype(QFile(path).size())};
+}
+
+void print(const char* what, const Figures& figures)
+{
+    std::printf("  %-36s read %7.3f (cpu %7.3f)  write %7.3f (cpu %7.3f)\n", what, figures.read.wallMs,
+                figures.read.cpuMs, figures.write.wallMs, figures.write.cpuMs);
 }
 
 } // namespace
@@ -90,13 +118,14 @@ int main()
     const Figures full = measure(dir.filePath("full.ini"), fullFile());
     const Figures unknown = measure(dir.filePath("unknown.ini"), withUnknownLines(10000));
 
-    std::printf("settings file, median of %d (ms): read = load + every key; write = every key + atomic save\n",
+    std::printf("settings file, median of %d, ms: read = load + every key; write = every key + atomic save\n",
                 Repetitions);
-    std::printf("  full file (%lld bytes):            read %.3f  write %.3f\n", static_cast<long long>(full.bytes),
-                full.readMs, full.writeMs);
-    std::printf("  + 10,000 unknown lines (%lld bytes): read %.3f  write %.3f\n", static_cast<long long>(unknown.bytes),
-                unknown.readMs, unknown.writeMs);
-    std::printf("  cost of the 10,000 unknown lines:    read %+.3f  write %+.3f\n", unknown.readMs - full.readMs,
-                unknown.writeMs - full.writeMs);
+    const QByteArray fullText = "full file (" + QByteArray::number(full.bytes) + " bytes)";
+    const QByteArray unknownText = "+ 10,000 unknown lines (" + QByteArray::number(unknown.bytes) + " bytes)";
+    print(fullText.constData(), full);
+    print(unknownText.constData(), unknown);
+    std::printf("  %-36s read %+7.3f (cpu %+7.3f)  write %+7.3f (cpu %+7.3f)\n", "cost of the unknown lines",
+                unknown.read.wallMs - full.read.wallMs, unknown.read.cpuMs - full.read.cpuMs,
+                unknown.write.wallMs - full.write.wallMs, unknown.write.cpuMs - full.write.cpuMs);
     return 0;
 }

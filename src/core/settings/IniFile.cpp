@@ -252,21 +252,30 @@ const IniFile::Index& IniFile::index() const
     Index& index = m_index.emplace();
     index.firstEntryLines.resize(m_sections.size());
     for (qsizetype s = 0; s < qsizetype(m_sections.size()); ++s) {
-        const Section& section = m_sections[s];
-        if (!section.hasHeader)
-            continue;
-        index.sectionsByName[section.foldedName].push_back(s);
-        QHash<QByteArray, qsizetype>& entries = index.firstEntryLines[s];
-        for (qsizetype l = 0; l < qsizetype(section.lines.size()); ++l) {
-            const Line& line = section.lines[l];
-            if (line.equals < 0)
-                continue;
-            const QByteArray key = folded(trimmed(QByteArrayView(line.text).first(line.equals)));
-            if (!entries.contains(key))
-                entries.insert(key, l);
-        }
+        if (m_sections[s].hasHeader)
+            index.sectionsByName[m_sections[s].foldedName].push_back(s);
     }
     return index;
+}
+
+// The keys of a section are indexed when the section is first searched: sections the program never asks
+// for (however long) cost nothing.
+const QHash<QByteArray, qsizetype>& IniFile::entries(qsizetype s) const
+{
+    std::optional<QHash<QByteArray, qsizetype>>& slot = m_index->firstEntryLines[s];
+    if (slot)
+        return *slot;
+    QHash<QByteArray, qsizetype>& entries = slot.emplace();
+    const Section& section = m_sections[s];
+    for (qsizetype l = 0; l < qsizetype(section.lines.size()); ++l) {
+        const Line& line = section.lines[l];
+        if (line.equals < 0)
+            continue;
+        const QByteArray key = folded(trimmed(QByteArrayView(line.text).first(line.equals)));
+        if (!entries.contains(key))
+            entries.insert(key, l);
+    }
+    return entries;
 }
 
 QByteArray IniFile::serialize() const
@@ -306,9 +315,9 @@ IniFile::Position IniFile::find(QByteArrayView section, QByteArrayView key) cons
         return {};
     const FoldedLookup foldedKey(key);
     for (qsizetype s : *sections) {
-        const QHash<QByteArray, qsizetype>& entries = names.firstEntryLines[s];
-        const auto entry = entries.constFind(foldedKey.key());
-        if (entry != entries.cend())
+        const QHash<QByteArray, qsizetype>& keys = entries(s);
+        const auto entry = keys.constFind(foldedKey.key());
+        if (entry != keys.cend())
             return {s, *entry};
     }
     return {sections->front(), -1};
@@ -371,7 +380,7 @@ void IniFile::setValue(QByteArrayView section, QByteArrayView key, const QByteAr
         added.lines.push_back({'[' + toFileEncoding(section.toByteArray()) + ']'});
         at.section = qsizetype(m_sections.size());
         m_index->sectionsByName[added.foldedName].push_back(at.section);
-        m_index->firstEntryLines.emplace_back();
+        m_index->firstEntryLines.emplace_back(std::in_place);
         m_sections.push_back(std::move(added));
     }
 
@@ -384,7 +393,7 @@ void IniFile::setValue(QByteArrayView section, QByteArrayView key, const QByteAr
     const QByteArray keyText = toFileEncoding(key.toByteArray());
     target.lines.insert(target.lines.begin() + insertAt,
                         Line{keyText + '=' + text, keyText.size(), keyText.size() + 1});
-    m_index->firstEntryLines[at.section].insert(folded(key), insertAt);
+    m_index->firstEntryLines[at.section]->insert(folded(key), insertAt);
 }
 
 int IniFile::readInteger(QByteArrayView section, QByteArrayView key, int defaultValue) const
@@ -433,8 +442,8 @@ IniFileLoad loadIniFile(const QString& path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {IniFile(), IniFileStatus::Unreadable};
-    // The file may have grown since its size was asked.
-    const QByteArray raw = file.read(MaxIniFileBytes + 1);
+    // readAll, not read(MaxIniFileBytes + 1): that one allocates the whole maximum at every call.
+    const QByteArray raw = file.readAll();
     if (file.error() != QFileDevice::NoError)
         return {IniFile(), IniFileStatus::Unreadable};
     if (raw.size() > MaxIniFileBytes)

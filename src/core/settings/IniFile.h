@@ -88,8 +88,9 @@ private:
     /// Where names stand; built at the first lookup, so that merely reading and writing a file costs little.
     struct Index
     {
-        QHash<QByteArray, std::vector<qsizetype>> sectionsByName;  ///< folded name to sections, in file order
-        std::vector<QHash<QByteArray, qsizetype>> firstEntryLines; ///< per section: folded key to its line
+        QHash<QByteArray, std::vector<qsizetype>> sectionsByName; ///< folded name to sections, in file order
+        /// Per section, once it has been searched: folded key to its line.
+        std::vector<std::optional<QHash<QByteArray, qsizetype>>> firstEntryLines;
     };
 
     struct Position
@@ -98,6 +99,7 @@ private:
         qsizetype line = -1;
     };
     const Index& index() const;
+    const QHash<QByteArray, qsizetype>& entries(qsizetype section) const;
     Position find(QByteArrayView section, QByteArrayView key) const;
     /// The value as it stands in the file, in the file's encoding.
     std::optional<QByteArrayView> rawValue(QByteArrayView section, QByteArrayView key) const;
