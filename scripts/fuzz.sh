@@ -88,7 +88,7 @@ for target in "${targets[@]}"; do
     done_runs=0
     finished=0
     for log in "$logs"/fuzz-*.log; do
-        n=$(grep -E '^Done [0-9]+ runs' "$log" | tail -n 1 | awk '{print $2}')
+        n=$(grep -E '^Done [0-9]+ runs' "$log" | tail -n 1 | awk '{print $2}' || true)
         if [ -n "$n" ]; then
             done_runs=$((done_runs + n))
             finished=$((finished + 1))
