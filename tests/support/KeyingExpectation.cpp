@@ -84,7 +84,7 @@ std::vector<Segment> expectedSegments(const QByteArray& text, const ElementTimes
     const MorseTable table;
     Builder b(t);
     b.space(50, ElementClass::Other);
-    for (char s : std::string_view("-.-.-"))
+    for (char s : QByteArrayView("-.-.-"))
         b.symbol(s);
     b.space(t.letterGap, ElementClass::LetterGap);
     b.space(t.wordGap, ElementClass::WordGap);

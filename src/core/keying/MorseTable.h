@@ -1,12 +1,15 @@
 #pragma once
 
+#include <QByteArrayView>
+
 #include <array>
 #include <cstdint>
-#include <string_view>
 
 namespace piltrane {
 
 /// A keying pattern: up to 8 symbols. '.' dot, '-' dash, '+' letter gap inside one entry, ' ' word gap.
+/// A fixed-size value, not a byte string: it holds keying symbols, not text, and the table copies 256 of them
+/// without allocating.
 class MorsePattern
 {
 public:
@@ -14,7 +17,7 @@ public:
 
     constexpr MorsePattern() = default;
     /// Keeps at most Capacity symbols of `symbols`.
-    constexpr MorsePattern(std::string_view symbols)
+    constexpr MorsePattern(QByteArrayView symbols)
     {
         m_length = static_cast<std::uint8_t>(symbols.size() < Capacity ? symbols.size() : Capacity);
         for (int i = 0; i < m_length; ++i)
@@ -25,8 +28,17 @@ public:
     constexpr bool empty() const { return m_length == 0; }
     /// Symbol at 1-based position `pos` (1..length()).
     constexpr char at(int pos) const { return m_symbols[pos - 1]; }
-    constexpr std::string_view view() const { return {m_symbols.data(), m_length}; }
-    constexpr bool operator==(const MorsePattern& other) const { return view() == other.view(); }
+    constexpr QByteArrayView view() const { return {m_symbols.data(), m_length}; }
+    constexpr bool operator==(const MorsePattern& other) const
+    {
+        if (m_length != other.m_length)
+            return false;
+        for (int i = 0; i < m_length; ++i) {
+            if (m_symbols[i] != other.m_symbols[i])
+                return false;
+        }
+        return true;
+    }
 
 private:
     std::array<char, Capacity> m_symbols{};

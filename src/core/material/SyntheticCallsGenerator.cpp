@@ -27,8 +27,7 @@ SyntheticCallsGenerator::SyntheticCallsGenerator(RandomSource& random) : m_rando
 
 bool SyntheticCallsGenerator::beginUnit()
 {
-    const std::string_view chosen = CallsignTemplates[m_random.uniform(int(CallsignTemplates.size()))];
-    m_template = QByteArray(chosen.data(), qsizetype(chosen.size()));
+    m_template = CallsignTemplates[m_random.uniform(int(CallsignTemplates.size()))].toByteArray();
     const int suffix = m_random.uniform(20);
     if (suffix == 19)
         m_template += "/z";

@@ -2,8 +2,9 @@
 
 #include "core/material/PracticeTextGenerator.h"
 
+#include <QByteArrayView>
+
 #include <array>
-#include <string_view>
 
 namespace piltrane {
 
@@ -11,7 +12,7 @@ class RandomSource;
 
 /// `CallsignTemplates`. "B" a capital letter where Q becomes D, "b" a capital letter, "z" a digit 0..9,
 /// "1" a digit 1..9; any other character stands for itself.
-inline constexpr std::array<std::string_view, 27> CallsignTemplates{
+inline constexpr std::array<QByteArrayView, 27> CallsignTemplates{
     "Bbzbb", "Bbzbbb", "Bzbbb",  "Bbzbb",    "Bbzbbb", "Bzbbb",  "Bbzbb", "Bbzbbb", "Bbzbbb",
     "Bbzbb", "Bbzbbb", "Bbzbbb", "Bbzbb",    "Bbzbbb", "Bbzbbb", "zbzbb", "zbzbbb", "zbzb",
     "Bbzbb", "Bbzbbb", "Bzbbb",  "Bb/Bbzbb", "Bbzbbb", "Bzbbb",  "B11bb", "B11bbb", "Bbzb",

@@ -2,7 +2,7 @@
 
 #include "core/keying/MorseTable.h"
 
-#include <string_view>
+#include <QByteArrayView>
 
 namespace piltrane {
 
@@ -26,8 +26,8 @@ void setRange(std::array<int, 256>& weights, int first, int last, int weight)
 struct UmlautRows
 {
     const std::array<std::uint8_t, 4>& codes;
-    std::string_view ownSign;
-    std::string_view transcription;
+    QByteArrayView ownSign;
+    QByteArrayView transcription;
 };
 
 } // namespace

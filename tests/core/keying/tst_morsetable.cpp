@@ -85,7 +85,7 @@ void TestMorseTable::counts()
             ++nonEmpty;
             QVERIFY2(p.at(1) != '+', qPrintable(QString::number(c)));
         }
-        if (p.view().find(' ') != std::string_view::npos)
+        if (p.view().contains(' '))
             ++withSpace;
     }
     QCOMPARE(nonEmpty, 140);
@@ -95,15 +95,15 @@ void TestMorseTable::counts()
 void TestMorseTable::startSignalIsKa()
 {
     const MorseTable table;
-    QCOMPARE(table[StartSignalChar].view(), std::string_view("-.-.-"));
-    QCOMPARE(table[EndOfMessageChar].view(), std::string_view(".-.-."));
+    QCOMPARE(table[StartSignalChar].view().toByteArray(), QByteArray("-.-.-"));
+    QCOMPARE(table[EndOfMessageChar].view().toByteArray(), QByteArray(".-.-."));
 }
 
 void TestMorseTable::patternKeepsAtMostEightSymbols()
 {
     const MorsePattern p("........--");
     QCOMPARE(p.length(), 8);
-    QCOMPARE(p.view(), std::string_view("........"));
+    QCOMPARE(p.view().toByteArray(), QByteArray("........"));
 }
 
 QTEST_GUILESS_MAIN(TestMorseTable)

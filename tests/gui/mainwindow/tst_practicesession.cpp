@@ -65,7 +65,7 @@ QString encodeText(const QByteArray& text, const MorseTable& table)
             wordGap = true;
             continue;
         }
-        const std::string_view pattern = table[code].view();
+        const QByteArrayView pattern = table[code].view();
         if (pattern.empty())
             continue;
         if (!symbols.isEmpty())
