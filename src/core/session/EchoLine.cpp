@@ -2,11 +2,11 @@
 
 namespace piltrane {
 
-void EchoLine::append(std::string_view notation)
+void EchoLine::append(QByteArrayView notation)
 {
     m_text.append(notation);
     if (m_text.size() > MaxLength)
-        m_text.erase(0, m_text.size() - MaxLength);
+        m_text.remove(0, m_text.size() - MaxLength);
 }
 
 EchoMode EchoModeFromTriState(TriState state)
@@ -22,11 +22,11 @@ EchoMode EchoModeFromTriState(TriState state)
     return EchoMode::Off;
 }
 
-std::string EchoPanelText(EchoMode mode, const EchoLine& line, bool EnglishActive)
+QByteArray EchoPanelText(EchoMode mode, const EchoLine& line, bool EnglishActive)
 {
     switch (mode) {
     case EchoMode::Off:
-        return EnglishActive ? " -- DISABLED -- " : " -- GESPERRT -- ";
+        return EnglishActive ? QByteArrayLiteral(" -- DISABLED -- ") : QByteArrayLiteral(" -- GESPERRT -- ");
     case EchoMode::PerCharacter:
         return line.text();
     case EchoMode::PerWord:

@@ -2,8 +2,8 @@
 
 #include "core/session/TriState.h"
 
-#include <string>
-#include <string_view>
+#include <QByteArray>
+#include <QByteArrayView>
 
 namespace piltrane {
 
@@ -16,12 +16,12 @@ public:
 
     /// Appends `notation` and drops characters at the start until at most MaxLength remain, so a
     /// notation that crosses the limit pushes the oldest characters out.
-    void append(std::string_view notation);
+    void append(QByteArrayView notation);
     void clear() { m_text.clear(); }
-    const std::string& text() const { return m_text; }
+    const QByteArray& text() const { return m_text; }
 
 private:
-    std::string m_text;
+    QByteArray m_text;
 };
 
 /// How pnlOutput shows the echo line, after the three states of ckbMitlesen.
@@ -40,6 +40,6 @@ EchoMode EchoModeFromTriState(TriState state);
 
 /// What pnlOutput shows at once when the echo mode is chosen: the switched-off notice in the
 /// current language, the whole line, or nothing until the next word is complete.
-std::string EchoPanelText(EchoMode mode, const EchoLine& line, bool EnglishActive);
+QByteArray EchoPanelText(EchoMode mode, const EchoLine& line, bool EnglishActive);
 
 } // namespace piltrane

@@ -1,43 +1,47 @@
 #include "core/session/ProsignNotation.h"
 
+#include <utility>
+
 namespace piltrane {
 
-std::optional<std::string_view> ProsignNotation(std::uint8_t ch, bool EnglishActive)
+// The notations are literals, so handing one out copies no bytes; only a plain character allocates.
+
+std::optional<QByteArray> ProsignNotation(std::uint8_t ch, bool EnglishActive)
 {
     switch (ch) {
     case '%':
-        return "[VE]";
+        return QByteArrayLiteral("[VE]");
     case '&':
-        return "[AS]";
+        return QByteArrayLiteral("[AS]");
     case '*':
-        return "[SK]";
+        return QByteArrayLiteral("[SK]");
     case '+':
-        return "[AR]";
+        return QByteArrayLiteral("[AR]");
     case '>':
         // The same sign: German practice names it KA, English CT.
-        return EnglishActive ? "[CT]" : "[KA]";
+        return EnglishActive ? QByteArrayLiteral("[CT]") : QByteArrayLiteral("[KA]");
     default:
         return std::nullopt;
     }
 }
 
-std::string LogNotation(std::uint8_t ch, bool EnglishActive)
+QByteArray LogNotation(std::uint8_t ch, bool EnglishActive)
 {
     if (ch == '=' && EnglishActive)
-        return "[BT]";
-    if (const auto notation = ProsignNotation(ch, EnglishActive))
-        return std::string(*notation);
-    return std::string(1, static_cast<char>(ch));
+        return QByteArrayLiteral("[BT]");
+    if (auto notation = ProsignNotation(ch, EnglishActive))
+        return *std::move(notation);
+    return QByteArray(1, static_cast<char>(ch));
 }
 
-std::string EchoNotation(std::uint8_t ch, bool EnglishActive)
+QByteArray EchoNotation(std::uint8_t ch, bool EnglishActive)
 {
-    if (const auto notation = ProsignNotation(ch, EnglishActive))
-        return std::string(*notation);
+    if (auto notation = ProsignNotation(ch, EnglishActive))
+        return *std::move(notation);
     // Only the plain capitals fold; accented capitals are echoed as sent.
     if (ch >= 'A' && ch <= 'Z')
-        return std::string(1, static_cast<char>(ch - 'A' + 'a'));
-    return std::string(1, static_cast<char>(ch));
+        return QByteArray(1, static_cast<char>(ch - 'A' + 'a'));
+    return QByteArray(1, static_cast<char>(ch));
 }
 
 } // namespace piltrane

@@ -1,23 +1,23 @@
 #pragma once
 
+#include <QByteArray>
+
 #include <cstdint>
 #include <optional>
-#include <string>
-#include <string_view>
 
 namespace piltrane {
 
 /// How a prosign sent as one character is written for the learner, in the log and in the echo:
 /// "%" [VE], "&" [AS], "*" [SK], "+" [AR], ">" [KA] ([CT] in English). Nothing for every other
 /// character, "=" included (its [BT] belongs to the English log only, see LogNotation).
-std::optional<std::string_view> ProsignNotation(std::uint8_t ch, bool EnglishActive);
+std::optional<QByteArray> ProsignNotation(std::uint8_t ch, bool EnglishActive);
 
 /// How the sent-text log writes `ch` (Windows-1252): a prosign as its notation, "=" as [BT] in English,
 /// everything else as it is, case kept.
-std::string LogNotation(std::uint8_t ch, bool EnglishActive);
+QByteArray LogNotation(std::uint8_t ch, bool EnglishActive);
 
 /// How the echo line writes `ch`: A..Z in lower case, a prosign as its notation, everything else
 /// ("=" included) as it is.
-std::string EchoNotation(std::uint8_t ch, bool EnglishActive);
+QByteArray EchoNotation(std::uint8_t ch, bool EnglishActive);
 
 } // namespace piltrane

@@ -77,7 +77,7 @@ bool SentTextAccounting::durationReached(int durationSeconds) const
     return m_elapsed >= std::chrono::seconds(durationSeconds);
 }
 
-std::string SentTextAccounting::selectEchoMode(EchoMode mode, bool EnglishActive)
+QByteArray SentTextAccounting::selectEchoMode(EchoMode mode, bool EnglishActive)
 {
     m_echoMode = mode;
     return EchoPanelText(mode, m_echoLine, EnglishActive);

@@ -5,9 +5,10 @@
 #include "core/session/SentTextLog.h"
 #include "core/session/SpeedVariation.h"
 
+#include <QByteArray>
+
 #include <cstdint>
 #include <optional>
-#include <string>
 
 namespace piltrane {
 
@@ -42,7 +43,7 @@ struct AccountingStep
     /// The varied speed: store it as EffectiveSpeed, run ShowTargetSpeed with it, set RecomputeTiming.
     std::optional<int> EffectiveSpeed;
     /// New text for pnlOutput (Windows-1252).
-    std::optional<std::string> output;
+    std::optional<QByteArray> output;
 };
 
 /// Accounts every character a run has keyed, one hand-over after it was handed over: the counters and
@@ -72,7 +73,7 @@ public:
     bool durationReached(int durationSeconds) const;
 
     /// ckbMitlesen: sets the echo mode and returns what pnlOutput shows at once.
-    std::string selectEchoMode(EchoMode mode, bool EnglishActive);
+    QByteArray selectEchoMode(EchoMode mode, bool EnglishActive);
     EchoMode echoMode() const { return m_echoMode; }
 
     SpeedVariation& speedVariation() { return m_variation; }

@@ -3,24 +3,23 @@
 #include "core/session/ProsignNotation.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace piltrane {
 
 namespace {
 
-constexpr std::string_view LineBreak = "\r\n";
-constexpr std::string_view EmptyLine = "\r\n\r\n";
+constexpr QByteArrayView LineBreak = "\r\n";
+constexpr QByteArrayView EmptyLine = "\r\n\r\n";
 // A separator or a display mark from above this position could run into the end of the buffer.
 constexpr int LastSeparatorPosition = 16377;
 
 } // namespace
 
-SentTextLog::SentTextLog() = default;
+SentTextLog::SentTextLog() : m_bytes(Size, '\0') {}
 
 void SentTextLog::clear()
 {
-    m_bytes.fill(0);
+    m_bytes.fill('\0');
     m_position = 0;
 }
 
@@ -36,7 +35,7 @@ void SentTextLog::separateRun()
 
 void SentTextLog::logChar(std::uint8_t ch, bool EnglishActive)
 {
-    const std::string notation = LogNotation(ch, EnglishActive);
+    const QByteArray notation = LogNotation(ch, EnglishActive);
     put(notation);
     m_lineLength += static_cast<int>(notation.size());
     if (m_lineLength > MaxLineLength && ch == ' ') {
@@ -51,23 +50,23 @@ void SentTextLog::markEndForDisplay()
 {
     if (m_position <= 0 || m_position >= LastSeparatorPosition || m_bytes[m_position - 1] == '\n')
         return;
-    std::memcpy(m_bytes.data() + m_position, EmptyLine.data(), EmptyLine.size());
+    std::copy(EmptyLine.begin(), EmptyLine.end(), m_bytes.begin() + m_position);
 }
 
-std::string SentTextLog::text() const
+QByteArray SentTextLog::text() const
 {
-    const auto end = std::find(m_bytes.begin(), m_bytes.end(), '\0');
-    return std::string(m_bytes.begin(), end);
+    const auto end = std::find(m_bytes.cbegin(), m_bytes.cend(), '\0');
+    return QByteArray(m_bytes.constData(), end - m_bytes.cbegin());
 }
 
-void SentTextLog::put(std::string_view piece)
+void SentTextLog::put(QByteArrayView piece)
 {
     // A piece that would run past the end of the buffer goes to its start whole: a notation is never
     // split, and nothing is written beyond the buffer. The position can stand a little above
     // LastPosition after a run separator, which is where this matters.
     if (m_position + static_cast<int>(piece.size()) > Size)
         m_position = 0;
-    std::memcpy(m_bytes.data() + m_position, piece.data(), piece.size());
+    std::copy(piece.begin(), piece.end(), m_bytes.begin() + m_position);
     m_position += static_cast<int>(piece.size());
 }
 

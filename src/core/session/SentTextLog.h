@@ -1,9 +1,9 @@
 #pragma once
 
-#include <array>
+#include <QByteArray>
+#include <QByteArrayView>
+
 #include <cstdint>
-#include <string>
-#include <string_view>
 
 namespace piltrane {
 
@@ -41,7 +41,7 @@ public:
     void markEndForDisplay();
 
     /// The bytes from the start up to the first zero byte.
-    std::string text() const;
+    QByteArray text() const;
 
     int position() const { return m_position; }
     /// Characters written since the last line break (LogLineLength); a notation counts its length.
@@ -49,9 +49,9 @@ public:
     std::uint8_t byteAt(int index) const { return static_cast<std::uint8_t>(m_bytes[index]); }
 
 private:
-    void put(std::string_view piece);
+    void put(QByteArrayView piece);
 
-    std::array<char, Size> m_bytes{};
+    QByteArray m_bytes;
     int m_position = 0;
     int m_lineLength = 0;
 };

@@ -185,9 +185,7 @@ bool TrainerEngine::runLoop(PracticeTextGenerator& generator)
                 return true;
             // The learner may change group lengths and share during the run, for instance while paused.
             m_groupControls = m_inputs.groups;
-            const std::string& echo = m_accounting->echoLine().text();
-            m_sequencer->CurrentChar = static_cast<std::uint8_t>(
-                generator.nextChar(QByteArray::fromRawData(echo.data(), static_cast<qsizetype>(echo.size()))));
+            m_sequencer->CurrentChar = static_cast<std::uint8_t>(generator.nextChar(m_accounting->echoLine().text()));
         }
     }
     return false;

@@ -44,7 +44,7 @@ void CheckPage::ShowCheckLog(SentTextLog& log)
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     // The shown text ends with an empty line; the next logged character overwrites it.
     log.markEndForDisplay();
-    m_w.memKontrolle->setPlainText(displayText(QByteArray::fromStdString(log.text())));
+    m_w.memKontrolle->setPlainText(displayText(log.text()));
     QTextCursor cursor = m_w.memKontrolle->textCursor();
     cursor.movePosition(QTextCursor::End);
     m_w.memKontrolle->setTextCursor(cursor);
@@ -60,7 +60,7 @@ void CheckPage::enterPage(const SentTextLog& log)
     m_w.btnKontrDruck->setEnabled(hasText);
     m_w.btnKontrSpeich->setEnabled(hasText);
 
-    const QByteArray text = QByteArray::fromStdString(log.text());
+    const QByteArray text = log.text();
     const int position = log.position();
     QTextCursor cursor = m_w.memKontrolle->textCursor();
     cursor.setPosition(displayPosition(text, position - CheckSelectionLength));

@@ -26,9 +26,9 @@ namespace {
 
 constexpr int StandardDuration = 60;
 
-QString fromBytes(const std::string& bytes)
+QString fromBytes(const QByteArray& bytes)
 {
-    return Cp1252::toUnicode(QByteArray::fromStdString(bytes));
+    return Cp1252::toUnicode(bytes);
 }
 
 } // namespace
@@ -340,8 +340,8 @@ bool MainPage::isPreviewArea(const QObject* receiver) const
 
 void MainPage::ckbMitlesenClick()
 {
-    const std::string shown = m_engine.accounting().selectEchoMode(EchoModeFromTriState(triStateOf(m_w.ckbMitlesen)),
-                                                                   m_texts.EnglishActive());
+    const QByteArray shown = m_engine.accounting().selectEchoMode(EchoModeFromTriState(triStateOf(m_w.ckbMitlesen)),
+                                                                  m_texts.EnglishActive());
     m_w.pnlOutput->setText(fromBytes(shown));
 }
 

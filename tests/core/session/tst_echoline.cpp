@@ -39,10 +39,10 @@ void TestEchoLine::append()
     QFETCH(QByteArray, expected);
     EchoLine line;
     for (const QByteArray& piece : pieces) {
-        line.append(piece.toStdString());
-        QVERIFY(line.text().size() <= std::size_t(EchoLine::MaxLength));
+        line.append(piece);
+        QVERIFY(line.text().size() <= EchoLine::MaxLength);
     }
-    QCOMPARE(QByteArray::fromStdString(line.text()), expected);
+    QCOMPARE(line.text(), expected);
 }
 
 void TestEchoLine::modeFromTriState_data()
@@ -79,7 +79,7 @@ void TestEchoLine::panelText()
     QFETCH(QByteArray, expected);
     EchoLine line;
     line.append("vvv de");
-    QCOMPARE(QByteArray::fromStdString(EchoPanelText(EchoMode(mode), line, english)), expected);
+    QCOMPARE(EchoPanelText(EchoMode(mode), line, english), expected);
 }
 
 QTEST_GUILESS_MAIN(TestEchoLine)

@@ -64,9 +64,9 @@ void TestProsignNotation::notations()
     const auto notation = ProsignNotation(std::uint8_t(ch), english);
     QCOMPARE(notation.has_value(), !prosign.isEmpty());
     if (notation)
-        QCOMPARE(QByteArray(notation->data(), qsizetype(notation->size())), prosign);
-    QCOMPARE(QByteArray::fromStdString(LogNotation(std::uint8_t(ch), english)), log);
-    QCOMPARE(QByteArray::fromStdString(EchoNotation(std::uint8_t(ch), english)), echo);
+        QCOMPARE(*notation, prosign);
+    QCOMPARE(LogNotation(std::uint8_t(ch), english), log);
+    QCOMPARE(EchoNotation(std::uint8_t(ch), english), echo);
 }
 
 QTEST_GUILESS_MAIN(TestProsignNotation)

@@ -38,7 +38,7 @@ struct Rig
         if (step.info)
             lastInfo = step.info;
         if (step.output)
-            outputs.append(QByteArray::fromStdString(*step.output));
+            outputs.append(*step.output);
         if (step.EffectiveSpeed) {
             speeds.append(*step.EffectiveSpeed);
             EffectiveSpeed = *step.EffectiveSpeed;
@@ -69,8 +69,8 @@ struct Rig
         endOfRun();
     }
 
-    QByteArray logText() const { return QByteArray::fromStdString(accounting.log().text()); }
-    QByteArray echoText() const { return QByteArray::fromStdString(accounting.echoLine().text()); }
+    QByteArray logText() const { return accounting.log().text(); }
+    QByteArray echoText() const { return accounting.echoLine().text(); }
 };
 
 } // namespace
@@ -254,7 +254,7 @@ void TestSentTextAccounting::echoModes()
     QFETCH(QByteArray, echo);
 
     Rig rig;
-    QCOMPARE(QByteArray::fromStdString(rig.accounting.selectEchoMode(EchoMode(mode), false)), shownAtOnce);
+    QCOMPARE(rig.accounting.selectEchoMode(EchoMode(mode), false), shownAtOnce);
     QCOMPARE(rig.accounting.echoMode(), EchoMode(mode));
     rig.run(text, 200);
     QCOMPARE(rig.outputs, outputs);
@@ -369,7 +369,7 @@ void TestSentTextAccounting::resetForRunKeepsTheLog()
     QCOMPARE(rig.accounting.CharCount(), 0);
     QCOMPARE(rig.accounting.GroupCount(), 0);
     QCOMPARE(rig.accounting.PreviousChar(), std::uint8_t(0));
-    QVERIFY(rig.accounting.echoLine().text().empty());
+    QVERIFY(rig.accounting.echoLine().text().isEmpty());
 
     rig.accounting.log().separateRun();
     rig.CurrentChar = 0;

@@ -29,7 +29,7 @@ QByteArray bytesAt(const SentTextLog& log, int index, int count)
 
 QByteArray text(const SentTextLog& log)
 {
-    return QByteArray::fromStdString(log.text());
+    return log.text();
 }
 
 } // namespace
@@ -59,7 +59,7 @@ void TestSentTextLog::startsEmpty()
     const SentTextLog log;
     QCOMPARE(log.position(), 0);
     QCOMPARE(log.LogLineLength(), 0);
-    QVERIFY(log.text().empty());
+    QVERIFY(log.text().isEmpty());
     QCOMPARE(log.byteAt(SentTextLog::Size - 1), std::uint8_t(0));
 }
 
@@ -213,7 +213,7 @@ void TestSentTextLog::clearKeepsLineLength()
     logText(log, "abc+");
     log.clear();
     QCOMPARE(log.position(), 0);
-    QVERIFY(log.text().empty());
+    QVERIFY(log.text().isEmpty());
     for (int i = 0; i < 8; ++i)
         QCOMPARE(log.byteAt(i), std::uint8_t(0));
     QCOMPARE(log.LogLineLength(), 7);

@@ -583,7 +583,7 @@ void TestMainWindow::startUpState()
     QCOMPARE(state.CategorySnapshot[3], QByteArray(".,/=?"));
     QCOMPARE(state.CategorySnapshot[4], QByteArray("~"));
     QCOMPARE(m_engine->accounting().log().position(), 0);
-    QVERIFY(m_engine->accounting().log().text().empty());
+    QVERIFY(m_engine->accounting().log().text().isEmpty());
     QCOMPARE(m_engine->accounting().echoMode(), EchoMode::PerWord);
     QVERIFY(m_engine->sequencer().CharFinished);
 

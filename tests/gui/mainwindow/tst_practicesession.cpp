@@ -180,7 +180,7 @@ void TestPracticeSession::whenTicked(std::function<bool()> when, std::function<v
 
 QByteArray TestPracticeSession::loggedText() const
 {
-    return QByteArray::fromStdString(m_engine->accounting().log().text());
+    return m_engine->accounting().log().text();
 }
 
 bool TestPracticeSession::anyKeyDown() const
