@@ -58,7 +58,7 @@ void CommitAllCategoryTextsQuietly(PoolPage& page)
     page.quiet = false;
 }
 
-PoolPageChange PoolPageChange::setText(PoolCategory category, const char* text)
+PoolPageChange PoolPageChange::setText(PoolCategory category, const QByteArray& text)
 {
     PoolPageChange change;
     change.kind = Kind::Text;

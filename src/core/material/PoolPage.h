@@ -69,7 +69,7 @@ struct PoolPageChange
     bool checked = false; ///< SetBox: the new state
     QByteArray text;      ///< Text: the new text
 
-    static PoolPageChange setText(PoolCategory category, const char* text);
+    static PoolPageChange setText(PoolCategory category, const QByteArray& text);
     static PoolPageChange setBox(int set, PoolCategory category, bool checked);
 };
 
