@@ -6,6 +6,7 @@
 #include "gui/mainwindow/TfrmCW.h"
 
 #include <QTabBar>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <functional>
@@ -19,9 +20,24 @@ namespace piltrane::test {
 class MainWindowTest : public QObject
 {
 protected:
+    /// The folder the window keeps its settings file in: a temporary one per test, so no test reads what
+    /// another wrote and none writes beside the program.
+    QString settingsFolder()
+    {
+        if (!m_otherSettingsFolder.isEmpty())
+            return m_otherSettingsFolder;
+        if (!m_settingsFolder)
+            m_settingsFolder = std::make_unique<QTemporaryDir>();
+        return m_settingsFolder->path();
+    }
+
+    /// Makes the next window keep its settings in `folder` rather than in a temporary folder.
+    void useSettingsFolder(const QString& folder) { m_otherSettingsFolder = folder; }
+
     /// Creates and shows the window; `beforeShow` may set it up first. Call from init().
     void openWindow(const std::function<void(TfrmCW&)>& beforeShow = {})
     {
+        TfrmCW::setSettingsFolder(settingsFolder());
         m_clock = std::make_unique<VirtualClock>();
         m_audio = std::make_unique<RecordingOutput>();
         m_engine = std::make_unique<TrainerEngine>(*m_clock, *m_audio);
@@ -39,6 +55,8 @@ protected:
         m_engine.reset();
         m_audio.reset();
         m_clock.reset();
+        m_settingsFolder.reset();
+        m_otherSettingsFolder.clear();
     }
 
     template <typename T = QWidget> T* control(const QString& name) const
@@ -59,6 +77,8 @@ protected:
     std::unique_ptr<RecordingOutput> m_audio;
     std::unique_ptr<TrainerEngine> m_engine;
     std::unique_ptr<TfrmCW> m_window;
+    std::unique_ptr<QTemporaryDir> m_settingsFolder;
+    QString m_otherSettingsFolder;
 };
 
 } // namespace piltrane::test

@@ -1,6 +1,7 @@
 #include "gui/mainwindow/ControlColumn.h"
 
 #include "core/keying/ElementTiming.h"
+#include "core/settings/PracticeSettings.h"
 #include "core/session/TrainerEngine.h"
 #include "core/text/TextResources.h"
 #include "gui/mainwindow/ControlHelpers.h"
@@ -50,6 +51,26 @@ void ControlColumn::fillInputs(PracticeInputs& inputs) const
     inputs.variationMode = SpeedVariationModeFromTriState(triStateOf(m_w.ckbDeltaTempo));
     inputs.variationTarget = m_w.spnDeltaBpm->value();
     inputs.variationPeriod = m_w.spnDeltaSek->value();
+}
+
+void ControlColumn::loadSettings(const PracticeSettings& settings)
+{
+    m_w.spnBpm->setValue(settings.ParisSpeed);
+    // When the words-per-minute twin changes, its handler rounds the speed to five times its value.
+    m_w.spnWPM->setValue(lpmToWpm(m_w.spnBpm->value()));
+    m_w.spnDeltaBpm->setValue(settings.DeltaParis);
+    m_w.spnDeltaSek->setValue(settings.DeltaSec);
+    m_w.spnTon->setValue(settings.Freq);
+    applyStoredCheckState(m_w.ckbDeltaTempo, settings.SpeedVariation);
+}
+
+void ControlColumn::storeSettings(PracticeSettings& settings) const
+{
+    settings.ParisSpeed = m_w.spnBpm->value();
+    settings.DeltaParis = m_w.spnDeltaBpm->value();
+    settings.DeltaSec = m_w.spnDeltaSek->value();
+    settings.Freq = m_w.spnTon->value();
+    settings.SpeedVariation = storedCheckState(m_w.ckbDeltaTempo);
 }
 
 int ControlColumn::setSpeed() const

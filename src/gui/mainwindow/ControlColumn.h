@@ -47,6 +47,9 @@ public:
                   QObject* parent = nullptr);
 
     void applySessionState(const SessionView& view) override;
+    /// The speed, the speed variation and the tone.
+    void loadSettings(const PracticeSettings& settings) override;
+    void storeSettings(PracticeSettings& settings) const override;
 
     /// Its part of what a run reads.
     void fillInputs(PracticeInputs& inputs) const;

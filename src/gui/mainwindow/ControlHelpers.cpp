@@ -66,6 +66,36 @@ void setTriState(QCheckBox* box, TriState state)
     }
 }
 
+int storedCheckState(const QCheckBox* box)
+{
+    switch (triStateOf(box)) {
+    case TriState::Unchecked:
+        return 0;
+    case TriState::Checked:
+        return 1;
+    case TriState::Greyed:
+        return 2;
+    }
+    return 0;
+}
+
+void applyStoredCheckState(QCheckBox* box, int stored)
+{
+    switch (stored) {
+    case 0:
+        setTriState(box, TriState::Unchecked);
+        return;
+    case 1:
+        setTriState(box, TriState::Checked);
+        return;
+    case 2:
+        setTriState(box, TriState::Greyed);
+        return;
+    default:
+        return;
+    }
+}
+
 void setTextColour(QWidget* control, const QColor& colour)
 {
     QPalette palette = control->palette();

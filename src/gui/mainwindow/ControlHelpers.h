@@ -33,6 +33,10 @@ int lineCount(const QPlainTextEdit* memo);
 /// The state of a check box that may be greyed, in the program's terms; and back.
 TriState triStateOf(const QCheckBox* box);
 void setTriState(QCheckBox* box, TriState state);
+/// A check box state as the settings file stores it: 0 unchecked, 1 checked, 2 greyed.
+int storedCheckState(const QCheckBox* box);
+/// Sets a check box to a state read from the settings file; any value but 0, 1 and 2 leaves it as it is.
+void applyStoredCheckState(QCheckBox* box, int stored);
 
 /// Sets the colour a control draws its text in.
 void setTextColour(QWidget* control, const QColor& colour);

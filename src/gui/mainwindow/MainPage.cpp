@@ -4,6 +4,7 @@
 #include "core/material/EditorWordList.h"
 #include "core/material/GroupControls.h"
 #include "core/session/SentTextAccounting.h"
+#include "core/settings/PracticeSettings.h"
 #include "core/session/TrainerEngine.h"
 #include "core/text/Cp1252.h"
 #include "core/text/TextResources.h"
@@ -14,6 +15,7 @@
 
 #include <QCheckBox>
 #include <QFileInfo>
+#include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
@@ -65,6 +67,90 @@ MainPage::MainPage(const MainPageWidgets& widgets, TrainerEngine& engine, Window
     m_w.scrWort->setRange(0, 0);
     scrWortChange();
     m_w.lblE->setVisible(false);
+}
+
+void MainPage::loadSettings(const PracticeSettings& s)
+{
+    setRadioChecked(m_w.rbtGruppen, s.Groups);
+    setRadioChecked(m_w.rbtGrpEinfach, s.EasyGroups);
+    setRadioChecked(m_w.rbtPseudorufzeichen, s.SyntheticCalls);
+    setRadioChecked(m_w.rbtKlartext, s.PlainText);
+    setRadioChecked(m_w.rbtNormal, s.Normal);
+    m_w.ckbFilter->setChecked(s.Filter);
+    setRadioChecked(m_w.rbtZufallsKlartext, s.RandomText);
+    setRadioChecked(m_w.rbtDatei, s.File);
+    setRadioChecked(m_w.rbtAlle, s.AllChars);
+    setRadioChecked(m_w.rbtLektBis, s.FromFirstLesson);
+    setRadioChecked(m_w.rbtLektNeu, s.NewLesson);
+    m_w.spnLekt->setValue(s.Lesson);
+    setRadioChecked(m_w.rbtMenge1, s.CharSet1Selected);
+    setRadioChecked(m_w.rbtMenge2, s.CharSet2Selected);
+    setRadioChecked(m_w.rbtGetrennt, s.Separated);
+    setRadioChecked(m_w.rbtGemischt, s.Mixed);
+    m_w.spnAnteil->setValue(s.Percentage);
+    m_w.spnGruppenZahl->setValue(s.Duration);
+    setEditedMark(s.Edited);
+    m_w.spnGrpMin->setValue(s.GrpLngMin);
+    m_w.spnGrpMax->setValue(s.GrpLngMax);
+    if (m_w.spnGrpMin->value() > m_w.spnGrpMax->value())
+        m_w.spnGrpMin->setValue(m_w.spnGrpMax->value());
+
+    applyStoredCheckState(m_w.ckbMitlesen, s.ShowOutput);
+
+    m_w.ckbExpert->setChecked(s.Expert);
+    m_w.pnlExpert->setVisible(m_w.ckbExpert->isChecked());
+    m_w.btnResetRhythm->setVisible(m_w.ckbExpert->isChecked());
+    m_savedRhythm = {s.Ratio, s.DashLength, s.CharSpace, s.WordSpace};
+    m_w.spnRatio->setValue(s.Ratio);
+    m_w.spnStrLg->setValue(s.DashLength);
+    m_w.spnZA->setValue(s.CharSpace);
+    m_w.spnWA->setValue(s.WordSpace);
+    m_w.ckbLerngerecht->setChecked(s.Farnsworth);
+    // With Farnsworth spacing the engine sets the spacing; the learner sets only the ratio.
+    setEnabled({m_w.spnStrLg, m_w.spnZA, m_w.spnWA}, !m_w.ckbLerngerecht->isChecked());
+    m_w.spnFarnswBpm->setValue(s.FarnswSpeed);
+}
+
+void MainPage::storeSettings(PracticeSettings& s) const
+{
+    s.Groups = m_w.rbtGruppen->isChecked();
+    s.EasyGroups = m_w.rbtGrpEinfach->isChecked();
+    s.SyntheticCalls = m_w.rbtPseudorufzeichen->isChecked();
+    s.PlainText = m_w.rbtKlartext->isChecked();
+    s.Normal = m_w.rbtNormal->isChecked();
+    s.Filter = m_w.ckbFilter->isChecked();
+    s.RandomText = m_w.rbtZufallsKlartext->isChecked();
+    s.File = m_w.rbtDatei->isChecked();
+    s.AllChars = m_w.rbtAlle->isChecked();
+    s.FromFirstLesson = m_w.rbtLektBis->isChecked();
+    s.NewLesson = m_w.rbtLektNeu->isChecked();
+    s.Lesson = m_w.spnLekt->value();
+    s.CharSet1Selected = m_w.rbtMenge1->isChecked();
+    s.CharSet2Selected = m_w.rbtMenge2->isChecked();
+    s.Separated = m_w.rbtGetrennt->isChecked();
+    s.Mixed = m_w.rbtGemischt->isChecked();
+    s.Percentage = m_w.spnAnteil->value();
+    s.Duration = m_w.spnGruppenZahl->value();
+    s.Edited = editedMarkShown();
+    s.GrpLngMin = m_w.spnGrpMin->value();
+    s.GrpLngMax = m_w.spnGrpMax->value();
+
+    s.ShowOutput = storedCheckState(m_w.ckbMitlesen);
+
+    s.Expert = m_w.ckbExpert->isChecked();
+    if (m_w.ckbLerngerecht->isChecked()) {
+        s.Ratio = m_savedRhythm[0];
+        s.DashLength = m_savedRhythm[1];
+        s.CharSpace = m_savedRhythm[2];
+        s.WordSpace = m_savedRhythm[3];
+    } else {
+        s.Ratio = m_w.spnRatio->value();
+        s.DashLength = m_w.spnStrLg->value();
+        s.CharSpace = m_w.spnZA->value();
+        s.WordSpace = m_w.spnWA->value();
+    }
+    s.Farnsworth = m_w.ckbLerngerecht->isChecked();
+    s.FarnswSpeed = m_w.spnFarnswBpm->value();
 }
 
 void MainPage::fillInputs(PracticeInputs& inputs) const

@@ -4,9 +4,11 @@
 #include "core/session/PracticeModeChoice.h"
 #include "gui/mainwindow/WindowArea.h"
 
+#include <array>
 #include <optional>
 
 class QCheckBox;
+class QFrame;
 class QGroupBox;
 class QLabel;
 class QPushButton;
@@ -75,6 +77,9 @@ struct MainPageWidgets
     QLabel* lblBpmIst;
     QLabel* lblLernZeichen;
     // Rhythm
+    QCheckBox* ckbExpert;
+    QFrame* pnlExpert;
+    QPushButton* btnResetRhythm;
     SpinSliderEdit* spnRatio;
     SpinSliderEdit* spnStrLg;
     SpinSliderEdit* spnZA;
@@ -108,6 +113,9 @@ public:
              QObject* parent = nullptr);
 
     void applySessionState(const SessionView& view) override;
+    /// The practice mode, the level, the group lengths, the echo and the rhythm.
+    void loadSettings(const PracticeSettings& settings) override;
+    void storeSettings(PracticeSettings& settings) const override;
 
     /// Its part of what a run reads.
     void fillInputs(PracticeInputs& inputs) const;
@@ -190,6 +198,9 @@ private:
     QRadioButton* drawRadio(DrawRadio radio) const;
 
     MainPageWidgets m_w;
+    /// `SavedRhythm`: ratio, dash length, letter space and word space as read, unclamped; written back while
+    /// Farnsworth spacing is on, since the spacing fields then show the engine's values.
+    std::array<int, 4> m_savedRhythm{50, 300, 300, 700};
     TrainerEngine& m_engine;
     WindowFlags& m_flags;
     const TextResources& m_texts;

@@ -1,13 +1,17 @@
 #include "gui/mainwindow/PreferencesPage.h"
 
 #include "core/keying/AudioOutput.h"
+#include "core/keying/ElementTiming.h"
 #include "core/session/TrainerEngine.h"
+#include "core/settings/PracticeSettings.h"
 #include "gui/mainwindow/ControlHelpers.h"
 #include "gui/mainwindow/WindowFlags.h"
 #include "gui/widgets/SpinSliderEdit.h"
 
 #include <QCheckBox>
 #include <QRadioButton>
+
+#include <array>
 
 namespace piltrane {
 
@@ -28,6 +32,43 @@ PreferencesPage::PreferencesPage(const PreferencesPageWidgets& widgets, TrainerE
 }
 
 void PreferencesPage::applySessionState(const SessionView&) {}
+
+void PreferencesPage::loadSettings(const PracticeSettings& settings)
+{
+    loadFarnsworthStandard(settings);
+    loadPreferences(settings);
+}
+
+void PreferencesPage::loadFarnsworthStandard(const PracticeSettings& settings)
+{
+    m_w.spnFrnStdBpM->setValue(settings.FarnswStandard);
+    m_w.spnFrnStdWpM->setValue(lpmToWpm(m_w.spnFrnStdBpM->value()));
+}
+
+void PreferencesPage::loadPreferences(const PracticeSettings& settings)
+{
+    m_w.ckbSaveOnExit->setChecked(settings.SaveOnExit);
+    m_w.ckbHint->setChecked(settings.HintsOn);
+    m_w.ckbFilterSort->setChecked(settings.SortFiltered);
+    const std::array<QRadioButton*, 4> timbres{m_w.rbtTon1, m_w.rbtTon2, m_w.rbtTon3, m_w.rbtTon4};
+    // Any other number leaves the buttons (and so the timbre) as they are.
+    if (settings.Timbre >= 1 && settings.Timbre <= 4)
+        setRadioChecked(timbres[settings.Timbre - 1], true);
+}
+
+void PreferencesPage::storeSettings(PracticeSettings& settings) const
+{
+    settings.FarnswStandard = m_w.spnFrnStdBpM->value();
+    settings.SaveOnExit = m_w.ckbSaveOnExit->isChecked();
+    settings.HintsOn = m_w.ckbHint->isChecked();
+    settings.SortFiltered = m_w.ckbFilterSort->isChecked();
+    const std::array<QRadioButton*, 4> timbres{m_w.rbtTon1, m_w.rbtTon2, m_w.rbtTon3, m_w.rbtTon4};
+    for (int i = 0; i < 4; ++i) {
+        if (timbres[i]->isChecked())
+            settings.Timbre = i + 1;
+    }
+    settings.Wpm = wpmChosen();
+}
 
 bool PreferencesPage::wpmChosen() const
 {

@@ -40,6 +40,14 @@ public:
                     QObject* parent = nullptr);
 
     void applySessionState(const SessionView& view) override;
+    /// The standard Farnsworth speed, then the preferences. Reading takes the two apart: the speed is read with
+    /// the rhythm, the preferences after the language. The speed unit is applied on its own, last.
+    void loadSettings(const PracticeSettings& settings) override;
+    void storeSettings(PracticeSettings& settings) const override;
+    /// `spnFrnStdBpM`, and its words-per-minute twin from it.
+    void loadFarnsworthStandard(const PracticeSettings& settings);
+    /// Saving on exit, bubble help, the sorting of filtered words and the timbre.
+    void loadPreferences(const PracticeSettings& settings);
 
     bool wpmChosen() const;
     void chooseSpeedUnit(bool wpm);

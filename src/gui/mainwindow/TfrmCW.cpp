@@ -8,6 +8,8 @@
 #include "core/material/EditorWordList.h"
 #include "core/session/CountWeights.h"
 #include "core/session/TrainerEngine.h"
+#include "core/settings/PracticeSettings.h"
+#include "core/settings/SettingsLocation.h"
 #include "gui/mainwindow/CharacterSetPage.h"
 #include "gui/mainwindow/CheckPage.h"
 #include "gui/mainwindow/ControlColumn.h"
@@ -76,7 +78,18 @@ QFont previewFont()
     return boldFont(SansFamilies, 48);
 }
 
+QString& settingsFolderOverride()
+{
+    static QString folder;
+    return folder;
+}
+
 } // namespace
+
+void TfrmCW::setSettingsFolder(const QString& folder)
+{
+    settingsFolderOverride() = folder;
+}
 
 TfrmCW::TfrmCW(TrainerEngine& engine, QWidget* parent)
     : QWidget(parent), m_engine(engine), m_ui(std::make_unique<Ui::TfrmCW>()), m_poolRandom(&engine.random())
@@ -122,6 +135,7 @@ void TfrmCW::createAreas()
                                                             ui.pnlOutput,    ui.lblZeichenZahl, ui.lblGruppenZahl,
                                                             ui.lblZeit,      ui.lblBpmSollCpt,  ui.lblBpmSoll,
                                                             ui.lblBpmIstCpt, ui.lblBpmIst,      ui.lblLernZeichen,
+                                                            ui.ckbExpert,    ui.pnlExpert,      ui.btnResetRhythm,
                                                             ui.spnRatio,     ui.spnStrLg,       ui.spnZA,
                                                             ui.spnWA,        ui.ckbLerngerecht, ui.lblLerngerecht,
                                                             ui.spnFarnswBpm, ui.spnFarnswWpm},
@@ -253,11 +267,11 @@ void TfrmCW::FormCreate()
     // Creation runs at the highest priority the system grants.
     setCurrentThreadPriority(ThreadPriority::TimeCritical);
     m_appDir = QCoreApplication::applicationDirPath() + QLatin1Char('/');
-    m_settingsPath = m_appDir + QStringLiteral("Piltrane2.ini");
-    if (!QFileInfo(m_appDir).isWritable()) {
-        m_settingsPath =
-            QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) + QStringLiteral("/Piltrane2.ini");
-    }
+    const QString folder = !settingsFolderOverride().isEmpty()
+                               ? settingsFolderOverride()
+                               : settingsFolder(m_appDir, QFileInfo(m_appDir).isWritable(),
+                                                QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation));
+    m_settingsPath = QDir(folder).filePath(QLatin1String(SettingsFileName));
     m_ui->spnBpm->setMaxValue(600);
     adaptFontsToScreen();
     // The echo line (with the counters) starts empty.
@@ -794,17 +808,40 @@ void TfrmCW::AppMessage(QObject* receiver, QEvent* event)
 
 void TfrmCW::ReadSettings()
 {
-    // Until the settings file is read, the controls keep their design values; the timbre matches rbtTon3.
+    m_settings = loadPracticeSettings(m_settingsPath);
+    const PracticeSettings& s = m_settings;
+    // The timbre of the design state (rbtTon3), for a file that names no valid one.
     m_engine.audio().setTimbre(Timbre::Sawtooth);
+    // In the order of the keys: their handlers act at once, one after the other.
+    m_column->loadSettings(s);
+    m_characterSetPage->loadUmlautSetting(s);
+    m_mainPage->loadSettings(s);
+    m_preferencesPage->loadFarnsworthStandard(s);
+    m_characterSetPage->loadCategorySettings(s);
+    m_texts.setLanguage(s.Language == static_cast<quint16>(Language::German) ? Language::German : Language::English);
+    m_preferencesPage->loadPreferences(s);
 }
 
 void TfrmCW::ReadSpeedUnit()
 {
-    // The settings' default: speeds in words per minute.
-    m_preferencesPage->chooseSpeedUnit(true);
+    m_preferencesPage->chooseSpeedUnit(m_settings.Wpm);
 }
 
-void TfrmCW::WriteSettings() {}
+void TfrmCW::WriteSettings()
+{
+    // Keys without a control of their own (the lesson table, the kept numbers) go back as they were read.
+    PracticeSettings s = m_settings;
+    s.WindowMax = isMaximized();
+    for (const WindowArea* area : m_areas)
+        area->storeSettings(s);
+    s.Language = static_cast<quint16>(m_texts.EnglishActive() ? Language::English : Language::German);
+    if (savePracticeSettings(m_settingsPath, s))
+        return;
+    // Leaving goes on all the same.
+    message(m_texts.EnglishActive() ? QStringLiteral("Unable to save settings.")
+                                    : QStringLiteral("Einstellungen konnten nicht gespeichert werden."));
+}
+
 void TfrmCW::spnLektChange() {}
 void TfrmCW::closeDirectFile() {}
 void TfrmCW::closeHelpViewer() {}

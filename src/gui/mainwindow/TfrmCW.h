@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/session/SessionState.h"
+#include "core/settings/PracticeSettings.h"
 #include "core/text/TextResources.h"
 #include "gui/mainwindow/WindowFlags.h"
 
@@ -74,6 +75,9 @@ public:
     QString appDir() const { return m_appDir; }
     /// Where the settings are read from and written to.
     QString settingsPath() const { return m_settingsPath; }
+    /// Makes windows created from now on keep their settings file in `folder` instead of beside the program
+    /// or in the configuration folder (tests, or a second set of settings); empty returns to the usual place.
+    static void setSettingsFolder(const QString& folder);
     /// Whether bubble hints show (ckbHint).
     bool hintsShown() const { return m_hintsShown; }
 
@@ -191,6 +195,8 @@ private:
     std::vector<QPointer<QWidget>> m_textWindows;
     QString m_appDir;
     QString m_settingsPath;
+    /// The settings as read; written back with what the areas hold at closing.
+    PracticeSettings m_settings;
     QString m_helpFileName;
     QString m_lastDialogName;
     /// Beside the tabs while the tone cannot be heard.

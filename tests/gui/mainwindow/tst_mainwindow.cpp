@@ -517,13 +517,13 @@ void TestMainWindow::spinEdits_data()
     QTest::addColumn<int>("increment");
     QTest::addColumn<int>("maxLength");
     QTest::addColumn<int>("sliderSpeed");
-    QTest::addColumn<int>("value"); // after start-up, which shows speeds in words per minute
+    QTest::addColumn<int>("value"); // after a first start: the settings defaults, speeds in words per minute
 
     QTest::newRow("tone") << "spnTon" << 30 << 6600 << 5 << 4 << -2 << 666;
-    QTest::newRow("speed lpm") << "spnBpm" << 10 << 600 << 1 << 4 << -2 << 45;
-    QTest::newRow("speed wpm") << "spnWPM" << 2 << 120 << 1 << 3 << -5 << 9;
-    QTest::newRow("variation lpm") << "spnDeltaBpm" << 10 << 600 << 1 << 4 << -2 << 200;
-    QTest::newRow("variation wpm") << "spnDeltaWpM" << 2 << 120 << 1 << 3 << -5 << 40;
+    QTest::newRow("speed lpm") << "spnBpm" << 10 << 600 << 1 << 4 << -2 << 25;
+    QTest::newRow("speed wpm") << "spnWPM" << 2 << 120 << 1 << 3 << -5 << 5;
+    QTest::newRow("variation lpm") << "spnDeltaBpm" << 10 << 600 << 1 << 4 << -2 << 25;
+    QTest::newRow("variation wpm") << "spnDeltaWpM" << 2 << 120 << 1 << 3 << -5 << 5;
     QTest::newRow("variation seconds") << "spnDeltaSek" << 10 << 1800 << 1 << 4 << -2 << 60;
     QTest::newRow("lesson") << "spnLekt" << 1 << 18 << 1 << 2 << 5 << 1;
     QTest::newRow("group min") << "spnGrpMin" << 1 << 12 << 1 << 2 << 5 << 5;
@@ -536,7 +536,7 @@ void TestMainWindow::spinEdits_data()
     QTest::newRow("word space") << "spnWA" << 300 << 65535 << 10 << 5 << -5 << 700;
     QTest::newRow("Farnsworth lpm") << "spnFarnswBpm" << 30 << 600 << 1 << 4 << -5 << 60;
     QTest::newRow("Farnsworth wpm") << "spnFarnswWpm" << 6 << 120 << 1 << 3 << -5 << 12;
-    QTest::newRow("standard Farnsworth lpm") << "spnFrnStdBpM" << 30 << 600 << 1 << 4 << -2 << 45;
+    QTest::newRow("standard Farnsworth lpm") << "spnFrnStdBpM" << 30 << 600 << 1 << 4 << -2 << 60;
     QTest::newRow("standard Farnsworth wpm") << "spnFrnStdWpM" << 6 << 120 << 1 << 3 << -5 << 12;
 }
 
@@ -584,7 +584,8 @@ void TestMainWindow::startUpState()
     QCOMPARE(state.CategorySnapshot[4], QByteArray("~"));
     QCOMPARE(m_engine->accounting().log().position(), 0);
     QVERIFY(m_engine->accounting().log().text().isEmpty());
-    QCOMPARE(m_engine->accounting().echoMode(), EchoMode::PerWord);
+    // A first start has the echo off.
+    QCOMPARE(m_engine->accounting().echoMode(), EchoMode::Off);
     QVERIFY(m_engine->sequencer().CharFinished);
 
     // English with speeds in words per minute, the defaults of a first start.
@@ -594,15 +595,15 @@ void TestMainWindow::startUpState()
     QVERIFY(!control(QStringLiteral("spnWPM"))->isHidden());
     QVERIFY(control(QStringLiteral("spnBpm"))->isHidden());
     QCOMPARE(control<QLabel>(QStringLiteral("lblBpmWpm"))->text(), QStringLiteral("(Wpm)"));
-    QCOMPARE(m_engine->sequencer().EffectiveSpeed, 45);
-    QCOMPARE(control<QLabel>(QStringLiteral("lblBpmSoll"))->text(), QStringLiteral("9"));
+    QCOMPARE(m_engine->sequencer().EffectiveSpeed, 25);
+    QCOMPARE(control<QLabel>(QStringLiteral("lblBpmSoll"))->text(), QStringLiteral("5"));
 
     QCOMPARE(m_audio->ToneFrequency(), 666);
     QCOMPARE(m_audio->timbre(), Timbre::Sawtooth);
     QCOMPARE(control<QPushButton>(QStringLiteral("btnStart"))->text(), QStringLiteral("&Start"));
     QVERIFY(!control(QStringLiteral("btnFertig"))->isEnabled());
     QVERIFY(!control(QStringLiteral("btnKontrSpeich"))->isEnabled());
-    QCOMPARE(control<QCheckBox>(QStringLiteral("ckbMitlesen"))->checkState(), Qt::PartiallyChecked);
+    QCOMPARE(control<QCheckBox>(QStringLiteral("ckbMitlesen"))->checkState(), Qt::Unchecked);
     // The variation is off, so its fields are disabled.
     QVERIFY(!control(QStringLiteral("spnDeltaSek"))->isEnabled());
     QVERIFY(control(QStringLiteral("Image2"))->isHidden());
@@ -1102,7 +1103,7 @@ void TestMainWindow::languageSwitchFollowsSpeedUnit()
     QCOMPARE(control<QLabel>(QStringLiteral("lblBpmWpm"))->text(), QStringLiteral("(BpM)"));
     QCOMPARE(control<QLabel>(QStringLiteral("lblBpmSollCpt"))->text(), QStringLiteral("BpM (Soll)"));
     QCOMPARE(control<QLabel>(QStringLiteral("lblBpmIstCpt"))->text(), QStringLiteral("BpM (Ist)"));
-    QCOMPARE(control<QLabel>(QStringLiteral("lblBpmSoll"))->text(), QStringLiteral("45"));
+    QCOMPARE(control<QLabel>(QStringLiteral("lblBpmSoll"))->text(), QStringLiteral("25"));
     QCOMPARE(control<QLabel>(QStringLiteral("lblBpm"))->buddy(), control(QStringLiteral("spnBpm")));
 
     // The unit the learner picks holds until the language changes again.
@@ -1118,8 +1119,8 @@ void TestMainWindow::languageSwitchFollowsSpeedUnit()
     QVERIFY(m_window->flags().SpeedInWpm);
     QCOMPARE(control<QLabel>(QStringLiteral("lblBpmWpm"))->text(), QStringLiteral("(Wpm)"));
     QCOMPARE(control<QLabel>(QStringLiteral("lblBpmIstCpt"))->text(), QStringLiteral("Wpm (actual speed)"));
-    QCOMPARE(control<QLabel>(QStringLiteral("lblBpmSoll"))->text(), QStringLiteral("9"));
-    QCOMPARE(control<SpinSliderEdit>(QStringLiteral("spnBpm"))->value(), 45);
+    QCOMPARE(control<QLabel>(QStringLiteral("lblBpmSoll"))->text(), QStringLiteral("5"));
+    QCOMPARE(control<SpinSliderEdit>(QStringLiteral("spnBpm"))->value(), 25);
     QCOMPARE(control<QLabel>(QStringLiteral("lblBpm"))->buddy(), control(QStringLiteral("spnWPM")));
 }
 

@@ -206,6 +206,7 @@ QString TestPracticeSession::keyed() const
 
 void TestPracticeSession::groupsRunFromStartToEndSign()
 {
+    control<QCheckBox>(QStringLiteral("ckbMitlesen"))->setCheckState(Qt::PartiallyChecked);
     runToEnd();
 
     const QByteArray text = loggedText();
@@ -405,6 +406,7 @@ void TestPracticeSession::cancelledCloseLeavesRunPaused()
 void TestPracticeSession::speedVariationRaisesSpeedAtWordGaps()
 {
     // Once up to the target: 45 to 90 letters per minute within 10 s, then 90.
+    control<SpinSliderEdit>(QStringLiteral("spnWPM"))->setValue(9);
     control<SpinSliderEdit>(QStringLiteral("spnDeltaSek"))->setValue(10);
     control<SpinSliderEdit>(QStringLiteral("spnDeltaBpm"))->setValue(90);
     control<QCheckBox>(QStringLiteral("ckbDeltaTempo"))->setCheckState(Qt::PartiallyChecked);
