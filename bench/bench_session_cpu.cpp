@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTemporaryDir>
 
 #include <chrono>
 #include <cstdio>
@@ -33,11 +34,16 @@ int main(int argc, char* argv[])
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // Our own settings folder, so a settings file of an earlier run cannot change what is measured.
+    QTemporaryDir settings;
+    piltrane::TfrmCW::setSettingsFolder(settings.path());
     piltrane::RtAudioOutput audio;
     piltrane::TrainerEngine engine(audio.clock(), audio);
     piltrane::TfrmCW window(engine);
     window.show();
     window.findChild<piltrane::SpinSliderEdit*>(QStringLiteral("spnGruppenZahl"))->setValue(60);
+    // 45 letters per minute, the speed this benchmark has always keyed at.
+    window.findChild<piltrane::SpinSliderEdit*>(QStringLiteral("spnBpm"))->setValue(45);
     window.findChild<QRadioButton*>(QStringLiteral("rbtGruppen"))->setChecked(true);
     auto* start = window.findChild<QPushButton*>(QStringLiteral("btnStart"));
     QApplication::processEvents();

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -204,6 +205,8 @@ void TestLiveKeying::withoutServerKeyingGoesOnSilently()
 
 void TestLiveKeying::serverGoingAwayIsNoticed()
 {
+    if (QStandardPaths::findExecutable(QStringLiteral("pulseaudio")).isEmpty())
+        QSKIP("starts a PulseAudio server of its own; pulseaudio is not installed here (a PipeWire system)");
     // A server of this test's own, so stopping it disturbs no other test.
     QTemporaryDir runtime;
     QVERIFY(runtime.isValid());
@@ -243,6 +246,8 @@ void TestLiveKeying::serverGoingAwayIsNoticed()
 
 void TestLiveKeying::serverRestartKeepsTimeAndSound()
 {
+    if (QStandardPaths::findExecutable(QStringLiteral("pulseaudio")).isEmpty())
+        QSKIP("starts a PulseAudio server of its own; pulseaudio is not installed here (a PipeWire system)");
     OwnServer server;
     QVERIFY(server.start());
     QTemporaryDir dir;

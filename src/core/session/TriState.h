@@ -2,12 +2,13 @@
 
 namespace piltrane {
 
-/// A check box that has a third, greyed state. The numbers are those the settings file stores.
+/// A check box that has a third, greyed state. (The settings file stores these as numbers of its own; the
+/// settings code maps them, so never cast this enum to or from an integer.)
 enum class TriState
 {
-    Unchecked = 0,
-    Greyed = 1,
-    Checked = 2,
+    Unchecked,
+    Greyed,
+    Checked,
 };
 
 } // namespace piltrane

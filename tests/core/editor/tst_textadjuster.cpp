@@ -3,6 +3,7 @@
 #include <QTest>
 
 using namespace piltrane;
+using namespace Qt::StringLiterals;
 
 class TestTextAdjuster : public QObject
 {
@@ -22,31 +23,31 @@ void TestTextAdjuster::adjustLine_data()
     QTest::addColumn<QString>("line");
     QTest::addColumn<QString>("adjusted");
 
-    QTest::newRow("hyphen") << u"a-b"_qs << u"a = b"_qs;
-    QTest::newRow("exclamation mark") << u"x!y"_qs << u"x. y"_qs;
-    QTest::newRow("four equal letters") << u"aaaa"_qs << u"aa"_qs;
-    QTest::newRow("runs of letters") << u"Kaaaffeeee"_qs << u"Kaaffee"_qs;
-    QTest::newRow("line of umlauts") << u"äöüÄÖÜß"_qs << QString();
-    QTest::newRow("two hyphens between words") << u"a -- b"_qs << u"a  =  =  b"_qs;
-    QTest::newRow("underscore") << u"a_b"_qs << u"a = b"_qs;
-    QTest::newRow("semicolon") << u"a;b"_qs << u"a, b"_qs;
-    QTest::newRow("tabs and brackets") << u"\t(Hallo) [Welt]\t{x}"_qs << u"Hallo Weltx"_qs;
-    QTest::newRow("quotes") << u"\"Ja\", sagte er."_qs << u"Ja,  sagte er. "_qs;
-    QTest::newRow("every mark spaced") << u"a,b.c:d=e?f"_qs << u"a, b. c: d = e? f"_qs;
-    QTest::newRow("slash and digits stay") << u"5/3 QRV 599"_qs << u"5/3 QRV 599"_qs;
-    QTest::newRow("case stays") << u"CQ de DL1ABC"_qs << u"CQ de DL1ABC"_qs;
-    QTest::newRow("many spaces shrink to two") << u"a     b"_qs << u"a  b"_qs;
-    QTest::newRow("three dots") << u"Nun..."_qs << u"Nun. . "_qs;
-    QTest::newRow("exclamation marks shrink first") << u"Hilfe!!!"_qs << u"Hilfe. . "_qs;
-    QTest::newRow("three equals signs") << u"a===b"_qs << u"a =  = b"_qs;
-    QTest::newRow("three hyphens") << u"a---b"_qs << u"a =  = b"_qs;
-    QTest::newRow("inserted space makes a third") << u"a:  b"_qs << u"a:  b"_qs;
-    QTest::newRow("space before a comma") << u"a , b"_qs << u"a ,  b"_qs;
-    QTest::newRow("only spaces keep two") << u"     "_qs << u"  "_qs;
+    QTest::newRow("hyphen") << u"a-b"_s << u"a = b"_s;
+    QTest::newRow("exclamation mark") << u"x!y"_s << u"x. y"_s;
+    QTest::newRow("four equal letters") << u"aaaa"_s << u"aa"_s;
+    QTest::newRow("runs of letters") << u"Kaaaffeeee"_s << u"Kaaffee"_s;
+    QTest::newRow("line of umlauts") << u"äöüÄÖÜß"_s << QString();
+    QTest::newRow("two hyphens between words") << u"a -- b"_s << u"a  =  =  b"_s;
+    QTest::newRow("underscore") << u"a_b"_s << u"a = b"_s;
+    QTest::newRow("semicolon") << u"a;b"_s << u"a, b"_s;
+    QTest::newRow("tabs and brackets") << u"\t(Hallo) [Welt]\t{x}"_s << u"Hallo Weltx"_s;
+    QTest::newRow("quotes") << u"\"Ja\", sagte er."_s << u"Ja,  sagte er. "_s;
+    QTest::newRow("every mark spaced") << u"a,b.c:d=e?f"_s << u"a, b. c: d = e? f"_s;
+    QTest::newRow("slash and digits stay") << u"5/3 QRV 599"_s << u"5/3 QRV 599"_s;
+    QTest::newRow("case stays") << u"CQ de DL1ABC"_s << u"CQ de DL1ABC"_s;
+    QTest::newRow("many spaces shrink to two") << u"a     b"_s << u"a  b"_s;
+    QTest::newRow("three dots") << u"Nun..."_s << u"Nun. . "_s;
+    QTest::newRow("exclamation marks shrink first") << u"Hilfe!!!"_s << u"Hilfe. . "_s;
+    QTest::newRow("three equals signs") << u"a===b"_s << u"a =  = b"_s;
+    QTest::newRow("three hyphens") << u"a---b"_s << u"a =  = b"_s;
+    QTest::newRow("inserted space makes a third") << u"a:  b"_s << u"a:  b"_s;
+    QTest::newRow("space before a comma") << u"a , b"_s << u"a ,  b"_s;
+    QTest::newRow("only spaces keep two") << u"     "_s << u"  "_s;
     QTest::newRow("empty line") << QString() << QString();
-    QTest::newRow("no Windows-1252 code: outside the plain set") << u"a→b😀c€Ж"_qs << u"abc"_qs;
-    QTest::newRow("controls go") << u"a\u0001b\u007Fc\u00A0d"_qs << u"abcd"_qs;
-    QTest::newRow("lone surrogate goes") << u"a"_qs + QChar(0xD800) + u"b"_qs << u"ab"_qs;
+    QTest::newRow("no Windows-1252 code: outside the plain set") << u"a→b😀c€Ж"_s << u"abc"_s;
+    QTest::newRow("controls go") << u"a\u0001b\u007Fc\u00A0d"_s << u"abcd"_s;
+    QTest::newRow("lone surrogate goes") << u"a"_s + QChar(0xD800) + u"b"_s << u"ab"_s;
 }
 
 void TestTextAdjuster::adjustLine()
@@ -63,13 +64,13 @@ void TestTextAdjuster::plainCharacters()
         if (isPlainCharacter(QChar(u)))
             plain.append(QChar(u));
     }
-    QCOMPARE(plain, u" ,./0123456789:=?ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"_qs);
+    QCOMPARE(plain, u" ,./0123456789:=?ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"_s);
 }
 
 void TestTextAdjuster::emptyResultsDropped()
 {
-    const QStringList lines{u"a-b"_qs, u"äöü"_qs, QString(), u"(\t)"_qs, u"x!y"_qs, u"   "_qs};
-    QCOMPARE(adjustLines(lines), (QStringList{u"a = b"_qs, u"x. y"_qs, u"  "_qs}));
+    const QStringList lines{u"a-b"_s, u"äöü"_s, QString(), u"(\t)"_s, u"x!y"_s, u"   "_s};
+    QCOMPARE(adjustLines(lines), (QStringList{u"a = b"_s, u"x. y"_s, u"  "_s}));
     QCOMPARE(adjustLines({}), QStringList());
 }
 
@@ -77,7 +78,7 @@ void TestTextAdjuster::stepByStep()
 {
     QStringList lines;
     for (int i = 0; i < 120; ++i)
-        lines.append(i % 3 == 0 ? u"ÄÖÜ"_qs : u"Zeile-%1!"_qs.arg(i));
+        lines.append(i % 3 == 0 ? u"ÄÖÜ"_s : u"Zeile-%1!"_s.arg(i));
 
     TextAdjuster adjuster(lines);
     QCOMPARE(adjuster.total(), 120);
@@ -92,19 +93,19 @@ void TestTextAdjuster::stepByStep()
 
     const QStringList result = adjuster.takeResult();
     QCOMPARE(result.size(), 80);
-    QCOMPARE(result.first(), u"Zeile = 1. "_qs);
+    QCOMPARE(result.first(), u"Zeile = 1. "_s);
     QCOMPARE(result, adjustLines(lines));
 }
 
 void TestTextAdjuster::givenLinesStayAsTheyWere()
 {
-    const QStringList lines{u"eins-zwei"_qs, u"drei!"_qs, u"vier"_qs};
+    const QStringList lines{u"eins-zwei"_s, u"drei!"_s, u"vier"_s};
     const QStringList copy = lines;
     TextAdjuster adjuster(lines);
     QVERIFY(adjuster.adjustNext(2));
     // A cancel here drops the adjuster: the text it was given is untouched.
     QCOMPARE(lines, copy);
-    QCOMPARE(lines.first(), u"eins-zwei"_qs);
+    QCOMPARE(lines.first(), u"eins-zwei"_s);
 }
 
 QTEST_GUILESS_MAIN(TestTextAdjuster)

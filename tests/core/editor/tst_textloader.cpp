@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 using namespace piltrane;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -88,12 +89,12 @@ void TestTextLoader::load_data()
                                    << L{} << Encoding::Utf8;
     QTest::newRow("a bad byte after code 26 does not count") << QByteArray("Gr\xC3\xBC\xC3\x9F"
                                                                            "e\x1A\xFF")
-                                                             << L{u"Grüße"_qs} << Encoding::Utf8;
+                                                             << L{u"Grüße"_s} << Encoding::Utf8;
     QTest::newRow("UTF-8 with umlauts") << QByteArray("Gr\xC3\xBC\xC3\x9F"
                                                       "e\r\n\xC3\x84rger")
-                                        << L{u"Grüße"_qs, u"Ärger"_qs} << Encoding::Utf8;
+                                        << L{u"Grüße"_s, u"Ärger"_s} << Encoding::Utf8;
     QTest::newRow("UTF-8 beyond Windows-1252 stays")
-        << QByteArray("\xE2\x86\x92 \xD0\x96 \xF0\x9F\x98\x80 \xE2\x82\xAC") << L{u"→ Ж 😀 €"_qs} << Encoding::Utf8;
+        << QByteArray("\xE2\x86\x92 \xD0\x96 \xF0\x9F\x98\x80 \xE2\x82\xAC") << L{u"→ Ж 😀 €"_s} << Encoding::Utf8;
     QTest::newRow("UTF-8 byte-order mark") << QByteArray("\xEF\xBB\xBF"
                                                          "a\r\nb")
                                            << L{"a", "b"} << Encoding::Utf8;
@@ -101,26 +102,26 @@ void TestTextLoader::load_data()
                                                                   "a\r\n\xEF\xBB\xBF"
                                                                   "b\xEF\xBB\xBF"
                                                                   "c\xEF\xBB\xBF")
-                                                    << L{u"a"_qs, u"\uFEFFb\uFEFFc\uFEFF"_qs} << Encoding::Utf8;
+                                                    << L{u"a"_s, u"\uFEFFb\uFEFFc\uFEFF"_s} << Encoding::Utf8;
     QTest::newRow("Windows-1252") << QByteArray("Gr\xFC\xDF"
                                                 "e\r\n\x80 5\r\n\x84Zitat\x93")
-                                  << L{u"Grüße"_qs, u"€ 5"_qs, u"„Zitat“"_qs} << Encoding::Windows1252;
+                                  << L{u"Grüße"_s, u"€ 5"_s, u"„Zitat“"_s} << Encoding::Windows1252;
     QTest::newRow("one bad byte: all of it Windows-1252")
-        << QByteArray("\xC3\xA4\r\n\xE4") << L{u"Ã¤"_qs, u"ä"_qs} << Encoding::Windows1252;
-    QTest::newRow("UTF-8 cut short at the end") << QByteArray("a\xC3") << L{u"aÃ"_qs} << Encoding::Windows1252;
-    QTest::newRow("overlong UTF-8") << QByteArray("\xC0\xAF") << L{u"À¯"_qs} << Encoding::Windows1252;
-    QTest::newRow("UTF-8 surrogate") << QByteArray("\xED\xA0\x80") << L{u"í\u00A0€"_qs} << Encoding::Windows1252;
-    QTest::newRow("beyond U+10FFFF") << QByteArray("\xF4\x90\x80\x80") << L{u"ô\u0090€€"_qs} << Encoding::Windows1252;
+        << QByteArray("\xC3\xA4\r\n\xE4") << L{u"Ã¤"_s, u"ä"_s} << Encoding::Windows1252;
+    QTest::newRow("UTF-8 cut short at the end") << QByteArray("a\xC3") << L{u"aÃ"_s} << Encoding::Windows1252;
+    QTest::newRow("overlong UTF-8") << QByteArray("\xC0\xAF") << L{u"À¯"_s} << Encoding::Windows1252;
+    QTest::newRow("UTF-8 surrogate") << QByteArray("\xED\xA0\x80") << L{u"í\u00A0€"_s} << Encoding::Windows1252;
+    QTest::newRow("beyond U+10FFFF") << QByteArray("\xF4\x90\x80\x80") << L{u"ô\u0090€€"_s} << Encoding::Windows1252;
     QTest::newRow("empty file") << QByteArray() << L{} << Encoding::Utf8;
     QTest::newRow("binary: NUL left out, other bytes as Windows-1252")
-        << QByteArray("\x00\x01\xFF\x1B\r\n\x00\x00\x7F\x81\x00", 11) << L{u"\u0001ÿ\u001B"_qs, u"\u007F\u0081"_qs}
+        << QByteArray("\x00\x01\xFF\x1B\r\n\x00\x00\x7F\x81\x00", 11) << L{u"\u0001ÿ\u001B"_s, u"\u007F\u0081"_s}
         << Encoding::Windows1252;
     QTest::newRow("only NUL bytes") << QByteArray(1000, '\0') << L{} << Encoding::Utf8;
     QTest::newRow("UTF-16 of Latin letters")
-        << QByteArray("\xFF\xFEH\0i\0\r\0\n\0\xE4\0", 12) << L{u"ÿþHi"_qs, u"ä"_qs} << Encoding::Windows1252;
+        << QByteArray("\xFF\xFEH\0i\0\r\0\n\0\xE4\0", 12) << L{u"ÿþHi"_s, u"ä"_s} << Encoding::Windows1252;
     QTest::newRow("tabs and controls stay") << QByteArray("\tA\x0B\x0C"
                                                           "B")
-                                            << L{u"\tA\u000B\u000CB"_qs} << Encoding::Utf8;
+                                            << L{u"\tA\u000B\u000CB"_s} << Encoding::Utf8;
 }
 
 void TestTextLoader::load()
@@ -131,7 +132,7 @@ void TestTextLoader::load()
 
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    const QString path = dir.filePath(u"text.txt"_qs);
+    const QString path = dir.filePath(u"text.txt"_s);
     QVERIFY(writeFile(path, raw));
 
     for (const TextLoader::Steps& steps : AllSteps) {
@@ -161,18 +162,18 @@ void TestTextLoader::errors_data()
     QTest::addColumn<int>("lines");
     QTest::addColumn<bool>("refusedAtOpen");
 
-    QTest::newRow("missing file") << u"missing"_qs << Error::Missing << 0 << true;
-    QTest::newRow("empty name") << u"empty name"_qs << Error::Missing << 0 << true;
-    QTest::newRow("dangling link") << u"dangling link"_qs << Error::Missing << 0 << true;
-    QTest::newRow("folder") << u"folder"_qs << Error::NotAFile << 0 << true;
-    QTest::newRow("pipe") << u"pipe"_qs << Error::NotAFile << 0 << true;
-    QTest::newRow("device") << u"device"_qs << Error::NotAFile << 0 << true;
-    QTest::newRow("one byte above 64 MiB") << u"too large"_qs << Error::TooLarge << 0 << true;
-    QTest::newRow("exactly 64 MiB") << u"largest"_qs << Error::None << 1 << false;
-    QTest::newRow("grows beyond the limit while read") << u"grows"_qs << Error::TooLarge << 0 << false;
-    QTest::newRow("one line above the limit") << u"too many lines"_qs << Error::TooLarge << 0 << false;
-    QTest::newRow("as many lines as the limit") << u"most lines"_qs << Error::None << 10 << false;
-    QTest::newRow("read error at the start") << u"read error"_qs << Error::ReadFailed << 0 << false;
+    QTest::newRow("missing file") << u"missing"_s << Error::Missing << 0 << true;
+    QTest::newRow("empty name") << u"empty name"_s << Error::Missing << 0 << true;
+    QTest::newRow("dangling link") << u"dangling link"_s << Error::Missing << 0 << true;
+    QTest::newRow("folder") << u"folder"_s << Error::NotAFile << 0 << true;
+    QTest::newRow("pipe") << u"pipe"_s << Error::NotAFile << 0 << true;
+    QTest::newRow("device") << u"device"_s << Error::NotAFile << 0 << true;
+    QTest::newRow("one byte above 64 MiB") << u"too large"_s << Error::TooLarge << 0 << true;
+    QTest::newRow("exactly 64 MiB") << u"largest"_s << Error::None << 1 << false;
+    QTest::newRow("grows beyond the limit while read") << u"grows"_s << Error::TooLarge << 0 << false;
+    QTest::newRow("one line above the limit") << u"too many lines"_s << Error::TooLarge << 0 << false;
+    QTest::newRow("as many lines as the limit") << u"most lines"_s << Error::None << 10 << false;
+    QTest::newRow("read error at the start") << u"read error"_s << Error::ReadFailed << 0 << false;
 }
 
 void TestTextLoader::errors()
@@ -186,37 +187,37 @@ void TestTextLoader::errors()
     QVERIFY(dir.isValid());
     TextLoader::Steps steps;
     QString path = dir.filePath(what);
-    if (what == u"empty name"_qs) {
+    if (what == u"empty name"_s) {
         path.clear();
-    } else if (what == u"dangling link"_qs) {
-        QVERIFY(QFile::link(dir.filePath(u"nowhere"_qs), path));
-    } else if (what == u"folder"_qs) {
+    } else if (what == u"dangling link"_s) {
+        QVERIFY(QFile::link(dir.filePath(u"nowhere"_s), path));
+    } else if (what == u"folder"_s) {
         QVERIFY(QDir(dir.path()).mkdir(what));
-    } else if (what == u"pipe"_qs) {
+    } else if (what == u"pipe"_s) {
         // Opening a pipe without a writer would wait for ever.
         QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
-    } else if (what == u"device"_qs) {
-        path = u"/dev/zero"_qs;
-    } else if (what == u"too large"_qs || what == u"largest"_qs) {
+    } else if (what == u"device"_s) {
+        path = u"/dev/zero"_s;
+    } else if (what == u"too large"_s || what == u"largest"_s) {
         // A sparse file: its size is what counts, and only the accepted one is read (its zeros are left out).
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
-        QVERIFY(file.resize(TextLoader::MaxFileBytes - 1 + (what == u"too large"_qs ? 1 : 0)));
+        QVERIFY(file.resize(TextLoader::MaxFileBytes - 1 + (what == u"too large"_s ? 1 : 0)));
         file.close();
         QVERIFY(file.open(QIODevice::Append));
         file.write("x");
-    } else if (what == u"grows"_qs) {
+    } else if (what == u"grows"_s) {
         // Files of the process table claim a size of 0 and still have content.
-        path = u"/proc/self/status"_qs;
+        path = u"/proc/self/status"_s;
         steps.maxBytes = 100;
-    } else if (what == u"too many lines"_qs || what == u"most lines"_qs) {
+    } else if (what == u"too many lines"_s || what == u"most lines"_s) {
         // CR LF, CR and LF each end one line; the last line needs no end.
-        QVERIFY(writeFile(path, what == u"too many lines"_qs ? "1\r\n2\r3\n4\n\r6\r\n\r\n8\r9\n10\r\n11"
+        QVERIFY(writeFile(path, what == u"too many lines"_s ? "1\r\n2\r3\n4\n\r6\r\n\r\n8\r9\n10\r\n11"
                                                              : "1\r\n2\r3\n4\n\r6\r\n\r\n8\r9\n10\r\n"));
         steps.maxLines = 10;
-    } else if (what == u"read error"_qs) {
+    } else if (what == u"read error"_s) {
         // Reading at address 0 of one's own memory fails.
-        path = u"/proc/self/mem"_qs;
+        path = u"/proc/self/mem"_s;
     }
 
     TextLoader loader(steps);
@@ -226,10 +227,10 @@ void TestTextLoader::errors()
     QCOMPARE(run.lines.size(), lines);
     QVERIFY(loader.atEnd());
     QCOMPARE(opened, refusedAtOpen ? error : Error::None);
-    if (what == u"largest"_qs)
-        QCOMPARE(run.lines.first(), u"x"_qs);
-    if (what == u"most lines"_qs)
-        QCOMPARE(run.lines.last(), u"10"_qs);
+    if (what == u"largest"_s)
+        QCOMPARE(run.lines.first(), u"x"_s);
+    if (what == u"most lines"_s)
+        QCOMPARE(run.lines.last(), u"10"_s);
 }
 
 void TestTextLoader::unreadableFile()
@@ -238,7 +239,7 @@ void TestTextLoader::unreadableFile()
         QSKIP("root reads every file");
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    const QString path = dir.filePath(u"secret.txt"_qs);
+    const QString path = dir.filePath(u"secret.txt"_s);
     QVERIFY(writeFile(path, "geheim\r\n"));
     QVERIFY(QFile::setPermissions(path, QFileDevice::Permissions()));
     TextLoader loader;
@@ -254,15 +255,15 @@ void TestTextLoader::largeFileAcrossChunks()
     // multi-byte characters at every offset, so that chunk borders fall inside them.
     QStringList expected;
     QString line;
-    const QString pieces[] = {u"ä"_qs, u"€"_qs, u"😀"_qs, u"x"_qs, u"Ж"_qs};
+    const QString pieces[] = {u"ä"_s, u"€"_s, u"😀"_s, u"x"_s, u"Ж"_s};
     for (int i = 0; i < 80'000; ++i) {
         line = QString();
         for (int j = 0; j < i % 37; ++j)
             line += pieces[(i + j) % 5];
         expected.append(line);
     }
-    expected.append(QString(300'000, u'ß') + u"Ende"_qs);
-    expected.append(u"Schluss"_qs);
+    expected.append(QString(300'000, u'ß') + u"Ende"_s);
+    expected.append(u"Schluss"_s);
 
     QByteArray raw;
     for (qsizetype i = 0; i < expected.size(); ++i)
@@ -271,7 +272,7 @@ void TestTextLoader::largeFileAcrossChunks()
 
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    const QString path = dir.filePath(u"large.txt"_qs);
+    const QString path = dir.filePath(u"large.txt"_s);
     QVERIFY(writeFile(path, raw));
     TextLoader loader;
     QCOMPARE(loader.open(path), Error::None);
@@ -288,14 +289,14 @@ void TestTextLoader::loadTextFileAtOnce()
 {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    const QString path = dir.filePath(u"text.txt"_qs);
+    const QString path = dir.filePath(u"text.txt"_s);
     QVERIFY(writeFile(path, "Gr\xFC\xDF"
                             "e\r\nzwei"));
     const LoadedText text = loadTextFile(path);
-    QCOMPARE(text.lines, (QStringList{u"Grüße"_qs, u"zwei"_qs}));
+    QCOMPARE(text.lines, (QStringList{u"Grüße"_s, u"zwei"_s}));
     QCOMPARE(text.encoding, Encoding::Windows1252);
     QCOMPARE(text.error, Error::None);
-    QCOMPARE(loadTextFile(dir.filePath(u"missing.txt"_qs)).error, Error::Missing);
+    QCOMPARE(loadTextFile(dir.filePath(u"missing.txt"_s)).error, Error::Missing);
 }
 
 QTEST_GUILESS_MAIN(TestTextLoader)
