@@ -1,4 +1,5 @@
 #include "core/settings/IniFile.h"
+#include "support/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -6,24 +7,8 @@
 #include <QTest>
 
 using namespace piltrane;
-
-namespace {
-
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return file.readAll();
-}
-
-bool writeAll(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-} // namespace
+using piltrane::test::readAll;
+using piltrane::test::writeAll;
 
 class TestIniFile : public QObject
 {

@@ -1,5 +1,6 @@
 #include "core/settings/IniFile.h"
 #include "core/settings/PracticeSettings.h"
+#include "support/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,24 +16,12 @@
 #include <unistd.h>
 
 using namespace piltrane;
+using piltrane::test::readAll;
+using piltrane::test::writeAll;
 
 Q_DECLARE_METATYPE(piltrane::PracticeSettings)
 
 namespace {
-
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return file.readAll();
-}
-
-bool writeAll(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
 
 // The settings as a file of their own: a readable picture for comparisons.
 QByteArray asFile(const PracticeSettings& settings)

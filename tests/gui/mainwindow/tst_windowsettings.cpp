@@ -5,6 +5,7 @@
 #include "core/settings/SettingsLocation.h"
 #include "gui/widgets/SpinSliderEdit.h"
 #include "support/MainWindowTest.h"
+#include "support/TestFiles.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -14,22 +15,10 @@
 #include <QTest>
 
 using namespace piltrane;
+using piltrane::test::readAll;
+using piltrane::test::writeAll;
 
 namespace {
-
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return file.readAll();
-}
-
-bool writeAll(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
 
 /// Settings that differ from every default where the controls allow it, and that the controls keep as they
 /// are: speeds in multiples of five (the words-per-minute fields round to them), ranges respected, one button
