@@ -2,6 +2,7 @@
 // full file and for one that also holds 10,000 lines the program does not know. Prints medians in ms.
 #include "core/settings/IniFile.h"
 #include "core/settings/PracticeSettings.h"
+#include "SettingsFiles.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -54,29 +55,6 @@ Timing medianMs(const std::function<void()>& work)
     return {median(wall), median(cpu)};
 }
 
-QByteArray fullFile()
-{
-    IniFile file;
-    writePracticeSettings(file, PracticeSettings());
-    return file.serialize();
-}
-
-// Unknown sections of 100 keys each, with comments and blank lines among them, as another version might leave.
-QByteArray withUnknownLines(int count)
-{
-    QByteArray text = fullFile();
-    for (int i = 0; i < count; ++i) {
-        if (i % 100 == 0)
-            text += "[Unknown" + QByteArray::number(i / 100) + "]\r\n";
-        else if (i % 10 == 0)
-            text += "; a comment the program keeps\r\n";
-        else
-            text +=
-                "SomeKey" + QByteArray::number(i) + "=a value of moderate length, " + QByteArray::number(i) + "\r\n";
-    }
-    return text;
-}
-
 struct Figures
 {
     Timing read;
@@ -115,8 +93,8 @@ int main()
         std::fprintf(stderr, "no temporary folder\n");
         return 1;
     }
-    const Figures full = measure(dir.filePath("full.ini"), fullFile());
-    const Figures unknown = measure(dir.filePath("unknown.ini"), withUnknownLines(10000));
+    const Figures full = measure(dir.filePath("full.ini"), bench::fullSettingsFile());
+    const Figures unknown = measure(dir.filePath("unknown.ini"), bench::settingsFileWithUnknownLines(10000));
 
     std::printf("settings file, median of %d, ms: read = load + every key; write = every key + atomic save\n",
                 Repetitions);

@@ -11,6 +11,8 @@
 
 #include <QApplication>
 
+#include <chrono>
+#include <cstdio>
 #include <memory>
 
 using namespace piltrane;
@@ -53,6 +55,16 @@ int main(int argc, char* argv[])
     TrainerEngine engine(audio.clock(), audio);
     TfrmCW mainWindow(engine);
     mainWindow.show();
+    if (qEnvironmentVariableIsSet("PILTRANE_STARTUP_PROBE")) {
+        // The start-up benchmark: report when the window is on screen with its settings applied, on the
+        // machine-wide monotonic clock the benchmark started us by, and leave without writing anything.
+        QApplication::processEvents();
+        const auto shown = std::chrono::steady_clock::now().time_since_epoch();
+        std::printf("window-shown %lld\n",
+                    static_cast<long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(shown).count()));
+        std::fflush(stdout);
+        return 0;
+    }
     TfrmDlg confirmation([&mainWindow] { return mainWindow.texts().EnglishActive(); }, &mainWindow);
     mainWindow.registerTextWindow(&confirmation);
     createLessonBuilder(mainWindow);
