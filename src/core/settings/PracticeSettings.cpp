@@ -43,32 +43,6 @@ QByteArray dollarHex(int value)
 
 } // namespace
 
-LessonRows defaultLessonRows()
-{
-    // Built once; copies share the bytes.
-    static const LessonRows rows = {{
-        {"elv", "0", ">"},
-        {"asq", "", ""},
-        {"t", "2", "="},
-        {"oc", "", "*"},
-        {"d", "5", "&"},
-        {"r", "", "/?"},
-        {"i", "9", "%"},
-        {"gx", "", ""},
-        {"f", "4", ""},
-        {"jn", "", "~"},
-        {"u", "7", ""},
-        {"h", "", ","},
-        {"", "8", "."},
-        {"kb", "", ""},
-        {"p", "3", ""},
-        {"my", "", ""},
-        {"zw", "", ""},
-        {"", "16", ""},
-    }};
-    return rows;
-}
-
 PracticeSettings readPracticeSettings(const IniFile& file)
 {
     const PracticeSettings d;

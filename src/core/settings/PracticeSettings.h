@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/lessons/LessonTable.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -9,25 +11,16 @@ namespace piltrane {
 
 class IniFile;
 
-/// One lesson's characters as the settings file keeps them (Windows-1252): `Lesson<n>Ltr`, `Lesson<n>Num`,
-/// `Lesson<n>Spc`.
-struct LessonRow
-{
-    QByteArray Ltr; ///< letters
-    QByteArray Num; ///< numbers
-    QByteArray Spc; ///< every other character
-
-    bool operator==(const LessonRow&) const = default;
-};
-
-inline constexpr int SettingsLessonCount = 18;
-using LessonRows = std::array<LessonRow, SettingsLessonCount>;
+/// The settings file keeps the `LessonTable` under the same keys as the lesson file.
+using LessonRow = LessonRecord;
+inline constexpr int SettingsLessonCount = LessonCount;
+using LessonRows = LessonTable;
 
 /// The built-in lesson scheme, lesson 1 first.
-LessonRows defaultLessonRows();
-
-/// Lesson values longer than this are cut on reading.
-inline constexpr int LessonValueLength = 5;
+inline LessonRows defaultLessonRows()
+{
+    return DefaultLessonTable();
+}
 
 /// The edge ramp the tone has without a setting, in ms (the audio output's default).
 inline constexpr int DefaultRampMs = 5;

@@ -1,0 +1,75 @@
+#include "core/lessons/LessonFile.h"
+
+#include "core/settings/IniFile.h"
+#include "core/settings/SettingsLocation.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace piltrane {
+
+namespace {
+
+constexpr char CharacterSet[] = "CharacterSet";
+constexpr char Settings[] = "Settings";
+
+} // namespace
+
+QString lessonFilePath(const QString& folder)
+{
+    const QDir dir(folder);
+    const QString name = QString::fromLatin1(LessonFileName);
+    if (QFileInfo(dir.filePath(name)).isFile())
+        return dir.filePath(name);
+    const QStringList found = dir.entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    for (const QString& entry : found) {
+        if (entry.compare(name, Qt::CaseInsensitive) == 0)
+            return dir.filePath(entry);
+    }
+    return dir.filePath(name);
+}
+
+LessonFileContents readLessonFile(const IniFile& file)
+{
+    LessonFileContents contents;
+    const LessonTable& defaults = DefaultLessonTable();
+    for (int n = 1; n <= LessonCount; ++n) {
+        for (LessonColumn column : LessonColumns) {
+            lessonCell(contents.table[n - 1], column) =
+                file.readString(CharacterSet, lessonKey(n, column), lessonCell(defaults[n - 1], column));
+        }
+    }
+    contents.Scandinavian = file.readBool(Settings, "Scandinavian", false);
+    return contents;
+}
+
+void writeLessonFile(IniFile& file, const LessonFileContents& contents)
+{
+    for (int n = 1; n <= LessonCount; ++n) {
+        for (LessonColumn column : LessonColumns)
+            file.writeString(CharacterSet, lessonKey(n, column), lessonCell(contents.table[n - 1], column));
+    }
+    file.writeBool(Settings, "Scandinavian", contents.Scandinavian);
+}
+
+LessonFileContents loadLessonFile(const QString& path)
+{
+    const IniFileLoad load = loadIniFile(path);
+    if (load.status != IniFileStatus::Read)
+        return {};
+    return readLessonFile(load.file);
+}
+
+bool saveLessonFile(const QString& path, const LessonFileContents& contents, QString* errorText)
+{
+    IniFileLoad load = loadIniFile(path);
+    if (!load.mayReplaceFile()) {
+        if (errorText)
+            *errorText = QStringLiteral("the existing file could not be read");
+        return false;
+    }
+    writeLessonFile(load.file, contents);
+    return saveIniFile(path, load.file, errorText);
+}
+
+} // namespace piltrane

@@ -1,0 +1,163 @@
+#include "core/lessons/LessonFile.h"
+#include "core/settings/IniFile.h"
+
+#include "support/TestFiles.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace piltrane;
+using piltrane::test::readAll;
+using piltrane::test::writeAll;
+
+class TestLessonFile : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void noFileGivesTheDefaults();
+    void reading_data();
+    void reading();
+    void aNewFileHasTheKeysInLessonOrder();
+    void anExistingFileKeepsItsLinesAndOrder();
+    void valuesWithEqualsSignsAndQuotesReadBackWhole();
+    void aFileCopiedFromWindowsIsFoundInOtherCase();
+    void aFailedSaveKeepsTheOldFile();
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+void TestLessonFile::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+}
+
+void TestLessonFile::noFileGivesTheDefaults()
+{
+    const QString path = lessonFilePath(m_dir->path());
+    QCOMPARE(QFileInfo(path).fileName(), QStringLiteral("Piltrane.INI"));
+    const LessonFileContents contents = loadLessonFile(path);
+    QCOMPARE(contents.table, DefaultLessonTable());
+    QVERIFY(!contents.Scandinavian);
+}
+
+void TestLessonFile::reading_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<LessonRecord>("lesson3");
+    QTest::addColumn<bool>("scandinavian");
+    QTest::newRow("missing letters key takes the default")
+        << QByteArray("[CharacterSet]\r\nLesson3Num=9\r\n") << LessonRecord{"t", "9", "="} << false;
+    QTest::newRow("seven characters are taken whole")
+        << QByteArray("[CharacterSet]\r\nLesson3Ltr=abcdefg\r\n[Settings]\r\nScandinavian=1\r\n")
+        << LessonRecord{"abcdefg", "2", "="} << true;
+    QTest::newRow("hand-written: other case and blanks")
+        << QByteArray("[characterset]\n  lesson3ltr =  xy\n LESSON3SPC= =\n[SETTINGS]\nscandinavian = 1\n")
+        << LessonRecord{"xy", "2", "="} << true;
+    QTest::newRow("empty values are empty lessons")
+        << QByteArray("[CharacterSet]\r\nLesson3Ltr=\r\nLesson3Num=\r\nLesson3Spc=\r\n") << LessonRecord{} << false;
+    QTest::newRow("binary bytes give the defaults")
+        << QByteArray("\x00\xFF\x01[\x02=\x03\n\x80", 10) << LessonRecord{"t", "2", "="} << false;
+}
+
+void TestLessonFile::reading()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(LessonRecord, lesson3);
+    QFETCH(bool, scandinavian);
+    const QString path = QDir(m_dir->path()).filePath(QStringLiteral("Piltrane.INI"));
+    QVERIFY(writeAll(path, file));
+    const LessonFileContents contents = loadLessonFile(lessonFilePath(m_dir->path()));
+    QCOMPARE(contents.table[2], lesson3);
+    QCOMPARE(contents.table[0], DefaultLessonTable()[0]);
+    QCOMPARE(contents.Scandinavian, scandinavian);
+}
+
+void TestLessonFile::aNewFileHasTheKeysInLessonOrder()
+{
+    LessonFileContents contents;
+    contents.Scandinavian = true;
+    const QString path = lessonFilePath(m_dir->path());
+    QVERIFY(saveLessonFile(path, contents));
+
+    QByteArray expected = "[CharacterSet]\r\n";
+    for (int n = 1; n <= LessonCount; ++n) {
+        const LessonRecord& record = DefaultLessonTable()[n - 1];
+        const QByteArray number = QByteArray::number(n);
+        expected += "Lesson" + number + "Ltr=" + record.Ltr + "\r\n";
+        expected += "Lesson" + number + "Num=" + record.Num + "\r\n";
+        expected += "Lesson" + number + "Spc=" + record.Spc + "\r\n";
+    }
+    expected += "\r\n[Settings]\r\nScandinavian=1\r\n";
+    QCOMPARE(readAll(path), expected);
+}
+
+void TestLessonFile::anExistingFileKeepsItsLinesAndOrder()
+{
+    const QString path = QDir(m_dir->path()).filePath(QStringLiteral("Piltrane.INI"));
+    QVERIFY(writeAll(path, "; my lessons\r\n[Settings]\r\nScandinavian=0\r\n[CharacterSet]\r\nLesson2Ltr=x\r\n"
+                           "Lesson1Ltr=y\r\n"));
+    LessonFileContents contents;
+    contents.table[1].Ltr = "asq";
+    contents.table[0].Ltr = "el";
+    QVERIFY(saveLessonFile(path, contents));
+    const QByteArray written = readAll(path);
+    QVERIFY(written.startsWith("; my lessons\r\n[Settings]\r\nScandinavian=0\r\n[CharacterSet]\r\n"
+                               "Lesson2Ltr=asq\r\nLesson1Ltr=el\r\nLesson1Num=0\r\n"));
+    QCOMPARE(loadLessonFile(path), contents);
+}
+
+void TestLessonFile::valuesWithEqualsSignsAndQuotesReadBackWhole()
+{
+    LessonFileContents contents;
+    contents.table[2].Spc = "=";
+    contents.table[5].Spc = "\"=\"";
+    contents.table[6].Spc = "\xE4\xE6%";
+    const QString path = lessonFilePath(m_dir->path());
+    QVERIFY(saveLessonFile(path, contents));
+    QVERIFY(readAll(path).contains("\r\nLesson3Spc==\r\n"));
+    QVERIFY(readAll(path).contains("\r\nLesson6Spc=\"=\"\r\n"));
+    QCOMPARE(loadLessonFile(path), contents);
+}
+
+void TestLessonFile::aFileCopiedFromWindowsIsFoundInOtherCase()
+{
+    const QString copied = QDir(m_dir->path()).filePath(QStringLiteral("piltrane.ini"));
+    QVERIFY(writeAll(copied, "[CharacterSet]\r\nLesson1Ltr=abc\r\n"));
+    const QString path = lessonFilePath(m_dir->path());
+    QCOMPARE(path, copied);
+    QCOMPARE(loadLessonFile(path).table[0].Ltr, QByteArray("abc"));
+
+    LessonFileContents contents;
+    QVERIFY(saveLessonFile(path, contents));
+    // Written to the file found, not to a second one beside it.
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList{QStringLiteral("piltrane.ini")});
+    QCOMPARE(loadLessonFile(copied).table[0].Ltr, QByteArray("elv"));
+}
+
+void TestLessonFile::aFailedSaveKeepsTheOldFile()
+{
+    // A folder that cannot exist: its parent is a file. (Permissions would not stop a test run as root.)
+    const QString blocker = QDir(m_dir->path()).filePath(QStringLiteral("not-a-folder"));
+    QVERIFY(writeAll(blocker, "x"));
+    QString error;
+    QVERIFY(!saveLessonFile(QDir(blocker).filePath(QStringLiteral("Piltrane.INI")), LessonFileContents{}, &error));
+    QVERIFY(!error.isEmpty());
+    QCOMPARE(readAll(blocker), QByteArray("x"));
+
+    // A file too large to read is never replaced by one that would lose its lines.
+    const QString path = QDir(m_dir->path()).filePath(QStringLiteral("Piltrane.INI"));
+    QFile big(path);
+    QVERIFY(big.open(QIODevice::WriteOnly));
+    QVERIFY(big.resize(MaxIniFileBytes + 1));
+    big.close();
+    QVERIFY(!saveLessonFile(path, LessonFileContents{}, &error));
+    QCOMPARE(QFileInfo(path).size(), MaxIniFileBytes + 1);
+}
+
+QTEST_GUILESS_MAIN(TestLessonFile)
+#include "tst_lessonfile.moc"
