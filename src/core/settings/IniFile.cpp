@@ -1,11 +1,10 @@
 #include "core/settings/IniFile.h"
 
+#include "core/files/AtomicFile.h"
 #include "core/text/Cp1252.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QVarLengthArray>
 
 #include <limits>
@@ -453,33 +452,7 @@ IniFileLoad loadIniFile(const QString& path)
 
 bool saveIniFile(const QString& path, const IniFile& file, QString* errorText)
 {
-    const auto fail = [errorText](const QString& text) {
-        if (errorText)
-            *errorText = text;
-        return false;
-    };
-    const QString folder = QFileInfo(path).absolutePath();
-    if (!QDir().mkpath(folder))
-        return fail(QStringLiteral("Cannot create the folder %1").arg(folder));
-    QSaveFile out(path);
-    // Unbuffered: a buffered QSaveFile commits a file cut short by a partial write (a full disk, a file size
-    // limit) as a success; written directly, the shortfall shows at once.
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return fail(out.errorString());
-    const QByteArray bytes = file.serialize();
-    qint64 done = 0;
-    while (done < bytes.size()) {
-        const qint64 written = out.write(bytes.constData() + done, bytes.size() - done);
-        if (written <= 0) {
-            const QString why = out.errorString();
-            out.cancelWriting();
-            return fail(why);
-        }
-        done += written;
-    }
-    if (!out.commit())
-        return fail(out.errorString());
-    return true;
+    return writeFileAtomically(path, file.serialize(), errorText);
 }
 
 } // namespace piltrane

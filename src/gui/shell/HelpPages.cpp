@@ -1,9 +1,10 @@
 #include "gui/shell/HelpPages.h"
 
+#include "core/files/AtomicFile.h"
+
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QUrl>
 
@@ -48,10 +49,7 @@ QString writeHelpFile(bool english, const QString& folder)
     // A copy from an older version of the program is replaced; an identical one is left alone.
     if (readAll(path) == page)
         return path;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(page) != page.size() || !file.commit())
-        return {};
-    return path;
+    return writeFileAtomically(path, page) ? path : QString();
 }
 
 bool showHelp(bool english)

@@ -1,5 +1,6 @@
 #include "core/settings/IniFile.h"
 #include "core/settings/PracticeSettings.h"
+#include "support/FileSizeLimit.h"
 #include "support/TestFiles.h"
 
 #include <QDir>
@@ -11,11 +12,10 @@
 #include <algorithm>
 #include <random>
 
-#include <signal.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 using namespace piltrane;
+using piltrane::test::FileSizeLimit;
 using piltrane::test::readAll;
 using piltrane::test::writeAll;
 
@@ -103,32 +103,6 @@ PracticeSettings changedSettings()
     s.RampMs = 0;
     return s;
 }
-
-// Lowers the largest file this process may write; a write beyond it fails as on a full disk, also for root.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &m_old);
-        rlimit lowered = m_old;
-        lowered.rlim_cur = bytes;
-        m_active = setrlimit(RLIMIT_FSIZE, &lowered) == 0;
-        // Without this the process would be ended by the signal instead of seeing the failed write.
-        m_oldHandler = signal(SIGXFSZ, SIG_IGN);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_old);
-        signal(SIGXFSZ, m_oldHandler);
-    }
-    bool active() const { return m_active; }
-
-private:
-    rlimit m_old{};
-    sighandler_t m_oldHandler = SIG_DFL;
-    bool m_active = false;
-};
 
 } // namespace
 
