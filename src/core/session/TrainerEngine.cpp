@@ -18,6 +18,8 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 
+#include <algorithm>
+
 #include <vector>
 
 namespace piltrane {
@@ -386,6 +388,93 @@ void TrainerEngine::setSessionState(SessionState state)
     emit sessionStateChanged(state);
 }
 
+// ---- the character preview ------------------------------------------------------------------------------------------
+
+namespace {
+
+/// The timer step of a preview: the character is taken at the first step and keyed from the second.
+constexpr int PreviewStepMs = 80;
+/// Hand-overs a preview makes at least: the first is taken at once, the second starts the keying, and the
+/// third comes when the character and its letter gap are done.
+constexpr int PreviewHandOvers = 3;
+
+} // namespace
+
+void TrainerEngine::previewCharacter(std::uint8_t c, const std::function<bool()>& held)
+{
+    if (c == ' ' || m_previewing || m_sessionState != SessionState::Idle)
+        return;
+    KeyingSequencer& sequencer = *m_sequencer;
+    m_previewing = true;
+    emit previewChanged(true);
+
+    sequencer.EffectiveSpeed = std::clamp(m_inputs.setSpeed, 10, 600);
+    ComputeElementTimes();
+    m_audio.setToneFrequency(m_inputs.toneHz);
+    m_audio.setPaused(true, m_timer->stamp());
+    m_audio.StartAudio(m_timer->stamp());
+
+    sequencer.DotKeyed = false;
+    sequencer.DashKeyed = false;
+    sequencer.AfterWordGap = false;
+    sequencer.NoLetterGap = true;
+    sequencer.CurrentChar = 0;
+    m_accounting->setPreviousChar(0);
+    sequencer.PatternPos = 0;
+    sequencer.CurrentPattern = {};
+    sequencer.TextActive = true;
+    sequencer.CharTaken = true;
+    sequencer.KeyingEnabled = true;
+    m_timer->setEnabled(false);
+    m_timer->setInterval(PreviewStepMs);
+    m_timer->setEnabled(true);
+
+    // The loop ends right after the hand-over that follows the release, and keying stops at once, so the
+    // character taken then is never keyed.
+    bool stopped = false;
+    for (int handOvers = PreviewHandOvers; held() || handOvers > 0; --handOvers) {
+        // The wait pumps the events (ticks, the release) only when the character has not been taken yet: the
+        // first hand-over is due at once, and a pump then could run a tick of a clock that jumps ahead.
+        if (waitPreviewTaken()) {
+            stopped = true;
+            break;
+        }
+        sequencer.CharTaken = false;
+        sequencer.CurrentChar = c;
+    }
+
+    if (!stopped) {
+        m_timer->setEnabled(true);
+        sequencer.CharFinished = true;
+    }
+    sequencer.KeyingEnabled = false;
+    sequencer.TextActive = false;
+    sequencer.CurrentChar = 0;
+    m_audio.StopAudioNow(m_timer->stamp());
+    m_previewing = false;
+    emit previewChanged(false);
+}
+
+bool TrainerEngine::waitPreviewTaken()
+{
+    KeyingSequencer& sequencer = *m_sequencer;
+    QEventLoop loop;
+    for (;;) {
+        if (QCoreApplication::closingDown())
+            return true;
+        if (m_quitRequest) {
+            sequencer.KeyUp();
+            m_timer->setEnabled(false);
+            emit quitting();
+            QCoreApplication::quit();
+            return true;
+        }
+        if (sequencer.CharTaken)
+            return false;
+        loop.processEvents(QEventLoop::WaitForMoreEvents);
+    }
+}
+
 // ---- the close flow -------------------------------------------------------------------------------------------------
 
 void TrainerEngine::holdForExitQuestion()
@@ -404,6 +493,12 @@ void TrainerEngine::holdForExitQuestion()
 void TrainerEngine::cancelQuit()
 {
     m_quitRequest = false;
+    // A preview goes on: the exit question silenced it between two characters.
+    if (m_previewing) {
+        m_audio.setPaused(true, m_timer->stamp());
+        m_audio.StartAudio(m_timer->stamp());
+        m_sequencer->KeyingEnabled = true;
+    }
 }
 
 void TrainerEngine::stopKeyingForExit()

@@ -14,6 +14,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -129,6 +130,16 @@ public:
     /// Abort: the run ends at the next hand-over, without AR.
     void abort();
 
+    // ---- the character preview ----
+    /// Keys `c` through the sequencer at the set speed and tone, without a start signal: once for a short press,
+    /// again and again with a letter gap between while `held()` stays true. Its first element begins two timer
+    /// steps (160 ms) after the call. Nothing is counted, logged or echoed and the session state stays Idle;
+    /// previewChanged() tells the window to lock and unlock its controls. Returns when the preview has ended,
+    /// or at once for a space (a button without a character). The program's closing ends it.
+    void previewCharacter(std::uint8_t c, const std::function<bool()>& held);
+    /// A preview is keying.
+    bool previewing() const { return m_previewing; }
+
     // ---- the close flow ----
     /// Waits, pumping events, until the character being keyed is complete.
     void waitCharFinished();
@@ -158,6 +169,8 @@ signals:
     void runFinished(int groupCount);
     /// The program is going down from inside a run loop.
     void quitting();
+    /// A character preview began (true) or ended (false).
+    void previewChanged(bool active);
     /// The tone became audible again (true) or could no longer be heard (false).
     void soundAvailabilityChanged(bool available);
 
@@ -171,6 +184,8 @@ private:
     bool takeTurn();
     void AccountChar();
     bool durationReached() const;
+    /// The preview's wait for the sequencer to take the character. True: the program is going down.
+    bool waitPreviewTaken();
     /// The engine half of unlocking: the idle timer runs again, no character is pending.
     void endRun();
     void setSessionState(SessionState state);
@@ -196,6 +211,7 @@ private:
     bool m_quitRequest = false;
     bool AbortRequested = false;
     bool m_fileRunStarted = false;
+    bool m_previewing = false;
     /// Elapsed time of the run frozen at a pause.
     Nanos PauseElapsed{0};
 };
