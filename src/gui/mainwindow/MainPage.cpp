@@ -15,7 +15,6 @@
 
 #include <QCheckBox>
 #include <QFileInfo>
-#include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
@@ -55,12 +54,9 @@ MainPage::MainPage(const MainPageWidgets& widgets, TrainerEngine& engine, Window
     connect(m_w.scrWort, &QScrollBar::valueChanged, this, &MainPage::scrWortChange);
     connect(m_w.ckbMitlesen, &QCheckBox::stateChanged, this, &MainPage::ckbMitlesenClick);
     connect(m_w.spnGruppenZahl, &SpinSliderEdit::doubleClicked, this, &MainPage::spnGruppenZahlDblClick);
-    connect(m_w.spnFarnswWpm, &SpinSliderEdit::changed, this, &MainPage::spnFarnswWpmChange);
     connect(m_w.btnOpen, &QPushButton::clicked, this, &MainPage::openFileClicked);
-    for (SpinSliderEdit* field : {m_w.spnGruppenZahl, m_w.spnGrpMin, m_w.spnGrpMax, m_w.spnAnteil, m_w.spnRatio,
-                                  m_w.spnStrLg, m_w.spnZA, m_w.spnWA, m_w.spnFarnswBpm})
+    for (SpinSliderEdit* field : {m_w.spnGruppenZahl, m_w.spnGrpMin, m_w.spnGrpMax, m_w.spnAnteil})
         connect(field, &SpinSliderEdit::changed, this, &MainPage::inputsChanged);
-    connect(m_w.ckbLerngerecht, &QCheckBox::toggled, this, &MainPage::inputsChanged);
 
     // The list is empty until the first build.
     m_w.lblWort->setText(lblWortCaption(EditorWordList()));
@@ -96,19 +92,6 @@ void MainPage::loadSettings(const PracticeSettings& s)
         m_w.spnGrpMin->setValue(m_w.spnGrpMax->value());
 
     applyStoredCheckState(m_w.ckbMitlesen, s.ShowOutput);
-
-    m_w.ckbExpert->setChecked(s.Expert);
-    m_w.pnlExpert->setVisible(m_w.ckbExpert->isChecked());
-    m_w.btnResetRhythm->setVisible(m_w.ckbExpert->isChecked());
-    m_savedRhythm = {s.Ratio, s.DashLength, s.CharSpace, s.WordSpace};
-    m_w.spnRatio->setValue(s.Ratio);
-    m_w.spnStrLg->setValue(s.DashLength);
-    m_w.spnZA->setValue(s.CharSpace);
-    m_w.spnWA->setValue(s.WordSpace);
-    m_w.ckbLerngerecht->setChecked(s.Farnsworth);
-    // With Farnsworth spacing the engine sets the spacing; the learner sets only the ratio.
-    setEnabled({m_w.spnStrLg, m_w.spnZA, m_w.spnWA}, !m_w.ckbLerngerecht->isChecked());
-    m_w.spnFarnswBpm->setValue(s.FarnswSpeed);
 }
 
 void MainPage::storeSettings(PracticeSettings& s) const
@@ -136,21 +119,6 @@ void MainPage::storeSettings(PracticeSettings& s) const
     s.GrpLngMax = m_w.spnGrpMax->value();
 
     s.ShowOutput = storedCheckState(m_w.ckbMitlesen);
-
-    s.Expert = m_w.ckbExpert->isChecked();
-    if (m_w.ckbLerngerecht->isChecked()) {
-        s.Ratio = m_savedRhythm[0];
-        s.DashLength = m_savedRhythm[1];
-        s.CharSpace = m_savedRhythm[2];
-        s.WordSpace = m_savedRhythm[3];
-    } else {
-        s.Ratio = m_w.spnRatio->value();
-        s.DashLength = m_w.spnStrLg->value();
-        s.CharSpace = m_w.spnZA->value();
-        s.WordSpace = m_w.spnWA->value();
-    }
-    s.Farnsworth = m_w.ckbLerngerecht->isChecked();
-    s.FarnswSpeed = m_w.spnFarnswBpm->value();
 }
 
 void MainPage::fillInputs(PracticeInputs& inputs) const
@@ -159,12 +127,6 @@ void MainPage::fillInputs(PracticeInputs& inputs) const
     inputs.groups.groupMin = m_w.spnGrpMin->value();
     inputs.groups.groupMax = m_w.spnGrpMax->value();
     inputs.groups.share = m_w.spnAnteil->value();
-    inputs.rhythm.ratio = m_w.spnRatio->value();
-    inputs.rhythm.dashLength = m_w.spnStrLg->value();
-    inputs.rhythm.charSpace = m_w.spnZA->value();
-    inputs.rhythm.wordSpace = m_w.spnWA->value();
-    inputs.rhythm.farnsworth = m_w.ckbLerngerecht->isChecked();
-    inputs.rhythm.farnsworthSpeed = m_w.spnFarnswBpm->value();
     inputs.startWord = startWord();
 }
 
@@ -407,10 +369,6 @@ void MainPage::showSpeedUnit(bool wpm, int targetSpeed)
     ShowTargetSpeed(targetSpeed);
     const int actual = m_w.lblBpmIst->text().toInt();
     m_w.lblBpmIst->setText(QString::number(wpm ? lpmToWpm(actual) : wpmToLpm(actual)));
-    if (wpm)
-        m_w.spnFarnswWpm->setValue(lpmToWpm(m_w.spnFarnswBpm->value()));
-    m_w.spnFarnswWpm->setVisible(wpm);
-    m_w.spnFarnswBpm->setVisible(!wpm);
 }
 
 void MainPage::showDirectFileName(const QString& fullName)
@@ -434,28 +392,6 @@ void MainPage::ckbMitlesenClick()
 void MainPage::spnGruppenZahlDblClick()
 {
     m_w.spnGruppenZahl->setValue(StandardDuration);
-}
-
-// ---- rhythm ---------------------------------------------------------------------------------------------------------
-
-void MainPage::showSpacing(std::optional<int> charSpace, std::optional<int> wordSpace)
-{
-    m_flags.TimingBusy = true;
-    if (charSpace)
-        m_w.spnZA->setValue(*charSpace);
-    if (wordSpace)
-        m_w.spnWA->setValue(*wordSpace);
-    m_flags.TimingBusy = false;
-}
-
-void MainPage::alignFarnsworthBox()
-{
-    m_w.ckbLerngerecht->move(m_w.lblLerngerecht->x() - 16, m_w.ckbLerngerecht->y());
-}
-
-void MainPage::spnFarnswWpmChange()
-{
-    m_w.spnFarnswBpm->setValue(wpmToLpm(m_w.spnFarnswWpm->value()));
 }
 
 // ---- locking --------------------------------------------------------------------------------------------------------

@@ -4,11 +4,9 @@
 #include "core/session/PracticeModeChoice.h"
 #include "gui/mainwindow/WindowArea.h"
 
-#include <array>
 #include <optional>
 
 class QCheckBox;
-class QFrame;
 class QGroupBox;
 class QLabel;
 class QPushButton;
@@ -25,7 +23,8 @@ struct AccountingStep;
 struct PracticeInputs;
 struct WindowFlags;
 
-/// The main page's widgets: the skill level, the practice mode, the Info box and the rhythm.
+/// The main page's widgets: the skill level, the practice mode and the Info box (the rhythm group is an area of
+/// its own).
 struct MainPageWidgets
 {
     // Skill level
@@ -76,18 +75,6 @@ struct MainPageWidgets
     QLabel* lblBpmIstCpt;
     QLabel* lblBpmIst;
     QLabel* lblLernZeichen;
-    // Rhythm
-    QCheckBox* ckbExpert;
-    QFrame* pnlExpert;
-    QPushButton* btnResetRhythm;
-    SpinSliderEdit* spnRatio;
-    SpinSliderEdit* spnStrLg;
-    SpinSliderEdit* spnZA;
-    SpinSliderEdit* spnWA;
-    QCheckBox* ckbLerngerecht;
-    QLabel* lblLerngerecht;
-    SpinSliderEdit* spnFarnswBpm;
-    SpinSliderEdit* spnFarnswWpm;
 };
 
 /// The plain-text choices of the main page that the editor page repeats.
@@ -103,7 +90,7 @@ struct WordOrderChoice
 
 /// The main page: the skill level with the edited mark and the new-character buttons, the practice mode with
 /// the group lengths, the draw choice and share, the start word and filter of plain text and the direct
-/// file, the Info box with the echo and the counters, and the rhythm fields.
+/// file, and the Info box with the echo and the counters.
 class MainPage : public WindowArea
 {
     Q_OBJECT
@@ -113,7 +100,7 @@ public:
              QObject* parent = nullptr);
 
     void applySessionState(const SessionView& view) override;
-    /// The practice mode, the level, the group lengths, the echo and the rhythm.
+    /// The practice mode, the level, the group lengths and the echo.
     void loadSettings(const PracticeSettings& settings) override;
     void storeSettings(PracticeSettings& settings) const override;
 
@@ -153,19 +140,13 @@ public:
     void showGroupCount(int groups);
     /// `lettersPerMinute` as the integer dot unit realises it, in the unit in use. Nothing for 0.
     void ShowTargetSpeed(int lettersPerMinute);
-    /// The captions of the set and actual speed, the shown speeds and the Farnsworth field in the unit chosen.
+    /// The captions of the set and actual speed and the shown speeds in the unit chosen.
     void showSpeedUnit(bool wpm, int targetSpeed);
     /// The direct file's name as the page shows it.
     void showDirectFileName(const QString& fullName);
     /// Whether a mouse release over `receiver` ends a held preview (the Info box and the new-character
     /// buttons).
     bool isPreviewArea(const QObject* receiver) const;
-
-    // ---- rhythm ----
-    /// The Farnsworth label sizes itself to its text, so its box follows its left edge.
-    void alignFarnsworthBox();
-    /// The spacing the engine uses with Farnsworth spacing, written without turning Farnsworth off.
-    void showSpacing(std::optional<int> charSpace, std::optional<int> wordSpace);
 
 signals:
     /// A value that a run reads changed.
@@ -192,15 +173,11 @@ public slots:
     /// The echo mode from ckbMitlesen.
     void ckbMitlesenClick();
     void spnGruppenZahlDblClick();
-    void spnFarnswWpmChange();
 
 private:
     QRadioButton* drawRadio(DrawRadio radio) const;
 
     MainPageWidgets m_w;
-    /// `SavedRhythm`: ratio, dash length, letter space and word space as read, unclamped; written back while
-    /// Farnsworth spacing is on, since the spacing fields then show the engine's values.
-    std::array<int, 4> m_savedRhythm{50, 300, 300, 700};
     TrainerEngine& m_engine;
     WindowFlags& m_flags;
     const TextResources& m_texts;

@@ -19,6 +19,7 @@
 #include "gui/mainwindow/MainPage.h"
 #include "gui/mainwindow/MainWindowLayout.h"
 #include "gui/mainwindow/PreferencesPage.h"
+#include "gui/mainwindow/RhythmPanel.h"
 #include "gui/mainwindow/WindowTexts.h"
 #include "gui/shell/ThreadPriority.h"
 #include "gui/widgets/SpinSliderEdit.h"
@@ -134,12 +135,12 @@ void TfrmCW::createAreas()
                                                             ui.pnlDateiName, ui.gpbInfo,        ui.ckbMitlesen,
                                                             ui.pnlOutput,    ui.lblZeichenZahl, ui.lblGruppenZahl,
                                                             ui.lblZeit,      ui.lblBpmSollCpt,  ui.lblBpmSoll,
-                                                            ui.lblBpmIstCpt, ui.lblBpmIst,      ui.lblLernZeichen,
-                                                            ui.ckbExpert,    ui.pnlExpert,      ui.btnResetRhythm,
-                                                            ui.spnRatio,     ui.spnStrLg,       ui.spnZA,
-                                                            ui.spnWA,        ui.ckbLerngerecht, ui.lblLerngerecht,
-                                                            ui.spnFarnswBpm, ui.spnFarnswWpm},
+                                                            ui.lblBpmIstCpt, ui.lblBpmIst,      ui.lblLernZeichen},
                                             m_engine, m_flags, m_texts);
+    m_rhythmPanel = std::make_unique<RhythmPanel>(
+        RhythmPanelWidgets{ui.ckbExpert, ui.pnlExpert, ui.btnResetRhythm, ui.spnRatio, ui.spnStrLg, ui.spnZA, ui.spnWA,
+                           ui.ckbLerngerecht, ui.lblLerngerecht, ui.spnFarnswBpm, ui.spnFarnswWpm},
+        m_engine, m_flags);
     m_checkPage = std::make_unique<CheckPage>(
         CheckPageWidgets{ui.memKontrolle, ui.btnAktual, ui.btnKontrSpeich, ui.btnKontrDruck, ui.btnClearKontrolle});
     m_editorPage = std::make_unique<EditorPage>(EditorPageWidgets{
@@ -155,7 +156,7 @@ void TfrmCW::createAreas()
                                ui.rbtTon4, ui.ckbSaveOnExit, ui.ckbHint, ui.ckbFilterSort, ui.spnFrnStdBpM,
                                ui.spnFrnStdWpM},
         m_engine, m_flags);
-    m_areas = {m_column.get(),           m_mainPage.get(),  m_editorPage.get(),
+    m_areas = {m_column.get(),           m_mainPage.get(),  m_rhythmPanel.get(),    m_editorPage.get(),
                m_characterSetPage.get(), m_checkPage.get(), m_preferencesPage.get()};
     refreshInputs();
     BuildPools();
@@ -228,6 +229,7 @@ void TfrmCW::connectHandlers()
     connect(m_column.get(), &ControlColumn::aboutClicked, this, &TfrmCW::btnAboutClick);
     connect(m_column.get(), &ControlColumn::inputsChanged, this, &TfrmCW::refreshInputs);
     connect(m_mainPage.get(), &MainPage::inputsChanged, this, &TfrmCW::refreshInputs);
+    connect(m_rhythmPanel.get(), &RhythmPanel::inputsChanged, this, &TfrmCW::refreshInputs);
     connect(m_mainPage.get(), &MainPage::wordListWanted, this, &TfrmCW::BuildWordList);
     connect(m_mainPage.get(), &MainPage::openFileClicked, this, &TfrmCW::btnOpenClick);
     connect(m_characterSetPage.get(), &CharacterSetPage::poolsChanged, this, &TfrmCW::BuildPools);
@@ -242,7 +244,7 @@ void TfrmCW::connectHandlers()
     connect(&m_engine, &TrainerEngine::poolsNeeded, this, &TfrmCW::BuildPools);
     connect(&m_engine, &TrainerEngine::charAccounted, m_mainPage.get(), &MainPage::showAccounting);
     connect(&m_engine, &TrainerEngine::targetSpeedChanged, m_mainPage.get(), &MainPage::ShowTargetSpeed);
-    connect(&m_engine, &TrainerEngine::spacingComputed, m_mainPage.get(), &MainPage::showSpacing);
+    connect(&m_engine, &TrainerEngine::spacingComputed, m_rhythmPanel.get(), &RhythmPanel::showSpacing);
     connect(&m_engine, &TrainerEngine::runFinished, m_mainPage.get(), &MainPage::showGroupCount);
     connect(&m_engine, &TrainerEngine::quitting, this, [this] { m_ui->tabTabSet->setEnabled(true); });
     connect(&m_engine, &TrainerEngine::soundAvailabilityChanged, this, &TfrmCW::showSoundNotice);
@@ -253,6 +255,7 @@ void TfrmCW::refreshInputs()
     PracticeInputs inputs = m_engine.inputs();
     m_column->fillInputs(inputs);
     m_mainPage->fillInputs(inputs);
+    m_rhythmPanel->fillInputs(inputs);
     inputs.englishActive = m_texts.EnglishActive();
     inputs.speedInWpm = m_flags.SpeedInWpm;
     m_engine.setInputs(inputs);
@@ -362,7 +365,7 @@ void TfrmCW::ApplyLanguage()
 
     if (m_engine.sessionState() != SessionState::Idle)
         m_column->setStartCaption(m_texts.startButtonCaption(m_engine.sessionState()));
-    m_mainPage->alignFarnsworthBox();
+    m_rhythmPanel->alignFarnsworthBox();
     showSoundNotice();
 }
 
@@ -406,6 +409,7 @@ void TfrmCW::applySpeedUnit(bool wpm, int targetSpeed)
     m_flags.SpeedInWpm = wpm;
     refreshInputs();
     m_mainPage->showSpeedUnit(wpm, targetSpeed);
+    m_rhythmPanel->showSpeedUnit(wpm);
     m_column->showSpeedUnit(wpm);
     m_preferencesPage->showSpeedUnit(wpm);
 }
@@ -816,6 +820,7 @@ void TfrmCW::ReadSettings()
     m_column->loadSettings(s);
     m_characterSetPage->loadUmlautSetting(s);
     m_mainPage->loadSettings(s);
+    m_rhythmPanel->loadSettings(s);
     m_preferencesPage->loadFarnsworthStandard(s);
     m_characterSetPage->loadCategorySettings(s);
     m_texts.setLanguage(s.Language == static_cast<quint16>(Language::German) ? Language::German : Language::English);

@@ -27,6 +27,7 @@ class EditorPage;
 class MainPage;
 class PreferencesPage;
 class RandomSource;
+class RhythmPanel;
 class TrainerEngine;
 class WindowArea;
 enum class RunRefusal;
@@ -185,6 +186,7 @@ private:
     WindowFlags m_flags;
     std::unique_ptr<ControlColumn> m_column;
     std::unique_ptr<MainPage> m_mainPage;
+    std::unique_ptr<RhythmPanel> m_rhythmPanel;
     std::unique_ptr<CheckPage> m_checkPage;
     std::unique_ptr<EditorPage> m_editorPage;
     std::unique_ptr<CharacterSetPage> m_characterSetPage;
