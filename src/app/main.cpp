@@ -2,6 +2,7 @@
 // the event loop until the main window closes.
 #include "audio/RtAudioOutput.h"
 #include "core/session/TrainerEngine.h"
+#include "gui/lessons/TfrmLessonEdit.h"
 #include "gui/mainwindow/TfrmCW.h"
 #include "gui/shell/HelpPages.h"
 #include "gui/shell/SingleInstance.h"
@@ -21,13 +22,6 @@ namespace {
 
 // Also the main window's caption; the window titles of the other windows carry it on most desktops.
 const QString ApplicationTitle = QStringLiteral("Piltrane 2.0");
-
-// The lesson builder dialog is not written yet. Once it exists it is created here, as the third long-lived
-// window, and shown by mainWindow.showLessonBuilder.
-void createLessonBuilder(TfrmCW& mainWindow)
-{
-    Q_UNUSED(mainWindow);
-}
 
 } // namespace
 
@@ -67,7 +61,7 @@ int main(int argc, char* argv[])
     }
     TfrmDlg confirmation([&mainWindow] { return mainWindow.texts().EnglishActive(); }, &mainWindow);
     mainWindow.registerTextWindow(&confirmation);
-    createLessonBuilder(mainWindow);
+    const std::unique_ptr<TfrmLessonEdit> lessonBuilder = createLessonBuilder(mainWindow);
 
     mainWindow.confirmExit = [&confirmation] { return confirmation.askExit(); };
     mainWindow.showHelp = [&mainWindow] { showHelp(mainWindow.texts().EnglishActive()); };

@@ -4,8 +4,10 @@
 
 #include "core/text/Cp1252.h"
 #include "core/text/TextResources.h"
+#include "gui/mainwindow/TfrmCW.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QTableWidget>
@@ -533,6 +535,22 @@ bool TfrmLessonEdit::eventFilter(QObject* watched, QEvent* event)
         return false;
     }
     return QDialog::eventFilter(watched, event);
+}
+
+std::unique_ptr<TfrmLessonEdit> createLessonBuilder(TfrmCW& window)
+{
+    // A window of its own, not a child of the main window: its labels share names with the main window's.
+    auto builder = std::make_unique<TfrmLessonEdit>(window.texts(), QFileInfo(window.settingsPath()).absolutePath(),
+                                                    window.scandinavian());
+    builder->setWindowModality(Qt::ApplicationModal);
+    window.registerTextWindow(builder.get());
+    QObject::connect(builder.get(), &TfrmLessonEdit::lessonTableSaved, &window,
+                     [&window](const LessonTable& table) { window.setLessonTable(table); });
+    QObject::connect(builder.get(), &TfrmLessonEdit::scandinavianChanged, &window,
+                     [&window](bool on) { window.setScandinavian(on); });
+    TfrmLessonEdit* shown = builder.get();
+    window.showLessonBuilder = [shown] { shown->exec(); };
+    return builder;
 }
 
 } // namespace piltrane

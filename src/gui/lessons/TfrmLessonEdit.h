@@ -18,6 +18,7 @@ class TfrmLessonEdit;
 namespace piltrane {
 
 class TextResources;
+class TfrmCW;
 
 /// The lesson builder: the learner decides which characters each of the 18 lessons introduces. The 64 character
 /// labels (grey while no lesson uses the character, black once one does) stand beside the grid of lessons; a left
@@ -110,5 +111,9 @@ private:
     std::optional<RemovalMemory> m_removal;
     std::optional<CellMemory> m_cellMemory;
 };
+
+/// Creates the lesson builder of `window`, which must outlive it, and lets the window show it: its texts follow the
+/// window's language, a save replaces the window's lesson table and the check box sets its Scandinavian flag.
+std::unique_ptr<TfrmLessonEdit> createLessonBuilder(TfrmCW& window);
 
 } // namespace piltrane

@@ -77,6 +77,13 @@ public:
     /// Where the settings are read from and written to.
     QString settingsPath() const { return m_settingsPath; }
     /// Makes windows created from now on keep their settings file in `folder` instead of beside the program
+    /// The `LessonTable`: the working copy read from the settings file and written back at exit.
+    const LessonTable& lessonTable() const { return m_settings.Lessons; }
+    /// The lesson builder saved a new table; the skill level follows when the builder has closed.
+    void setLessonTable(const LessonTable& table) { m_settings.Lessons = table; }
+    /// The lesson builder's choice of Scandinavian forms, kept in the settings file.
+    bool scandinavian() const { return m_settings.Scandinavian; }
+    void setScandinavian(bool on) { m_settings.Scandinavian = on; }
     /// or in the configuration folder (tests, or a second set of settings); empty returns to the usual place.
     static void setSettingsFolder(const QString& folder);
     /// Whether bubble hints show (ckbHint).
