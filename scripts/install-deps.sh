@@ -24,7 +24,7 @@ installed() {
 packages=(
     build-essential cmake pkg-config
     qt6-base-dev qt6-base-dev-tools libgl-dev
-    librtaudio-dev
+    librtaudio-dev libsndfile1-dev
     fonts-dejavu-core fonts-liberation2
 )
 if [ "$with_tests" -eq 1 ]; then

@@ -1,6 +1,7 @@
 #include "audio/TextPlayback.h"
 
 #include "audio/RtAudioOutput.h"
+#include "audio/StreamingOutput.h"
 #include "core/keying/KeyingSequencer.h"
 #include "core/keying/KeyingTimer.h"
 #include "core/keying/MorseTable.h"
@@ -11,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace piltrane {
 
@@ -76,6 +78,42 @@ std::unique_ptr<WavOutput> renderText(const QByteArray& text, const KeyingParame
     timer.setEnabled(false);
     wav->finish(keyer.endTime());
     return wav;
+}
+
+RenderOutcome renderTextTo(const QByteArray& text, const KeyingParameters& parameters, FrameSink& sink,
+                           const BandConditionSettings& conditions, const RenderControl& control)
+{
+    VirtualClock clock;
+    KeyingTimer timer(clock);
+    timer.setManual(true);
+    std::optional<BandConditions> band;
+    if (conditions.active())
+        band.emplace(conditions, parameters.frameRate, parameters.toneHz);
+    StreamingOutput output(parameters.frameRate, sink, band ? &*band : nullptr);
+    const MorseTable table;
+    KeyingSequencer sequencer(table, timer, output);
+    configure(sequencer, timer, output, parameters);
+    TextKeyer keyer(sequencer, timer, output);
+    keyer.start(text, parameters.lettersPerMinute);
+    std::int64_t reported = 0;
+    while (!keyer.finished() && !output.failed() && timer.fireNext()) {
+        if (control.cancel && control.cancel->load(std::memory_order_relaxed)) {
+            timer.setEnabled(false);
+            return RenderOutcome::Cancelled;
+        }
+        if (control.progress && output.framesWritten() - reported >= parameters.frameRate) {
+            reported = output.framesWritten();
+            control.progress(reported);
+        }
+    }
+    timer.setEnabled(false);
+    if (!output.failed())
+        output.finish(keyer.endTime());
+    if (output.failed())
+        return RenderOutcome::SinkFailed;
+    if (control.progress)
+        control.progress(output.framesWritten());
+    return RenderOutcome::Complete;
 }
 
 bool playText(const QByteArray& text, const KeyingParameters& parameters, QString* error)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "audio/BandConditions.h"
 #include "audio/WavOutput.h"
 #include "core/keying/AudioOutput.h"
 #include "core/keying/ElementTiming.h"
@@ -7,7 +8,9 @@
 #include <QByteArray>
 #include <QString>
 
+#include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 namespace piltrane {
@@ -28,6 +31,29 @@ struct KeyingParameters
 /// lets the memory be taken at once.
 std::unique_ptr<WavOutput> renderText(const QByteArray& text, const KeyingParameters& parameters,
                                       std::int64_t expectedFrames = 0);
+
+class FrameSink;
+
+/// What a long rendering reports and how it is stopped, so that a window can run it off its thread.
+struct RenderControl
+{
+    /// Set from any thread to stop the rendering at the next key event.
+    const std::atomic<bool>* cancel = nullptr;
+    /// Called on the rendering thread with the frames handed on so far, about once per second of audio.
+    std::function<void(std::int64_t frames)> progress;
+};
+
+enum class RenderOutcome
+{
+    Complete,
+    SinkFailed, ///< the sink refused a block; it knows why
+    Cancelled,
+};
+
+/// The same samples as renderText, handed to `sink` block by block as they are rendered, in memory of a
+/// fixed size; with `conditions` active, the band's noise, fading and interference are added to them.
+RenderOutcome renderTextTo(const QByteArray& text, const KeyingParameters& parameters, FrameSink& sink,
+                           const BandConditionSettings& conditions = {}, const RenderControl& control = {});
 
 /// How many frames renderText would produce, worked out by keying into silence, without rendering.
 /// Stops as soon as the keying passes `limitFrames` and then returns a value above it.

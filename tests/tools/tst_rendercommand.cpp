@@ -397,29 +397,38 @@ void TestRenderCommand::refusesOverlongAudio_data()
 {
     QTest::addColumn<QStringList>("options");
     QTest::addColumn<QByteArray>("text");
-    QTest::newRow("200 bytes at 2 wpm with the longest word space")
-        << QStringList{QStringLiteral("--wpm"), QStringLiteral("2"), QStringLiteral("--word-space"),
-                       QStringLiteral("65535")}
-        << QByteArray("E E ").repeated(50);
+    QTest::addColumn<QString>("message");
+    const QStringList slowest{QStringLiteral("--wpm"), QStringLiteral("2"), QStringLiteral("--word-space"),
+                              QStringLiteral("65535")};
+    // About 26 hours: each word gap lasts six and a half minutes.
+    QTest::newRow("480 bytes at 2 wpm with the longest word space")
+        << slowest << QByteArray("E E ").repeated(120) << "longer than 24 hours";
     QByteArray binary(1 << 20, Qt::Uninitialized);
     for (qsizetype i = 0; i < binary.size(); ++i)
         binary[i] = char(i * 7919 % 251);
-    QTest::newRow("1 MB of binary") << QStringList{} << binary;
+    QTest::newRow("1 MB of binary") << QStringList{} << binary << "longer than 24 hours";
+    // About 11 hours: more than a WAV file holds at 96000 frames per second.
+    QTest::newRow("WAV over 4 GiB") << slowest + QStringList{QStringLiteral("--rate"), QStringLiteral("96000")}
+                                    << QByteArray("E E ").repeated(50)
+                                    << "a WAV file holds at most 4 GiB, 6.2 hours at 96000 Hz";
+    QTest::newRow("more than 16 MB of text") << QStringList{} << QByteArray(16 * 1024 * 1024 + 1, 'E')
+                                             << "holds more than 16 MB of text";
 }
 
 void TestRenderCommand::refusesOverlongAudio()
 {
     QTemporaryDir dir; // a fresh folder for every row
     QVERIFY(dir.isValid());
-    // Worked out before rendering: refused at once, naming the limit, without taking the memory.
+    // Worked out before rendering: refused at once, naming the limit, without writing anything.
     QFETCH(QStringList, options);
     QFETCH(QByteArray, text);
+    QFETCH(QString, message);
     const QString input = dir.filePath(QStringLiteral("input.txt"));
     writeFile(input, text);
     const QString target = dir.filePath(QStringLiteral("out.wav"));
     const Result r = run(options + QStringList{QStringLiteral("-i"), input, QStringLiteral("-o"), target});
     QCOMPARE(r.code, 1);
-    QVERIFY2(r.err.contains(QStringLiteral("longer than 120 minutes")), qPrintable(r.err));
+    QVERIFY2(r.err.contains(message), qPrintable(r.err));
     QVERIFY(!QFileInfo::exists(target));
 }
 

@@ -1,5 +1,6 @@
 #include "RenderCommand.h"
 
+#include "audio/SoundExport.h"
 #include "audio/TextPlayback.h"
 #include "core/keying/ElementTiming.h"
 #include "core/text/Cp1252.h"
@@ -7,17 +8,11 @@
 
 #include <QCommandLineParser>
 #include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
+#include <cmath>
 #include <optional>
 
-#include <fcntl.h>
-#include <sys/resource.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace piltrane {
@@ -69,151 +64,32 @@ Timbre timbreFrom(const QString& name)
     throw Failure(QStringLiteral("--timbre must be sin, tri, saw or rect, not '%1'").arg(name));
 }
 
+// Rendering streams, so the memory does not limit the length; these limits keep a mistaken input (a
+// binary file, a word space of minutes) from keeping the machine busy for days.
+constexpr int MaxRenderHours = 24;
+constexpr qint64 MaxInputBytes = 16 * 1024 * 1024;
+
 QByteArray readInput(const QString& path)
 {
-    QByteArray raw;
+    QFile in;
     if (path == QLatin1String("-")) {
-        QFile in;
         if (!in.open(stdin, QIODevice::ReadOnly))
             throw Failure(QStringLiteral("cannot read standard input"));
-        raw = in.readAll();
     } else {
-        QFile in(path);
+        in.setFileName(path);
         if (!in.open(QIODevice::ReadOnly))
             throw Failure(QStringLiteral("cannot read %1: %2").arg(path, in.errorString()));
-        raw = in.readAll();
-        if (in.error() != QFileDevice::NoError)
-            throw Failure(QStringLiteral("cannot read %1: %2").arg(path, in.errorString()));
     }
+    const QByteArray raw = in.read(MaxInputBytes + 1);
+    if (in.error() != QFileDevice::NoError)
+        throw Failure(QStringLiteral("cannot read %1: %2").arg(path, in.errorString()));
+    if (raw.size() > MaxInputBytes)
+        throw Failure(QStringLiteral("refused: %1 holds more than %2 MB of text, more than %3 hours of Morse at any "
+                                     "speed")
+                          .arg(path == QLatin1String("-") ? QStringLiteral("standard input") : path)
+                          .arg(MaxInputBytes / (1024 * 1024))
+                          .arg(MaxRenderHours));
     return decodeText(raw).bytes;
-}
-
-// Rendering is not streamed: the samples are held in memory before they are written. Two hours of
-// audio are about 300 MB, far below the 4 GiB a WAV header can count.
-constexpr int MaxRenderMinutes = 120;
-
-QString systemError(int error)
-{
-    return QString::fromLocal8Bit(std::strerror(error));
-}
-
-// Writes all of `size` bytes to `fd`; false with errno set otherwise.
-bool writeAll(int fd, const char* data, qsizetype size)
-{
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, std::size_t(size));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            if (n == 0)
-                errno = EIO;
-            return false;
-        }
-        data += n;
-        size -= n;
-    }
-    return true;
-}
-
-// A device or a FIFO (/dev/null, /dev/full, a pipe to a player) is written as it is, never replaced.
-void writeDirect(const WavOutput& wav, const QString& target)
-{
-    const int fd = ::open(QFile::encodeName(target).constData(), O_WRONLY | O_CLOEXEC);
-    if (fd < 0)
-        throw Failure(QStringLiteral("cannot write %1: %2").arg(target, systemError(errno)));
-    int error = 0;
-    if (!wav.writeWav([&](const char* data, qsizetype size) { return writeAll(fd, data, size); }))
-        error = errno;
-    if (::close(fd) != 0 && error == 0 && errno != EINTR)
-        error = errno;
-    if (error != 0)
-        throw Failure(QStringLiteral("cannot write %1: %2").arg(target, systemError(error)));
-}
-
-// A file with other hard links is rewritten in place, so that every name keeps showing the file
-// written. The space is taken before anything changes: a full disk or a size limit leaves the old
-// file as it was.
-void writeInPlace(const WavOutput& wav, const QString& target)
-{
-    const std::int64_t size = wav.wavSize();
-    rlimit limit{};
-    if (::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY && rlim_t(size) > limit.rlim_cur)
-        throw Failure(QStringLiteral("cannot write %1: %2").arg(target, systemError(EFBIG)));
-    const int fd = ::open(QFile::encodeName(target).constData(), O_WRONLY | O_CLOEXEC);
-    if (fd < 0)
-        throw Failure(QStringLiteral("cannot write %1: %2").arg(target, systemError(errno)));
-    // Reserving keeps the size, so a refusal changes nothing; a file system that cannot reserve is
-    // written without.
-    if (::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, off_t(size)) != 0 && errno != EOPNOTSUPP && errno != ENOSYS) {
-        const int error = errno;
-        ::close(fd);
-        throw Failure(QStringLiteral("cannot write %1: %2").arg(target, systemError(error)));
-    }
-    int error = 0;
-    if (!wav.writeWav([&](const char* data, qsizetype n) { return writeAll(fd, data, n); }))
-        error = errno;
-    else if (::ftruncate(fd, off_t(size)) != 0 || ::fsync(fd) != 0)
-        error = errno;
-    if (error != 0) {
-        // Never leave a truncated WAV that looks whole.
-        if (::ftruncate(fd, 0) != 0) {
-        }
-        ::close(fd);
-        throw Failure(QStringLiteral("cannot write %1: %2; it has other hard links and was written in place, so it "
-                                     "is now empty")
-                          .arg(target, systemError(error)));
-    }
-    if (::close(fd) != 0 && errno != EINTR)
-        throw Failure(QStringLiteral("cannot write %1: %2").arg(target, systemError(errno)));
-}
-
-// A regular file (or a new one) is written beside the target and renamed over it only when complete,
-// so a failure leaves no output and the old file unchanged.
-void writeReplacing(const WavOutput& wav, const QString& path, const QString& target)
-{
-    QSaveFile file(path);
-    // Unbuffered, so errno still tells why a write failed (a full disk, a size limit).
-    errno = 0;
-    bool written = file.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
-    int error = errno;
-    if (written) {
-        written = wav.writeWav([&](const char* data, qsizetype size) {
-            errno = 0;
-            if (file.write(data, size) == size)
-                return true;
-            error = errno;
-            return false;
-        });
-    }
-    if (written) {
-        errno = 0;
-        written = file.commit();
-        error = errno;
-    }
-    if (!written) {
-        const QString reason = error != 0 ? systemError(error) : file.errorString();
-        file.cancelWriting();
-        throw Failure(QStringLiteral("cannot write %1: %2").arg(target, reason));
-    }
-}
-
-void writeWavFile(const WavOutput& wav, const QString& target)
-{
-    struct stat info
-    {};
-    if (::stat(QFile::encodeName(target).constData(), &info) != 0) {
-        writeReplacing(wav, target, target);
-        return;
-    }
-    if (S_ISDIR(info.st_mode))
-        throw Failure(QStringLiteral("cannot write %1: %2").arg(target, systemError(EISDIR)));
-    if (!S_ISREG(info.st_mode))
-        writeDirect(wav, target);
-    else if (info.st_nlink > 1)
-        writeInPlace(wav, target);
-    else
-        // Through a symbolic link, the file it points to is replaced, and the link stays.
-        writeReplacing(wav, QFileInfo(target).canonicalFilePath(), target);
 }
 
 void print(std::FILE* stream, const QString& text)
@@ -224,13 +100,87 @@ void print(std::FILE* stream, const QString& text)
 
 } // namespace
 
+namespace {
+
+// A decimal number in min..max, in the C locale's notation.
+double numberIn(const QString& text, const QString& name, double min, double max)
+{
+    bool ok = false;
+    const double value = text.trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(value))
+        throw Failure(QStringLiteral("%1 wants a number, not '%2'").arg(name, text));
+    if (value < min || value > max)
+        throw Failure(QStringLiteral("%1 must be between %2 and %3").arg(name).arg(min).arg(max));
+    return value;
+}
+
+// VALUE[:VALUE...] with at most `most` parts, of which the first `least` are required.
+QStringList parts(const QString& text, const QString& name, int least, int most, const QString& form)
+{
+    const QStringList list = text.split(QLatin1Char(':'));
+    if (list.size() < least || list.size() > most || list.contains(QString()))
+        throw Failure(QStringLiteral("%1 takes %2, not '%3'").arg(name, form, text));
+    return list;
+}
+
+BandConditionSettings bandFrom(const QCommandLineParser& parser, const QCommandLineOption& snr,
+                               const QCommandLineOption& bandwidth, const QCommandLineOption& fading,
+                               const QCommandLineOption& qrm, const QCommandLineOption& seed)
+{
+    BandConditionSettings band;
+    if (parser.isSet(snr))
+        band.snrDb = numberIn(parser.value(snr), QStringLiteral("--snr"), -10, 40);
+    if (parser.isSet(bandwidth)) {
+        if (!band.snrDb)
+            throw Failure(QStringLiteral("--bandwidth is the bandwidth of the noise; give --snr too"));
+        band.bandwidthHz = numberIn(parser.value(bandwidth), QStringLiteral("--bandwidth"), 100, 3000);
+    }
+    if (parser.isSet(fading)) {
+        const QString name = QStringLiteral("--fading");
+        const QStringList p = parts(parser.value(fading), name, 1, 2, QStringLiteral("DEPTH[:PERIOD]"));
+        band.fadingDepthDb = numberIn(p[0], name + QStringLiteral(" depth"), 1, 30);
+        if (p.size() > 1)
+            band.fadingPeriodS = numberIn(p[1], name + QStringLiteral(" period"), 2, 120);
+    }
+    if (parser.isSet(qrm)) {
+        const QString name = QStringLiteral("--qrm");
+        const QStringList p = parts(parser.value(qrm), name, 1, 3, QStringLiteral("OFFSET[:WPM[:LEVEL]]"));
+        band.qrm = true;
+        band.qrmOffsetHz = int(numberIn(p[0], name + QStringLiteral(" offset"), -1000, 1000));
+        if (p.size() > 1)
+            band.qrmWpm = int(numberIn(p[1], name + QStringLiteral(" speed"), 5, 60));
+        if (p.size() > 2)
+            band.qrmLevelDb = numberIn(p[2], name + QStringLiteral(" level"), -30, 10);
+    }
+    if (parser.isSet(seed)) {
+        bool ok = false;
+        band.seed = parser.value(seed).toULongLong(&ok);
+        if (!ok)
+            throw Failure(QStringLiteral("--seed wants a whole number, not '%1'").arg(parser.value(seed)));
+    }
+    return band;
+}
+
+QString hoursText(double hours)
+{
+    return QString::number(hours, 'f', hours < 10 ? 1 : 0);
+}
+
+} // namespace
+
 int runRenderCommand(const QStringList& arguments, std::FILE* out, std::FILE* err)
 {
     QCommandLineParser parser;
-    parser.setApplicationDescription(
-        QStringLiteral("Keys text in Morse code as a Piltrane practice run does: the start signal, the text and the\n"
-                       "end-of-message sign AR. Writes a 16-bit mono WAV file at 20500 frames per second, or plays\n"
-                       "the text live through the sound card with --play."));
+    parser.setApplicationDescription(QStringLiteral(
+        "Keys text in Morse code as a Piltrane practice run does: the start signal, the text and the\n"
+        "end-of-message sign AR. Writes a mono sound file (WAV, FLAC, Ogg Vorbis, Opus or MP3, by the\n"
+        "output's extension or --format; WAV by default), or plays the text live through the sound card\n"
+        "with --play. Band conditions (--snr, --fading, --qrm) are off unless asked for.\n"
+        "\n"
+        "Signal-to-noise ratio: the power of a steady sine at the tone's peak level over the power of the\n"
+        "noise, all of which lies in the receiver's pass band: --bandwidth Hz wide between its -3 dB\n"
+        "points, centred on the tone. Where the noise is louder than the tone, the whole mix is turned\n"
+        "down so that it does not clip."));
     const QCommandLineOption helpOption = parser.addHelpOption();
     const QCommandLineOption versionOption = parser.addVersionOption();
     parser.addPositionalArgument(QStringLiteral("TEXT"), QStringLiteral("The text to key (or use --input)."),
@@ -238,22 +188,68 @@ int runRenderCommand(const QStringList& arguments, std::FILE* out, std::FILE* er
     const QCommandLineOption input({QStringLiteral("i"), QStringLiteral("input")},
                                    QStringLiteral("Read the text from FILE ('-' for standard input)."),
                                    QStringLiteral("FILE"));
-    const QCommandLineOption output({QStringLiteral("o"), QStringLiteral("output")},
-                                    QStringLiteral("Write the WAV to FILE ('-' for standard output, the default)."),
-                                    QStringLiteral("FILE"));
+    const QCommandLineOption output(
+        {QStringLiteral("o"), QStringLiteral("output")},
+        QStringLiteral("Write the sound to FILE ('-' for standard output, the default). A file is written under a "
+                       "temporary name and renamed when complete."),
+        QStringLiteral("FILE"));
     const QCommandLineOption play(QStringLiteral("play"), QStringLiteral("Play live through the sound card."));
+    const QCommandLineOption format(
+        QStringLiteral("format"),
+        QStringLiteral("File format: wav, flac, ogg (Vorbis), opus or mp3 (default: by the output's extension, "
+                       "else wav). MP3 needs a file, not standard output or a pipe."),
+        QStringLiteral("NAME"));
+    const IntOption rate{{QStringLiteral("rate"),
+                          QStringLiteral("Frames per second (8000-96000; default 20500, 22050 for mp3, 48000 for "
+                                         "opus). Opus and MP3 take the nearest rate they support."),
+                          QStringLiteral("HZ")},
+                         8000,
+                         96000};
+    const QCommandLineOption quality(
+        QStringLiteral("quality"),
+        QStringLiteral("Quality of ogg, opus and mp3 from 0 (smallest) to 1 (best); variable bit rate for mp3."),
+        QStringLiteral("Q"));
+    const QCommandLineOption bitrate(
+        QStringLiteral("bitrate"),
+        QStringLiteral("Constant bit rate of opus (6-256) or mp3 (8-160 below 32000 Hz, 32-320 above) in kbit/s."),
+        QStringLiteral("KBPS"));
+    const QCommandLineOption title(QStringLiteral("title"), QStringLiteral("Title tag of the file."),
+                                   QStringLiteral("TEXT"));
+    const QCommandLineOption artist(QStringLiteral("artist"), QStringLiteral("Artist tag of the file."),
+                                    QStringLiteral("TEXT"));
+    const QCommandLineOption snr(QStringLiteral("snr"),
+                                 QStringLiteral("Add noise at this signal-to-noise ratio in dB (-10 to 40)."),
+                                 QStringLiteral("DB"));
+    const QCommandLineOption bandwidth(
+        QStringLiteral("bandwidth"),
+        QStringLiteral("Receiver bandwidth around the tone that holds the noise, in Hz (100-3000; default 500)."),
+        QStringLiteral("HZ"));
+    const QCommandLineOption fading(
+        QStringLiteral("fading"),
+        QStringLiteral("Slow fading: the signal sinks by DEPTH dB (1-30) and comes back once every PERIOD seconds "
+                       "(2-120; default 10), e.g. 12:8."),
+        QStringLiteral("DEPTH[:PERIOD]"));
+    const QCommandLineOption qrm(
+        QStringLiteral("qrm"),
+        QStringLiteral("Another station keying random five-letter groups OFFSET Hz from the tone (-1000 to 1000), "
+                       "at WPM words per minute (5-60; default 25) and LEVEL dB relative to the signal (-30 to 10; "
+                       "default -6), e.g. 300:18:-3."),
+        QStringLiteral("OFFSET[:WPM[:LEVEL]]"));
+    const QCommandLineOption seed(
+        QStringLiteral("seed"),
+        QStringLiteral("Seed of the noise and the interfering text; the same seed gives the same sound (default 1)."),
+        QStringLiteral("N"));
     const IntOption wpm{
         {QStringLiteral("wpm"), QStringLiteral("Speed in words per minute (2-120)."), QStringLiteral("N")}, 2, 120};
     const IntOption lpm{{QStringLiteral("lpm"), QStringLiteral("Speed in letters per minute (10-600; default 25)."),
                          QStringLiteral("N")},
                         10,
                         600};
-    const IntOption farnsworth{
-        {QStringLiteral("farnsworth"),
-         QStringLiteral("Farnsworth character speed, in the unit of the speed (off when absent)."),
-         QStringLiteral("N")},
-        1,
-        600};
+    const QCommandLineOption farnsworthOption(
+        QStringLiteral("farnsworth"),
+        QStringLiteral("Farnsworth character speed, in the unit of the speed (6-120 wpm, 30-600 lpm; off when "
+                       "absent)."),
+        QStringLiteral("N"));
     const IntOption ratio{{QStringLiteral("ratio"),
                            QStringLiteral("Dot share of dot plus gap in % (10-90; default 50)."), QStringLiteral("N")},
                           10,
@@ -280,11 +276,35 @@ int runRenderCommand(const QStringList& arguments, std::FILE* out, std::FILE* er
                                     QStringLiteral("Waveform: sin, tri, saw or rect (default saw)."),
                                     QStringLiteral("NAME"), QStringLiteral("saw"));
     const IntOption ramp{{QStringLiteral("ramp"),
-                          QStringLiteral("Edge ramp in ms, 0 for hard edges (0-50; default 5)."), QStringLiteral("MS")},
+                          QStringLiteral("Edge ramp in ms, 0 for hard edges (0-50; default 5; at most half a dot "
+                                         "or element gap, else shortened)."),
+                          QStringLiteral("MS")},
                          0,
                          50};
-    parser.addOptions({input, output, play, wpm.option, lpm.option, farnsworth.option, ratio.option, dash.option,
-                       charSpace.option, wordSpace.option, tone.option, timbre, ramp.option});
+    parser.addOptions({input,
+                       output,
+                       play,
+                       format,
+                       rate.option,
+                       quality,
+                       bitrate,
+                       title,
+                       artist,
+                       snr,
+                       bandwidth,
+                       fading,
+                       qrm,
+                       seed,
+                       wpm.option,
+                       lpm.option,
+                       farnsworthOption,
+                       ratio.option,
+                       dash.option,
+                       charSpace.option,
+                       wordSpace.option,
+                       tone.option,
+                       timbre,
+                       ramp.option});
 
     const QString program = QStringLiteral("piltrane-render");
     if (!parser.parse(arguments)) {
@@ -299,6 +319,7 @@ int runRenderCommand(const QStringList& arguments, std::FILE* out, std::FILE* er
         print(out, QStringLiteral("%1 %2\n").arg(program, QStringLiteral(PILTRANE_VERSION)));
         return 0;
     }
+    auto note = [&](const QString& text) { print(err, QStringLiteral("%1: %2\n").arg(program, text)); };
 
     try {
         KeyingParameters parameters;
@@ -309,6 +330,8 @@ int runRenderCommand(const QStringList& arguments, std::FILE* out, std::FILE* er
             parameters.lettersPerMinute = wpmToLpm(*intValue(parser, wpm));
         else if (auto v = intValue(parser, lpm))
             parameters.lettersPerMinute = *v;
+        // The trainer's Farnsworth field takes 30 to 600 letters per minute.
+        const IntOption farnsworth{farnsworthOption, inWpm ? 6 : 30, inWpm ? 120 : 600};
         if (auto v = intValue(parser, farnsworth)) {
             parameters.rhythm.farnsworth = true;
             parameters.rhythm.farnsworthSpeed = inWpm ? wpmToLpm(*v) : *v;
@@ -328,6 +351,19 @@ int runRenderCommand(const QStringList& arguments, std::FILE* out, std::FILE* er
         parameters.timbre = timbreFrom(parser.value(timbre));
         if (auto v = intValue(parser, ramp))
             parameters.rampMs = *v;
+        // Ramps wider than half the shortest element would melt dots into each other.
+        const ElementTimes times = elementTimesFor(parameters);
+        const bool dotIsShorter = times.dot <= times.elementGap;
+        const double rampLimit = std::max(0, std::min(times.dot, times.elementGap)) / 2.0;
+        if (parameters.rampMs > rampLimit) {
+            note(QStringLiteral("the edge ramp of %1 ms is longer than half %2 (%3 ms) at this speed; shortened to %3 "
+                                "ms")
+                     .arg(parameters.rampMs)
+                     .arg(dotIsShorter ? QStringLiteral("a dot") : QStringLiteral("an element gap"))
+                     .arg(rampLimit));
+            parameters.rampMs = rampLimit;
+        }
+        const BandConditionSettings band = bandFrom(parser, snr, bandwidth, fading, qrm, seed);
 
         const QStringList words = parser.positionalArguments();
         if (parser.isSet(input) && !words.isEmpty())
@@ -345,6 +381,12 @@ int runRenderCommand(const QStringList& arguments, std::FILE* out, std::FILE* er
         if (parser.isSet(play)) {
             if (parser.isSet(output))
                 throw Failure(QStringLiteral("--play and --output exclude each other"));
+            for (const QCommandLineOption* fileOnly :
+                 {&format, &rate.option, &quality, &bitrate, &title, &artist, &snr, &bandwidth, &fading, &qrm, &seed}) {
+                if (parser.isSet(*fileOnly))
+                    throw Failure(
+                        QStringLiteral("--%1 applies to files, not to --play").arg(fileOnly->names().constLast()));
+            }
             QString reason;
             if (!playText(text, parameters, &reason))
                 throw Failure(QStringLiteral("cannot open the sound output: %1").arg(reason));
@@ -352,28 +394,83 @@ int runRenderCommand(const QStringList& arguments, std::FILE* out, std::FILE* er
         }
 
         const QString target = parser.isSet(output) ? parser.value(output) : QStringLiteral("-");
-        if (target == QLatin1String("-") && isatty(fileno(out)))
-            throw Failure(QStringLiteral("will not write WAV data to a terminal; name a file with --output"));
-        // Worked out before rendering, so an absurd text is refused before it takes the memory.
-        const std::int64_t limitFrames =
-            std::min<std::int64_t>(WavOutput::MaxWavFrames, std::int64_t(MaxRenderMinutes) * 60 * parameters.frameRate);
-        const std::int64_t frames = renderedFrames(text, parameters, limitFrames);
-        if (frames > limitFrames)
-            throw Failure(
-                QStringLiteral("refused: the keyed text would last longer than %1 minutes, the most this tool "
-                               "renders (a WAV of %2 MB); shorten the text or key it faster")
-                    .arg(MaxRenderMinutes)
-                    .arg((44 + 2 * limitFrames) / 1000000));
-        const auto wav = renderText(text, parameters, frames);
-        if (target == QLatin1String("-")) {
-            const bool written = wav->writeWav([out](const char* data, qsizetype size) {
-                return std::fwrite(data, 1, std::size_t(size), out) == std::size_t(size);
-            });
-            if (!written || std::fflush(out) != 0)
-                throw Failure(QStringLiteral("cannot write to standard output: %1").arg(systemError(errno)));
-        } else {
-            writeWavFile(*wav, target);
+        const bool toStdout = target == QLatin1String("-");
+        ExportJob job;
+        job.band = band;
+        SoundFileSettings& file = job.file;
+        if (parser.isSet(format)) {
+            const std::optional<SoundFormat> named = soundFormatNamed(parser.value(format));
+            if (!named)
+                throw Failure(
+                    QStringLiteral("--format must be wav, flac, ogg, opus or mp3, not '%1'").arg(parser.value(format)));
+            file.format = *named;
+        } else if (!toStdout) {
+            file.format = soundFormatForPath(target).value_or(SoundFormat::Wav);
         }
+        const QString formatName = soundFormatName(file.format).toUpper();
+        file.frameRate = defaultFrameRate(file.format);
+        if (auto v = intValue(parser, rate)) {
+            file.frameRate = supportedFrameRate(file.format, *v);
+            if (file.frameRate != *v)
+                note(QStringLiteral("%1 cannot be written at %2 Hz; writing at %3 Hz")
+                         .arg(formatName)
+                         .arg(*v)
+                         .arg(file.frameRate));
+        }
+        parameters.frameRate = file.frameRate;
+        if (2 * parameters.toneHz >= file.frameRate)
+            throw Failure(QStringLiteral("a tone of %1 Hz needs a rate above %2 Hz")
+                              .arg(parameters.toneHz)
+                              .arg(2 * parameters.toneHz));
+        if (parser.isSet(quality) && parser.isSet(bitrate))
+            throw Failure(QStringLiteral("give --quality or --bitrate, not both"));
+        if (parser.isSet(quality)) {
+            if (!isLossy(file.format))
+                throw Failure(QStringLiteral("%1 is lossless; --quality applies to ogg, opus and mp3").arg(formatName));
+            file.quality = numberIn(parser.value(quality), QStringLiteral("--quality"), 0, 1);
+        }
+        if (parser.isSet(bitrate)) {
+            const std::optional<BitrateRange> range = bitrateRange(file.format, file.frameRate);
+            if (!range)
+                throw Failure(
+                    QStringLiteral("%1 has no bit rate to choose; --bitrate applies to opus and mp3").arg(formatName));
+            file.bitrateKbps =
+                int(numberIn(parser.value(bitrate), QStringLiteral("--bitrate"), range->minKbps, range->maxKbps));
+        }
+        file.title = parser.value(title);
+        file.artist = parser.value(artist);
+        if (toStdout && !streamsWithoutSeeking(file.format))
+            throw Failure(
+                QStringLiteral("%1 cannot be written to standard output; name a file with --output").arg(formatName));
+        if (toStdout && isatty(fileno(out)))
+            throw Failure(QStringLiteral("will not write sound data to a terminal; name a file with --output"));
+
+        // Worked out before rendering, by keying into silence: absurd texts are refused before any
+        // output, and the WAV header states the exact length even on a pipe.
+        const std::int64_t hourLimit = std::int64_t(MaxRenderHours) * 3600 * parameters.frameRate;
+        const std::int64_t limitFrames = std::min(hourLimit, maxFramesOf(file.format));
+        const std::int64_t frames = renderedFrames(text, parameters, limitFrames);
+        if (frames > hourLimit)
+            throw Failure(QStringLiteral("refused: the keyed text would last longer than %1 hours, the most this "
+                                         "tool renders; shorten the text or key it faster")
+                              .arg(MaxRenderHours));
+        if (frames > limitFrames)
+            throw Failure(QStringLiteral("refused: a WAV file holds at most 4 GiB, %1 hours at %2 Hz; choose flac, "
+                                         "ogg, opus or mp3, or a lower --rate")
+                              .arg(hoursText(double(limitFrames) / parameters.frameRate / 3600))
+                              .arg(parameters.frameRate));
+
+        job.text = text;
+        job.keying = parameters;
+        ExportResult result;
+        if (toStdout) {
+            std::fflush(out);
+            result = exportToStream(job, fileno(out), QStringLiteral("standard output"), frames);
+        } else {
+            result = exportToFile(job, target, frames);
+        }
+        if (result.outcome != RenderOutcome::Complete)
+            throw Failure(result.error);
         return 0;
     } catch (const Failure& failure) {
         print(err, QStringLiteral("%1: %2\n").arg(program, failure.message()));

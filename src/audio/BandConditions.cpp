@@ -1,0 +1,185 @@
+#include "audio/BandConditions.h"
+
+#include "audio/ToneGenerator.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace piltrane {
+
+namespace {
+
+constexpr double TwoPi = 2 * std::numbers::pi;
+// Power of a steady sine at the tone's peak level: the signal of the signal-to-noise ratio.
+constexpr double SignalPower = double(ToneGenerator::Amplitude) * ToneGenerator::Amplitude / 2;
+constexpr double QrmRampMs = 5;
+
+void setStep(double hz, int frameRate, double& stepCos, double& stepSin)
+{
+    stepCos = std::cos(TwoPi * hz / frameRate);
+    stepSin = std::sin(TwoPi * hz / frameRate);
+}
+
+inline void rotate(double& c, double& s, double stepCos, double stepSin)
+{
+    const double nc = c * stepCos - s * stepSin;
+    s = s * stepCos + c * stepSin;
+    c = nc;
+}
+
+inline void renormalise(double& c, double& s)
+{
+    const double scale = 1 / std::sqrt(c * c + s * s);
+    c *= scale;
+    s *= scale;
+}
+
+} // namespace
+
+BandConditions::BandConditions(const BandConditionSettings& settings, int frameRate, int toneHz)
+    : m_settings(settings), m_frameRate(frameRate), m_active(settings.active()),
+      m_state(settings.seed ^ 0x9E3779B97F4A7C15ull)
+{
+    if (settings.snrDb) {
+        m_noise = true;
+        // Second-order sections of a fourth-order Butterworth low pass at half the bandwidth.
+        const double cutoff = std::min(settings.bandwidthHz / 2, 0.45 * frameRate);
+        const double w0 = TwoPi * cutoff / frameRate;
+        const double qs[2] = {0.54119610014619698, 1.3065629648763766};
+        for (int i = 0; i < 2; ++i) {
+            const double alpha = std::sin(w0) / (2 * qs[i]);
+            const double a0 = 1 + alpha;
+            Biquad b;
+            b.b0 = (1 - std::cos(w0)) / 2 / a0;
+            b.b1 = (1 - std::cos(w0)) / a0;
+            b.b2 = b.b0;
+            b.a1 = -2 * std::cos(w0) / a0;
+            b.a2 = (1 - alpha) / a0;
+            m_lowI[std::size_t(i)] = b;
+            m_lowQ[std::size_t(i)] = b;
+        }
+        // The filter's power gain for white noise: the energy of its impulse response.
+        std::array<Biquad, 2> probe = m_lowI;
+        double energy = 0;
+        for (int n = 0; n < (1 << 18); ++n) {
+            const double y = probe[1].run(probe[0].run(n == 0 ? 1.0 : 0.0));
+            energy += y * y;
+        }
+        const double noisePower = SignalPower / std::pow(10.0, *settings.snrDb / 10);
+        m_noiseInputSigma = std::sqrt(noisePower / energy);
+        // Quiet enough that loud noise rarely clips: never more noise than a tone at full level.
+        m_gain = std::min(1.0, std::sqrt(SignalPower / noisePower));
+        setStep(toneHz, frameRate, m_carrierStepCos, m_carrierStepSin);
+    }
+    if (settings.fadingDepthDb > 0)
+        m_fadingPeriodFrames = std::max(1.0, settings.fadingPeriodS * frameRate);
+    if (settings.qrm) {
+        const MorseTable table;
+        const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+        for (std::size_t i = 0; i < m_qrmPatterns.size(); ++i) {
+            m_qrmPatterns[i] = table[std::uint8_t(letters[i])];
+            if (m_qrmPatterns[i].empty())
+                m_qrmPatterns[i] = MorsePattern("."); // a table changed by the learner
+        }
+        const auto rampFrames = std::size_t(std::max(1.0, QrmRampMs * frameRate / 1000));
+        m_qrmRamp.resize(rampFrames + 1);
+        for (std::size_t i = 0; i <= rampFrames; ++i)
+            m_qrmRamp[i] = 0.5 - 0.5 * std::cos(std::numbers::pi * double(i) / double(rampFrames));
+        m_qrmAmplitude = ToneGenerator::Amplitude * std::pow(10.0, settings.qrmLevelDb / 20);
+        setStep(std::max(1, toneHz + settings.qrmOffsetHz), frameRate, m_qrmStepCos, m_qrmStepSin);
+        m_qrmDotFrames = std::max<std::int64_t>(1, std::llround(1.2 / std::max(1, settings.qrmWpm) * frameRate));
+        // The other station is already on the air, somewhere in its text.
+        m_qrmRemaining = std::int64_t(uniform() * 2 * frameRate);
+    }
+}
+
+std::uint64_t BandConditions::nextRandom()
+{
+    // xorshift64*: fast, and good enough for noise nobody analyses beyond its spectrum.
+    m_state ^= m_state >> 12;
+    m_state ^= m_state << 25;
+    m_state ^= m_state >> 27;
+    return m_state * 0x2545F4914F6CDD1Dull;
+}
+
+double BandConditions::uniform()
+{
+    // In (0, 1]: never 0, so its logarithm is finite.
+    return double((nextRandom() >> 11) + 1) * (1.0 / 9007199254740992.0);
+}
+
+double BandConditions::noiseSample()
+{
+    // One Box-Muller pair gives the in-phase and the quadrature input.
+    const double radius = m_noiseInputSigma * std::sqrt(-2 * std::log(uniform()));
+    const double angle = TwoPi * uniform();
+    const double i = m_lowI[1].run(m_lowI[0].run(radius * std::cos(angle)));
+    const double q = m_lowQ[1].run(m_lowQ[0].run(radius * std::sin(angle)));
+    const double value = i * m_carrierCos - q * m_carrierSin;
+    rotate(m_carrierCos, m_carrierSin, m_carrierStepCos, m_carrierStepSin);
+    return value;
+}
+
+void BandConditions::nextQrmSegment()
+{
+    if (m_qrmKeyDown) {
+        m_qrmKeyDown = false;
+        int gapDots = 1;
+        if (m_qrmSymbol >= m_qrmPatterns[std::size_t(m_qrmChar)].length()) {
+            m_qrmChar = -1;
+            gapDots = ++m_qrmLetter % 5 == 0 ? 7 : 3;
+        }
+        m_qrmRemaining = gapDots * m_qrmDotFrames;
+        return;
+    }
+    if (m_qrmChar < 0) {
+        m_qrmChar = int(nextRandom() % m_qrmPatterns.size());
+        m_qrmSymbol = 0;
+    }
+    const char symbol = m_qrmPatterns[std::size_t(m_qrmChar)].at(++m_qrmSymbol);
+    m_qrmKeyDown = true;
+    m_qrmRemaining = (symbol == '-' ? 3 : 1) * m_qrmDotFrames;
+}
+
+double BandConditions::qrmSample()
+{
+    while (m_qrmRemaining <= 0)
+        nextQrmSegment();
+    --m_qrmRemaining;
+    if (m_qrmKeyDown && m_qrmRampIndex + 1 < m_qrmRamp.size())
+        ++m_qrmRampIndex;
+    else if (!m_qrmKeyDown && m_qrmRampIndex > 0)
+        --m_qrmRampIndex;
+    const double value = m_qrmAmplitude * m_qrmRamp[m_qrmRampIndex] * m_qrmSin;
+    rotate(m_qrmCos, m_qrmSin, m_qrmStepCos, m_qrmStepSin);
+    return value;
+}
+
+void BandConditions::process(std::int16_t* samples, std::size_t count)
+{
+    if (!m_active)
+        return;
+    const double depthNepers = m_settings.fadingDepthDb * std::numbers::ln10 / 20;
+    for (std::size_t i = 0; i < count; ++i, ++m_frame) {
+        double value = samples[i];
+        if (m_fadingPeriodFrames > 0) {
+            const double phase = std::fmod(double(m_frame), m_fadingPeriodFrames) / m_fadingPeriodFrames;
+            value *= std::exp(-depthNepers * (0.5 - 0.5 * std::cos(TwoPi * phase)));
+        }
+        if (m_noise)
+            value += noiseSample();
+        if (m_settings.qrm)
+            value += qrmSample();
+        value = std::nearbyint(value * m_gain);
+        samples[i] = std::int16_t(std::clamp(value, -32768.0, 32767.0));
+        // Rotated phasors drift from the unit circle by rounding; pull them back now and then.
+        if (++m_renormalise == 1024) {
+            m_renormalise = 0;
+            renormalise(m_carrierCos, m_carrierSin);
+            renormalise(m_qrmCos, m_qrmSin);
+        }
+    }
+}
+
+} // namespace piltrane

@@ -1,0 +1,426 @@
+#include "audio/SoundFile.h"
+
+#include <QFileInfo>
+#include <QtEndian>
+
+#include <sndfile.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include <unistd.h>
+
+namespace piltrane {
+
+namespace {
+
+struct FormatInfo
+{
+    SoundFormat format;
+    const char* name;
+};
+
+constexpr std::array<FormatInfo, 5> Formats{{{SoundFormat::Wav, "wav"},
+                                             {SoundFormat::Flac, "flac"},
+                                             {SoundFormat::Ogg, "ogg"},
+                                             {SoundFormat::Opus, "opus"},
+                                             {SoundFormat::Mp3, "mp3"}}};
+
+// The rates the codecs take; the others take any rate.
+constexpr std::array<int, 5> OpusRates{8000, 12000, 16000, 24000, 48000};
+constexpr std::array<int, 9> MpegRates{8000, 11025, 12000, 16000, 22050, 24000, 32000, 44100, 48000};
+
+template <std::size_t N> int nearestOf(const std::array<int, N>& rates, int wanted)
+{
+    int best = rates[0];
+    for (int rate : rates) {
+        if (std::abs(rate - wanted) <= std::abs(best - wanted))
+            best = rate;
+    }
+    return best;
+}
+
+} // namespace
+
+std::optional<SoundFormat> soundFormatNamed(QStringView name)
+{
+    for (const FormatInfo& info : Formats) {
+        if (name.compare(QLatin1String(info.name), Qt::CaseInsensitive) == 0)
+            return info.format;
+    }
+    if (name.compare(QLatin1String("oga"), Qt::CaseInsensitive) == 0)
+        return SoundFormat::Ogg;
+    return std::nullopt;
+}
+
+QString soundFormatName(SoundFormat format)
+{
+    for (const FormatInfo& info : Formats) {
+        if (info.format == format)
+            return QLatin1String(info.name);
+    }
+    return {};
+}
+
+std::optional<SoundFormat> soundFormatForPath(const QString& path)
+{
+    const QString suffix = QFileInfo(path).suffix();
+    if (suffix.isEmpty())
+        return std::nullopt;
+    return soundFormatNamed(suffix);
+}
+
+int defaultFrameRate(SoundFormat format)
+{
+    // Opus works at 48000 inside; any other rate it takes is resampled on decoding.
+    if (format == SoundFormat::Opus)
+        return 48000;
+    return supportedFrameRate(format, 20500);
+}
+
+int supportedFrameRate(SoundFormat format, int wanted)
+{
+    switch (format) {
+    case SoundFormat::Opus:
+        return nearestOf(OpusRates, wanted);
+    case SoundFormat::Mp3:
+        return nearestOf(MpegRates, wanted);
+    case SoundFormat::Wav:
+    case SoundFormat::Flac:
+    case SoundFormat::Ogg:
+        break;
+    }
+    return wanted;
+}
+
+std::optional<BitrateRange> bitrateRange(SoundFormat format, int frameRate)
+{
+    switch (format) {
+    case SoundFormat::Mp3:
+        // MPEG-1 above 32 kHz, MPEG-2 from 16 kHz, MPEG-2.5 below: each has its own bit rates.
+        if (frameRate >= 32000)
+            return BitrateRange{32, 320};
+        if (frameRate >= 16000)
+            return BitrateRange{8, 160};
+        return BitrateRange{8, 64};
+    case SoundFormat::Opus:
+        return BitrateRange{6, 256};
+    case SoundFormat::Wav:
+    case SoundFormat::Flac:
+    case SoundFormat::Ogg:
+        break;
+    }
+    return std::nullopt;
+}
+
+bool isLossy(SoundFormat format)
+{
+    return format == SoundFormat::Ogg || format == SoundFormat::Opus || format == SoundFormat::Mp3;
+}
+
+bool streamsWithoutSeeking(SoundFormat format)
+{
+    return format != SoundFormat::Mp3;
+}
+
+std::int64_t maxFramesOf(SoundFormat format)
+{
+    if (format == SoundFormat::Wav)
+        return (0xFFFFFFFFll - 36) / 2;
+    return std::numeric_limits<std::int64_t>::max();
+}
+
+bool FdSink::write(const char* data, std::int64_t size)
+{
+    while (size > 0) {
+        const ssize_t n = ::write(m_fd, data, std::size_t(size));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            m_errno = n == 0 ? EIO : errno;
+            m_error = QString::fromLocal8Bit(std::strerror(m_errno));
+            return false;
+        }
+        data += n;
+        size -= n;
+        m_position += n;
+        m_length = std::max(m_length, m_position);
+    }
+    return true;
+}
+
+std::int64_t FdSink::seek(std::int64_t offset, int whence)
+{
+    if (!m_seekable)
+        return -1;
+    const off_t at = ::lseek(m_fd, off_t(offset), whence);
+    if (at < 0) {
+        m_errno = errno;
+        m_error = QString::fromLocal8Bit(std::strerror(m_errno));
+        return -1;
+    }
+    m_position = at;
+    return at;
+}
+
+namespace {
+
+constexpr std::size_t PieceFrames = 8192;
+
+/// WAV written by us rather than by the library: its header, with the length known in advance, goes
+/// first, so the file streams into a pipe; the library would go back to the header at the end.
+class WavWriter : public SoundFileWriter
+{
+public:
+    WavWriter(ByteSink& sink, std::int64_t frames) : m_sink(sink), m_frames(frames) {}
+
+    bool start(const SoundFileSettings& settings)
+    {
+        const QByteArray info = infoChunk(settings);
+        const auto dataBytes = quint32(m_frames * 2);
+        QByteArray header;
+        header.append("RIFF");
+        put32(header, quint32(36 + info.size()) + dataBytes);
+        header.append("WAVEfmt ");
+        put32(header, 16);
+        put16(header, 1); // PCM
+        put16(header, 1); // mono
+        put32(header, quint32(settings.frameRate));
+        put32(header, quint32(settings.frameRate) * 2);
+        put16(header, 2);
+        put16(header, 16);
+        header.append(info);
+        header.append("data");
+        put32(header, dataBytes);
+        return send(header.constData(), header.size());
+    }
+
+    bool write(const std::int16_t* samples, std::size_t count) override
+    {
+        while (count > 0) {
+            const std::size_t n = std::min(count, PieceFrames);
+            qToLittleEndian<std::int16_t>(samples, qsizetype(n), m_piece.data());
+            if (!send(reinterpret_cast<const char*>(m_piece.data()), std::int64_t(n * 2)))
+                return false;
+            m_written += std::int64_t(n);
+            samples += n;
+            count -= n;
+        }
+        return true;
+    }
+
+    bool finish() override
+    {
+        if (m_written != m_frames) {
+            m_error = QStringLiteral("%1 frames rendered where %2 were announced").arg(m_written).arg(m_frames);
+            return false;
+        }
+        return true;
+    }
+
+private:
+    static void put32(QByteArray& to, quint32 v)
+    {
+        const quint32 le = qToLittleEndian(v);
+        to.append(reinterpret_cast<const char*>(&le), 4);
+    }
+    static void put16(QByteArray& to, quint16 v)
+    {
+        const quint16 le = qToLittleEndian(v);
+        to.append(reinterpret_cast<const char*>(&le), 2);
+    }
+    // A LIST INFO chunk with the title (INAM) and artist (IART); none without tags, so that an untagged
+    // file is the plain 44-byte header and samples.
+    static QByteArray infoChunk(const SoundFileSettings& settings)
+    {
+        QByteArray items;
+        auto add = [&items](const char* id, const QString& text) {
+            if (text.isEmpty())
+                return;
+            QByteArray value = text.toUtf8();
+            value.append('\0');
+            items.append(id);
+            put32(items, quint32(value.size()));
+            if (value.size() % 2 != 0)
+                value.append('\0');
+            items.append(value);
+        };
+        add("INAM", settings.title);
+        add("IART", settings.artist);
+        if (items.isEmpty())
+            return {};
+        QByteArray chunk("LIST");
+        put32(chunk, quint32(4 + items.size()));
+        chunk.append("INFO");
+        chunk.append(items);
+        return chunk;
+    }
+    bool send(const char* data, std::int64_t size)
+    {
+        if (m_sink.write(data, size))
+            return true;
+        m_error = m_sink.errorString();
+        return false;
+    }
+
+    ByteSink& m_sink;
+    const std::int64_t m_frames;
+    std::int64_t m_written = 0;
+    std::array<std::int16_t, PieceFrames> m_piece{};
+};
+
+/// The other formats through libsndfile, whose virtual I/O writes into the sink.
+class LibraryWriter : public SoundFileWriter
+{
+public:
+    explicit LibraryWriter(ByteSink& sink) : m_sink(sink) {}
+    ~LibraryWriter() override
+    {
+        if (m_file)
+            sf_close(m_file);
+    }
+
+    bool start(const SoundFileSettings& settings)
+    {
+        m_io.get_filelen = [](void* self) -> sf_count_t { return static_cast<LibraryWriter*>(self)->m_sink.length(); };
+        m_io.seek = [](sf_count_t offset, int whence, void* self) -> sf_count_t {
+            auto* w = static_cast<LibraryWriter*>(self);
+            if (w->m_sink.canSeek())
+                return w->m_sink.seek(offset, whence);
+            // A pipe stays where it is; asking for that place is no move.
+            const std::int64_t here = w->m_sink.position();
+            const std::int64_t to = whence == SEEK_SET ? offset : whence == SEEK_CUR ? here + offset : -1;
+            return to == here ? here : -1;
+        };
+        // Written files are never read back while they are written.
+        m_io.read = [](void*, sf_count_t, void*) -> sf_count_t { return 0; };
+        m_io.write = [](const void* data, sf_count_t size, void* self) -> sf_count_t {
+            auto* w = static_cast<LibraryWriter*>(self);
+            if (w->m_sinkFailed)
+                return 0;
+            if (w->m_sink.write(static_cast<const char*>(data), size))
+                return size;
+            w->m_sinkFailed = true;
+            return 0;
+        };
+        m_io.tell = [](void* self) -> sf_count_t { return static_cast<LibraryWriter*>(self)->m_sink.position(); };
+
+        SF_INFO info{};
+        info.samplerate = settings.frameRate;
+        info.channels = 1;
+        switch (settings.format) {
+        case SoundFormat::Flac:
+            info.format = SF_FORMAT_FLAC | SF_FORMAT_PCM_16;
+            break;
+        case SoundFormat::Ogg:
+            info.format = SF_FORMAT_OGG | SF_FORMAT_VORBIS;
+            break;
+        case SoundFormat::Opus:
+            info.format = SF_FORMAT_OGG | SF_FORMAT_OPUS;
+            break;
+        case SoundFormat::Mp3:
+            info.format = SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III;
+            break;
+        case SoundFormat::Wav:
+            info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+            break;
+        }
+        m_file = sf_open_virtual(&m_io, SFM_WRITE, &info, this);
+        if (!m_file)
+            return fail(QString::fromLocal8Bit(sf_strerror(nullptr)));
+        // Tags and the encoder's settings must be in place before the first sample.
+        if (!settings.title.isEmpty())
+            sf_set_string(m_file, SF_STR_TITLE, settings.title.toUtf8().constData());
+        if (!settings.artist.isEmpty())
+            sf_set_string(m_file, SF_STR_ARTIST, settings.artist.toUtf8().constData());
+        if (settings.bitrateKbps) {
+            const std::optional<BitrateRange> range = bitrateRange(settings.format, settings.frameRate);
+            if (!range)
+                return fail(QStringLiteral("%1 has no bit rate to choose").arg(soundFormatName(settings.format)));
+            // The library scales its compression level linearly over the format's bit rates.
+            int mode = SF_BITRATE_MODE_CONSTANT;
+            sf_command(m_file, SFC_SET_BITRATE_MODE, &mode, sizeof mode);
+            const int kbps = std::clamp(*settings.bitrateKbps, range->minKbps, range->maxKbps);
+            double level = double(range->maxKbps - kbps) / double(range->maxKbps - range->minKbps);
+            sf_command(m_file, SFC_SET_COMPRESSION_LEVEL, &level, sizeof level);
+        } else if (settings.quality) {
+            if (settings.format == SoundFormat::Mp3) {
+                int mode = SF_BITRATE_MODE_VARIABLE;
+                sf_command(m_file, SFC_SET_BITRATE_MODE, &mode, sizeof mode);
+            }
+            double level = 1.0 - std::clamp(*settings.quality, 0.0, 1.0);
+            sf_command(m_file, SFC_SET_COMPRESSION_LEVEL, &level, sizeof level);
+        }
+        return !m_sinkFailed || fail(m_sink.errorString());
+    }
+
+    bool write(const std::int16_t* samples, std::size_t count) override
+    {
+        const sf_count_t written = sf_write_short(m_file, samples, sf_count_t(count));
+        if (m_sinkFailed)
+            return fail(m_sink.errorString());
+        if (written != sf_count_t(count))
+            return fail(QString::fromLocal8Bit(sf_strerror(m_file)));
+        return true;
+    }
+
+    bool finish() override
+    {
+        const int status = sf_close(m_file);
+        m_file = nullptr;
+        if (m_sinkFailed)
+            return fail(m_sink.errorString());
+        if (status != 0)
+            return fail(QString::fromLocal8Bit(sf_error_number(status)));
+        return true;
+    }
+
+private:
+    bool fail(const QString& reason)
+    {
+        m_error = reason;
+        return false;
+    }
+
+    ByteSink& m_sink;
+    SF_VIRTUAL_IO m_io{};
+    SNDFILE* m_file = nullptr;
+    bool m_sinkFailed = false;
+};
+
+} // namespace
+
+std::unique_ptr<SoundFileWriter> SoundFileWriter::open(ByteSink& sink, const SoundFileSettings& settings,
+                                                       std::int64_t frames, QString* error)
+{
+    auto refuse = [error](const QString& reason) {
+        if (error)
+            *error = reason;
+        return nullptr;
+    };
+    if (supportedFrameRate(settings.format, settings.frameRate) != settings.frameRate || settings.frameRate <= 0)
+        return refuse(QStringLiteral("%1 cannot be written at %2 frames per second")
+                          .arg(soundFormatName(settings.format))
+                          .arg(settings.frameRate));
+    if (frames > maxFramesOf(settings.format))
+        return refuse(QStringLiteral("too long for a %1 file").arg(soundFormatName(settings.format)));
+    if (!sink.canSeek() && !streamsWithoutSeeking(settings.format))
+        return refuse(QStringLiteral("%1 cannot be written to a pipe or device; name a file")
+                          .arg(soundFormatName(settings.format)));
+    if (settings.format == SoundFormat::Wav) {
+        auto writer = std::make_unique<WavWriter>(sink, frames);
+        if (!writer->start(settings))
+            return refuse(writer->errorString());
+        return writer;
+    }
+    auto writer = std::make_unique<LibraryWriter>(sink);
+    if (!writer->start(settings))
+        return refuse(writer->errorString());
+    return writer;
+}
+
+} // namespace piltrane
