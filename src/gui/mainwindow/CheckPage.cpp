@@ -2,7 +2,7 @@
 
 #include "core/session/SentTextLog.h"
 #include "core/text/Cp1252.h"
-#include "gui/mainwindow/ControlHelpers.h"
+#include "gui/mainwindow/MemoText.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -35,7 +35,13 @@ int displayPosition(const QByteArray& bytes, int bytePosition)
 
 } // namespace
 
-CheckPage::CheckPage(const CheckPageWidgets& widgets, QObject* parent) : WindowArea(parent), m_w(widgets) {}
+CheckPage::CheckPage(const CheckPageWidgets& widgets, QObject* parent) : WindowArea(parent), m_w(widgets)
+{
+    connect(m_w.btnAktual, &QPushButton::clicked, this, &CheckPage::refreshClicked);
+    connect(m_w.btnClearKontrolle, &QPushButton::clicked, this, &CheckPage::clearClicked);
+    connect(m_w.btnKontrSpeich, &QPushButton::clicked, this, &CheckPage::saveClicked);
+    connect(m_w.btnKontrDruck, &QPushButton::clicked, this, &CheckPage::printClicked);
+}
 
 void CheckPage::applySessionState(const SessionView&) {}
 
@@ -56,9 +62,7 @@ void CheckPage::enterPage(const SentTextLog& log)
 {
     // ShowCheckLog has already put the caret after the last character; let the memo settle before selecting.
     QCoreApplication::processEvents();
-    const bool hasText = lineCount(m_w.memKontrolle) >= 1;
-    m_w.btnKontrDruck->setEnabled(hasText);
-    m_w.btnKontrSpeich->setEnabled(hasText);
+    enableByLines();
 
     const QByteArray text = log.text();
     const int position = log.position();
@@ -67,6 +71,24 @@ void CheckPage::enterPage(const SentTextLog& log)
     cursor.setPosition(displayPosition(text, position), QTextCursor::KeepAnchor);
     m_w.memKontrolle->setTextCursor(cursor);
     m_w.memKontrolle->setFocus();
+}
+
+void CheckPage::enableByLines()
+{
+    const bool hasText = memoLineCount(m_w.memKontrolle) >= 1;
+    m_w.btnKontrDruck->setEnabled(hasText);
+    m_w.btnKontrSpeich->setEnabled(hasText);
+}
+
+void CheckPage::clear()
+{
+    m_w.memKontrolle->clear();
+    enableByLines();
+}
+
+QStringList CheckPage::textLines() const
+{
+    return memoTextLines(m_w.memKontrolle);
 }
 
 } // namespace piltrane

@@ -2,6 +2,8 @@
 
 #include "gui/mainwindow/WindowArea.h"
 
+#include <QStringList>
+
 class QPlainTextEdit;
 class QPushButton;
 
@@ -33,6 +35,18 @@ public:
     void ShowCheckLog(SentTextLog& log);
     /// The page is shown: the last characters sent are selected; save and print need text.
     void enterPage(const SentTextLog& log);
+    /// Save and print are enabled exactly when the memo holds a line.
+    void enableByLines();
+    /// Empties the memo (the window clears the log).
+    void clear();
+    /// The memo's lines as a file holds them.
+    QStringList textLines() const;
+
+signals:
+    void refreshClicked();
+    void clearClicked();
+    void saveClicked();
+    void printClicked();
 
 private:
     CheckPageWidgets m_w;

@@ -1,21 +1,66 @@
 #include "gui/mainwindow/EditorPage.h"
 
+#include "core/editor/TextAdjuster.h"
+#include "core/editor/TextLoader.h"
 #include "core/text/Cp1252.h"
+#include "core/text/TextResources.h"
 #include "gui/mainwindow/ControlHelpers.h"
+#include "gui/mainwindow/EditorTexts.h"
 #include "gui/mainwindow/MainPage.h"
+#include "gui/mainwindow/MemoText.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPlainTextDocumentLayout>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QTextLayout>
 
 namespace piltrane {
 
-EditorPage::EditorPage(const EditorPageWidgets& widgets, QObject* parent) : WindowArea(parent), m_w(widgets) {}
+namespace {
+
+/// Lines a load hands over per step, and lines an adjust does per step: the steps at which the line count can
+/// change.
+constexpr int LoadStepLines = 10;
+constexpr int AdjustStepLines = 50;
+
+} // namespace
+
+EditorPage::EditorPage(const EditorPageWidgets& widgets, QObject* parent) : WindowArea(parent), m_w(widgets)
+{
+    connect(m_w.btnEdiLaden, &QPushButton::clicked, this, &EditorPage::btnEdiLadenClick);
+    connect(m_w.btnEdiLoesch, &QPushButton::clicked, this, &EditorPage::btnEdiLoeschClick);
+    connect(m_w.btnEdiAnpass, &QPushButton::clicked, this, &EditorPage::btnEdiAnpassClick);
+    connect(m_w.btnEdiAbbruch, &QPushButton::clicked, this, &EditorPage::btnEdiAbbruchClick);
+    connect(m_w.btnEdiSpeich, &QPushButton::clicked, this, &EditorPage::saveClicked);
+    connect(m_w.btnEdiDruck, &QPushButton::clicked, this, &EditorPage::printClicked);
+    connect(m_w.memEdit, &QPlainTextEdit::textChanged, this, &EditorPage::memEditChange);
+    // Setting a mirror by program acts as the learner's click would; the main page ignores a choice it holds.
+    connect(m_w.rbtEdiNormal, &QRadioButton::toggled, this, [this](bool checked) {
+        if (checked)
+            emit inOrderChosen();
+    });
+    connect(m_w.rbtEdiZufall, &QRadioButton::toggled, this, [this](bool checked) {
+        if (checked)
+            emit atRandomChosen();
+    });
+    connect(m_w.ckbEdiFilter, &QCheckBox::toggled, this, &EditorPage::filterChosen);
+}
+
+void EditorPage::setServices(const Clock& clock, const TextResources& texts, ChooseFile chooseFile)
+{
+    m_clock = &clock;
+    m_texts = &texts;
+    m_chooseFile = std::move(chooseFile);
+}
 
 void EditorPage::applySessionState(const SessionView& view)
 {
@@ -31,8 +76,12 @@ void EditorPage::enterPage(const WordOrderChoice& choice)
     setRadioChecked(m_w.rbtEdiZufall, choice.atRandom);
     m_w.ckbEdiFilter->setChecked(choice.filter);
     m_w.memEdit->setFocus();
-    const bool hasText = lineCount(m_w.memEdit) >= 1;
-    setEnabled({m_w.btnEdiLoesch, m_w.btnEdiSpeich, m_w.btnEdiDruck, m_w.btnEdiAnpass}, hasText);
+    enableTextButtons();
+}
+
+QStringList EditorPage::textLines() const
+{
+    return memoTextLines(m_w.memEdit);
 }
 
 QList<QByteArray> EditorPage::lines() const
@@ -51,6 +100,156 @@ bool EditorPage::clickStop()
         return false;
     m_w.btnEdiAbbruch->click();
     return true;
+}
+
+void EditorPage::enableTextButtons()
+{
+    const bool hasText = memoLineCount(m_w.memEdit) >= 1;
+    setEnabled({m_w.btnEdiLoesch, m_w.btnEdiSpeich, m_w.btnEdiDruck, m_w.btnEdiAnpass}, hasText && !m_busy);
+}
+
+void EditorPage::showLineCount()
+{
+    m_w.lblZlZahl->setText(QString::number(memoLineCount(m_w.memEdit)));
+}
+
+void EditorPage::memEditChange()
+{
+    emit textChanged();
+    enableTextButtons();
+    showLineCount();
+}
+
+void EditorPage::btnEdiLoeschClick()
+{
+    m_w.memEdit->clear();
+    // Also when the memo was empty already and nothing changed.
+    memEditChange();
+    m_w.memEdit->setFocus();
+}
+
+void EditorPage::btnEdiAbbruchClick()
+{
+    CancelRequested = true;
+}
+
+void EditorPage::EditorBusy(bool begin)
+{
+    m_busy = begin;
+    if (begin) {
+        emit busyChanged(true);
+        m_w.btnEdiAbbruch->setEnabled(true);
+        // What is typed or pressed here meanwhile would be lost or would start a second load inside this one.
+        m_w.memEdit->setReadOnly(true);
+        setEnabled({m_w.btnEdiLaden, m_w.btnEdiLoesch, m_w.btnEdiAnpass, m_w.btnEdiSpeich, m_w.btnEdiDruck}, false);
+        m_w.lblQRX->show();
+        m_lastPump = m_clock->now();
+        QCoreApplication::processEvents();
+        return;
+    }
+    QGuiApplication::restoreOverrideCursor();
+    emit busyChanged(false);
+    m_w.btnEdiAbbruch->setEnabled(false);
+    m_w.memEdit->setReadOnly(false);
+    m_w.btnEdiLaden->setEnabled(true);
+    enableTextButtons();
+    m_w.memEdit->setFocus();
+    m_w.lblQRX->hide();
+}
+
+bool EditorPage::serveEventsAndCheckStop(qsizetype count)
+{
+    const Nanos now = m_clock->now();
+    if (now - m_lastPump >= PumpInterval) {
+        m_lastPump = now;
+        m_w.lblZlZahl->setText(QString::number(count));
+        m_w.lblZlZahl->repaint();
+        QCoreApplication::processEvents();
+    }
+    if (!CancelRequested)
+        return false;
+    CancelRequested = false;
+    return true;
+}
+
+void EditorPage::btnEdiLadenClick()
+{
+    emit runAbortWanted();
+    const QString chosen = m_chooseFile ? m_chooseFile(m_texts->LoadText(OpenFilterText)) : QString();
+    if (chosen.isEmpty()) {
+        m_w.memEdit->setFocus();
+        return;
+    }
+    emit fileChosen(chosen);
+
+    const QString shownName = QDir::toNativeSeparators(chosen);
+    TextLoader loader;
+    switch (loader.open(chosen)) {
+    case TextLoader::Error::None:
+        break;
+    case TextLoader::Error::Missing:
+        // The name is kept as File mode's file; there is nothing to load.
+        return;
+    case TextLoader::Error::TooLarge:
+        emit messageWanted(m_texts->LoadText(LoadTooLargeText).arg(shownName));
+        return;
+    case TextLoader::Error::NotAFile:
+        emit messageWanted(m_texts->LoadText(LoadNotAFileText).arg(shownName));
+        return;
+    case TextLoader::Error::Unreadable:
+    case TextLoader::Error::ReadFailed:
+        emit messageWanted(m_texts->LoadText(LoadUnreadableText).arg(shownName));
+        return;
+    }
+
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    EditorBusy(true);
+    QStringList work;
+    for (bool more = true; more;) {
+        more = loader.readLines(work, LoadStepLines);
+        if (serveEventsAndCheckStop(work.size() / LoadStepLines * LoadStepLines)) {
+            EditorBusy(false);
+            showLineCount();
+            return;
+        }
+    }
+    appendLines(work);
+    EditorBusy(false);
+    showLineCount();
+    if (loader.error() == TextLoader::Error::TooLarge)
+        emit messageWanted(m_texts->LoadText(LoadTooManyLinesText).arg(shownName));
+    else if (loader.error() == TextLoader::Error::ReadFailed)
+        emit messageWanted(m_texts->LoadText(LoadReadFailedText).arg(shownName));
+}
+
+void EditorPage::appendLines(const QStringList& lines)
+{
+    if (lines.isEmpty())
+        return;
+    QString text = lines.join(QLatin1Char('\n'));
+    // The new lines begin a line of their own, after the last line of the text there is.
+    if (memoLineCount(m_w.memEdit) > 0 && !m_w.memEdit->document()->lastBlock().text().isEmpty())
+        text.prepend(QLatin1Char('\n'));
+    QTextCursor cursor(m_w.memEdit->document());
+    cursor.movePosition(QTextCursor::End);
+    cursor.insertText(text);
+}
+
+void EditorPage::btnEdiAnpassClick()
+{
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    emit runAbortWanted();
+    EditorBusy(true);
+    TextAdjuster adjuster(memoTextLines(m_w.memEdit));
+    do {
+        if (serveEventsAndCheckStop(adjuster.remaining())) {
+            EditorBusy(false);
+            showLineCount();
+            return;
+        }
+    } while (adjuster.adjustNext(AdjustStepLines));
+    m_w.memEdit->setPlainText(adjuster.takeResult().join(QLatin1Char('\n')));
+    EditorBusy(false);
 }
 
 QList<QByteArray> memoLines(QPlainTextEdit* memo)

@@ -1,9 +1,13 @@
 #pragma once
 
+#include "core/keying/Clock.h"
 #include "gui/mainwindow/WindowArea.h"
 
 #include <QByteArray>
 #include <QList>
+#include <QStringList>
+
+#include <functional>
 
 class QCheckBox;
 class QLabel;
@@ -13,6 +17,7 @@ class QRadioButton;
 
 namespace piltrane {
 
+class TextResources;
 struct WordOrderChoice;
 
 /// The editor page's widgets.
@@ -35,12 +40,27 @@ struct EditorPageWidgets
 
 /// The editor page: the plain text that plain-text practice sends, with its load, adjust, save and print
 /// buttons and the repeated plain-text choices of the main page.
+///
+/// Loading and adjusting are long: they run inside their click handlers and serve events about every
+/// `PumpInterval` of program time, so the Stop button (and a run's ticks) are handled meanwhile; Stop leaves the
+/// text as it was. Meanwhile the window is locked (busyChanged) and the page's own buttons and text are
+/// too. UI thread only.
 class EditorPage : public WindowArea
 {
     Q_OBJECT
 
 public:
+    /// How often a load or adjust lets events through, in program time.
+    static constexpr Nanos PumpInterval = millis(20);
+
+    /// Asks for the file to load; `filter` in QFileDialog's form. Returns the full name, empty when cancelled.
+    using ChooseFile = std::function<QString(const QString& filter)>;
+
     EditorPage(const EditorPageWidgets& widgets, QObject* parent = nullptr);
+
+    /// What the page needs of the window: the program's clock, the texts in the language in effect and the
+    /// open dialog. All must outlive the page.
+    void setServices(const Clock& clock, const TextResources& texts, ChooseFile chooseFile);
 
     void applySessionState(const SessionView& view) override;
 
@@ -48,12 +68,55 @@ public:
     void enterPage(const WordOrderChoice& choice);
     /// The editor's lines as Windows-1252 bytes, split where the memo wraps them.
     QList<QByteArray> lines() const;
+    /// The editor's lines as a file holds them.
+    QStringList textLines() const;
     void focusEditor();
     /// Presses Stop if a load or adjust can be stopped; false if there is nothing to stop.
     bool clickStop();
+    /// A load or adjust is going on.
+    bool busy() const { return m_busy; }
+
+signals:
+    /// The text changed (by the learner, a load, an adjust or Clear).
+    void textChanged();
+    /// Before a load or adjust: a run, if any, is to end, and the character being keyed to finish.
+    void runAbortWanted();
+    /// A load or adjust begins (true) or ends (false): the window locks or unlocks its controls.
+    void busyChanged(bool busy);
+    /// A file was chosen to load: it becomes the file of File mode.
+    void fileChosen(const QString& fullName);
+    /// Something went wrong; `text` is in the interface language.
+    void messageWanted(const QString& text);
+    /// The learner chose words in order or at random, or ticked or cleared the filter, on this page.
+    void inOrderChosen();
+    void atRandomChosen();
+    void filterChosen(bool filter);
+    void saveClicked();
+    void printClicked();
+
+public slots:
+    void btnEdiLadenClick();
+    void btnEdiLoeschClick();
+    void btnEdiAnpassClick();
+    void btnEdiAbbruchClick();
+    void memEditChange();
 
 private:
+    void EditorBusy(bool begin);
+    /// Shows `count` in the line count and lets pending events through when PumpInterval has passed since the
+    /// last time. True when Stop was pressed (the request is then taken).
+    bool serveEventsAndCheckStop(qsizetype count);
+    void appendLines(const QStringList& lines);
+    void enableTextButtons();
+    void showLineCount();
+
     EditorPageWidgets m_w;
+    const Clock* m_clock = nullptr;
+    const TextResources* m_texts = nullptr;
+    ChooseFile m_chooseFile;
+    bool CancelRequested = false;
+    bool m_busy = false;
+    Nanos m_lastPump{0};
 };
 
 /// The lines of a memo as Windows-1252 bytes: its text lines, each split further where the memo wraps it.

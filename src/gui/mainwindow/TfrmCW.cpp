@@ -2,6 +2,7 @@
 
 #include "ui_TfrmCW.h"
 
+#include "core/editor/TextSaver.h"
 #include "core/keying/AudioOutput.h"
 #include "core/keying/KeyingSequencer.h"
 #include "core/keying/KeyingTimer.h"
@@ -15,11 +16,13 @@
 #include "gui/mainwindow/ControlColumn.h"
 #include "gui/mainwindow/ControlHelpers.h"
 #include "gui/mainwindow/EditorPage.h"
+#include "gui/mainwindow/EditorTexts.h"
 #include "gui/mainwindow/KeyPicture.h"
 #include "gui/mainwindow/MainPage.h"
 #include "gui/mainwindow/MainWindowLayout.h"
 #include "gui/mainwindow/PreferencesPage.h"
 #include "gui/mainwindow/RhythmPanel.h"
+#include "gui/mainwindow/TextPrinter.h"
 #include "gui/mainwindow/WindowTexts.h"
 #include "gui/shell/ThreadPriority.h"
 #include "gui/widgets/SpinSliderEdit.h"
@@ -32,6 +35,8 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QScreen>
 #include <QShortcut>
 #include <QStandardPaths>
@@ -238,6 +243,31 @@ void TfrmCW::connectHandlers()
     connect(m_preferencesPage.get(), &PreferencesPage::speedUnitToggled, this, &TfrmCW::rbtWpmClick);
     connect(m_preferencesPage.get(), &PreferencesPage::languageToggled, this, &TfrmCW::rbtEnglischClick);
     connect(m_preferencesPage.get(), &PreferencesPage::hintsToggled, this, &TfrmCW::ckbHintClick);
+    m_editorPage->setServices(m_engine.clock(), m_texts, [this](const QString& filter) {
+        return chooseEditorFile ? chooseEditorFile(filter)
+                                : QFileDialog::getOpenFileName(this, QString(), QString(), filter);
+    });
+    connect(m_editorPage.get(), &EditorPage::textChanged, this, [this] {
+        m_flags.EditorChanged = true;
+        // Any change of the text ends a run; with no run this does nothing.
+        btnFertigClick();
+    });
+    connect(m_editorPage.get(), &EditorPage::runAbortWanted, this, &TfrmCW::abortForEditor);
+    connect(m_editorPage.get(), &EditorPage::busyChanged, this, &TfrmCW::lockForEditor);
+    connect(m_editorPage.get(), &EditorPage::fileChosen, this, &TfrmCW::setDirectFileName);
+    connect(m_editorPage.get(), &EditorPage::messageWanted, this, &TfrmCW::message);
+    connect(m_editorPage.get(), &EditorPage::inOrderChosen, this,
+            [this] { m_mainPage->setWordOrder(true, m_mainPage->wordOrder().filter); });
+    connect(m_editorPage.get(), &EditorPage::atRandomChosen, this,
+            [this] { m_mainPage->setWordOrder(false, m_mainPage->wordOrder().filter); });
+    connect(m_editorPage.get(), &EditorPage::filterChosen, this,
+            [this](bool filter) { m_mainPage->setWordOrder(!m_mainPage->wordOrder().atRandom, filter); });
+    connect(m_editorPage.get(), &EditorPage::saveClicked, this, &TfrmCW::btnKontrSpeichClick);
+    connect(m_editorPage.get(), &EditorPage::printClicked, this, &TfrmCW::btnKontrDruckClick);
+    connect(m_checkPage.get(), &CheckPage::refreshClicked, this, &TfrmCW::btnAktualClick);
+    connect(m_checkPage.get(), &CheckPage::clearClicked, this, &TfrmCW::btnClearKontrolleClick);
+    connect(m_checkPage.get(), &CheckPage::saveClicked, this, &TfrmCW::btnKontrSpeichClick);
+    connect(m_checkPage.get(), &CheckPage::printClicked, this, &TfrmCW::btnKontrDruckClick);
 
     connect(&m_engine, &TrainerEngine::sessionStateChanged, this, &TfrmCW::onSessionStateChanged);
     connect(&m_engine, &TrainerEngine::runRefused, this, &TfrmCW::onRunRefused);
@@ -461,9 +491,7 @@ void TfrmCW::btnOpenClick()
 {
     m_engine.sequencer().KeyingEnabled = false;
     m_engine.sequencer().KeyUp();
-    const QString filter = m_texts.EnglishActive()
-                               ? QStringLiteral("Text files (*.txt *.pas *.ini);;All files (*)")
-                               : QStringLiteral("Textdateien (*.txt *.pas *.ini);;Alle Dateien (*)");
+    const QString filter = m_texts.LoadText(OpenFilterText);
     const QString chosen = chooseDirectFile ? chooseDirectFile(m_lastDialogName)
                                             : QFileDialog::getOpenFileName(this, QString(), m_lastDialogName, filter);
     if (chosen.isEmpty())
@@ -624,6 +652,100 @@ void TfrmCW::nbkNotebookPageChanged()
 void TfrmCW::ShowCheckLog()
 {
     m_checkPage->ShowCheckLog(m_engine.accounting().log());
+}
+
+void TfrmCW::btnAktualClick()
+{
+    // Never show a character half keyed.
+    m_engine.waitCharFinished();
+    tabTabSetChange(CheckPageIndex);
+    m_checkPage->enableByLines();
+}
+
+void TfrmCW::btnClearKontrolleClick()
+{
+    m_checkPage->clear();
+    m_engine.accounting().log().clear();
+}
+
+QString TfrmCW::pageName(int index) const
+{
+    return m_texts.LoadText(TabStripTag + index).remove(QLatin1Char('&'));
+}
+
+void TfrmCW::btnKontrSpeichClick()
+{
+    const int page = m_ui->nbkNotebook->currentIndex();
+    if (page != CheckPageIndex && page != EditorPageIndex)
+        return;
+    QPlainTextEdit* memo = page == EditorPageIndex ? m_ui->memEdit : m_ui->memKontrolle;
+    memo->setFocus();
+    const QString filter = m_texts.LoadText(SaveFilterText);
+    // The system's dialog asks before it replaces a file.
+    const QString name =
+        chooseSaveName ? chooseSaveName(filter) : QFileDialog::getSaveFileName(this, QString(), QString(), filter);
+    if (!name.isEmpty()) {
+        const QStringList lines = page == EditorPageIndex ? m_editorPage->textLines() : m_checkPage->textLines();
+        if (!saveTextLines(name, lines))
+            message(m_texts.LoadText(SaveFailedText).arg(QDir::toNativeSeparators(name)));
+    }
+    if (page == EditorPageIndex)
+        m_editorPage->focusEditor();
+}
+
+void TfrmCW::btnKontrDruckClick()
+{
+    const int page = m_ui->nbkNotebook->currentIndex();
+    if (page != CheckPageIndex && page != EditorPageIndex)
+        return;
+    (page == EditorPageIndex ? m_ui->memEdit : m_ui->memKontrolle)->setFocus();
+    const QStringList lines = page == EditorPageIndex ? m_editorPage->textLines() : m_checkPage->textLines();
+    const QString title = pageName(page);
+    if (printLines) {
+        printLines(lines, title);
+        return;
+    }
+    QPrinter printer;
+    preparePrinter(printer);
+    printer.setDocName(title);
+    QPrintDialog dialog(&printer, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    if (!printTextLines(printer, lines, title))
+        message(m_texts.LoadText(PrintFailedText));
+}
+
+void TfrmCW::abortForEditor()
+{
+    if (m_column->abortButton()->isEnabled())
+        btnFertigClick();
+    m_engine.waitCharFinished();
+}
+
+void TfrmCW::lockForEditor(bool busy)
+{
+    QPushButton* start = m_column->startButton();
+    QPushButton* abort = m_column->abortButton();
+    if (!busy) {
+        onSessionStateChanged(SessionState::Idle);
+        start->setEnabled(m_enabledBeforeEditor[0]);
+        abort->setEnabled(m_enabledBeforeEditor[1]);
+        m_ui->btnExit->setEnabled(m_enabledBeforeEditor[2]);
+        return;
+    }
+    m_enabledBeforeEditor = {start->isEnabled(), abort->isEnabled(), m_ui->btnExit->isEnabled()};
+    // Locked as for sending, but the Start caption stays: nothing is being sent.
+    SessionView view;
+    view.state = SessionState::Running;
+    view.mode = m_engine.practiceMode();
+    for (WindowArea* area : m_areas) {
+        if (area != m_column.get())
+            area->applySessionState(view);
+    }
+    setTabStripTextColour(greyText());
+    m_ui->tabTabSet->setEnabled(false);
+    piltrane::setEnabled({m_ui->btnHelp, m_ui->btnAbout, start, abort, m_ui->btnExit}, false);
+    setSpinEditsEditable(false);
 }
 
 // ---- control column ---------------------------------------------------------------------------------------------

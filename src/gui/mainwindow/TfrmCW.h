@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -62,6 +63,14 @@ public:
     std::function<QString(const QString& lastName)> chooseDirectFile;
     /// Tells the learner something went wrong (`text` in the interface language). Unset: a message box.
     std::function<void(const QString& text)> showMessage;
+    /// Asks for a text file to load into the editor; `filter` in QFileDialog's form, in the interface language.
+    /// Returns the full name, empty when cancelled. Unset: the system's file dialog.
+    std::function<QString(const QString& filter)> chooseEditorFile;
+    /// Asks for the name to save a page's text under, confirming before an existing file is replaced; empty
+    /// when cancelled. Unset: the system's file dialog.
+    std::function<QString(const QString& filter)> chooseSaveName;
+    /// Prints a page's lines as a job named `title`. Unset: the print dialog, then printTextLines.
+    std::function<void(const QStringList& lines, const QString& title)> printLines;
 
     TrainerEngine& engine() { return m_engine; }
     /// The flags the areas share.
@@ -117,6 +126,14 @@ public slots:
     void btnFertigClick();
     /// Chooses the direct file.
     void btnOpenClick();
+    /// Saves the lines of the editor or the check page, whichever shows.
+    void btnKontrSpeichClick();
+    /// Prints the lines of the editor or the check page, whichever shows.
+    void btnKontrDruckClick();
+    /// Shows the check log again once the character being keyed is complete.
+    void btnAktualClick();
+    /// Empties the check log and its memo.
+    void btnClearKontrolleClick();
     /// Side effects of leaving the current page for page `newTab`.
     void tabTabSetChange(int newTab);
     /// Shows the notebook page whose index is the current tab's.
@@ -175,6 +192,13 @@ private:
     void message(const QString& text);
     /// Shows or hides the notice that no sound can be heard, in the language in effect.
     void showSoundNotice();
+    /// The editor's load or adjust locks the window while it runs, and gives Start, Abort and Exit back the
+    /// states they had.
+    void lockForEditor(bool busy);
+    /// Ends a run before the editor loads or adjusts, and waits for the character being keyed.
+    void abortForEditor();
+    /// The name of page `index` as its tab shows it, without the accelerator mark.
+    QString pageName(int index) const;
 
     // Steps of work that later parts of the program fill in; the order of the calls is fixed here.
     void ReadSettings();
@@ -214,6 +238,8 @@ private:
     bool m_inResize = false;
     /// The close flow has paused the run to ask the learner.
     bool m_askingToLeave = false;
+    /// Whether Start, Abort and Exit were enabled when the editor's load or adjust began.
+    std::array<bool, 3> m_enabledBeforeEditor{};
 };
 
 } // namespace piltrane

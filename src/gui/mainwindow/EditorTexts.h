@@ -1,0 +1,16 @@
+#pragma once
+
+namespace piltrane {
+
+// Messages and dialog filters of the editor and check pages, German numbers; the English ones are 10000 higher.
+inline constexpr int LoadTooLargeText = 9200;     ///< %1: the file; above the size the editor takes
+inline constexpr int LoadTooManyLinesText = 9201; ///< %1: the file; more lines than the editor takes
+inline constexpr int LoadUnreadableText = 9202;   ///< %1: the file could not be opened
+inline constexpr int LoadNotAFileText = 9203;     ///< %1: a folder, device or pipe
+inline constexpr int LoadReadFailedText = 9204;   ///< %1: reading stopped part-way
+inline constexpr int SaveFailedText = 9210;       ///< %1: the file
+inline constexpr int PrintFailedText = 9211;      ///< the printer could not be opened
+inline constexpr int OpenFilterText = 9220;       ///< the open dialogs' filters, in QFileDialog's form
+inline constexpr int SaveFilterText = 9221;       ///< the save dialog's filters
+
+} // namespace piltrane

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QFont>
+#include <QStringList>
+
+class QPrinter;
+
+namespace piltrane {
+
+/// The font of printed texts: a bold monospaced one at 12 points.
+QFont printFont();
+
+/// Sets the margins printed texts use unless the learner chooses others in the print dialog.
+void preparePrinter(QPrinter& printer);
+
+/// Prints `lines` on `printer` as one job named `title`: one printed line per line, in printFont(), from the top
+/// of the printable area of each page down, a new page when one is full. A line wider than the page goes on in
+/// the printed lines below it rather than being cut off. Returns false when the printer could not be opened.
+bool printTextLines(QPrinter& printer, const QStringList& lines, const QString& title);
+
+} // namespace piltrane
