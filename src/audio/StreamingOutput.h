@@ -10,6 +10,7 @@
 namespace piltrane {
 
 class BandConditions;
+struct RenderControl;
 
 /// Receives rendered samples block by block, in order.
 class FrameSink
@@ -28,14 +29,18 @@ class StreamingOutput : public TimelineOutput
 public:
     static constexpr std::size_t BlockFrames = 4096;
 
-    /// `conditions`, when given, is applied to every block before `sink` sees it.
-    StreamingOutput(int frameRate, FrameSink& sink, BandConditions* conditions = nullptr);
+    /// `conditions`, when given, is applied to every block before `sink` sees it. `control`, when given,
+    /// is told the progress and asked for a cancel after every block.
+    StreamingOutput(int frameRate, FrameSink& sink, BandConditions* conditions = nullptr,
+                    const RenderControl* control = nullptr);
 
     /// Renders everything up to time `end` plus the tail of a ramp still sounding, and hands on the
     /// last block.
     void finish(Nanos end);
     /// True once the sink has refused a block; nothing more is rendered then.
     bool failed() const { return m_failed; }
+    /// True once a cancel was seen; nothing more is rendered then.
+    bool cancelled() const { return m_cancelled; }
     /// Frames the sink has taken.
     std::int64_t framesWritten() const { return m_written; }
 
@@ -49,6 +54,9 @@ private:
 
     FrameSink& m_sink;
     BandConditions* m_conditions;
+    const RenderControl* m_control;
+    std::int64_t m_reported = 0;
+    bool m_cancelled = false;
     ToneRenderer::Queue m_queue;
     ToneRenderer m_renderer;
     std::array<std::int16_t, BlockFrames> m_block{};

@@ -89,28 +89,25 @@ RenderOutcome renderTextTo(const QByteArray& text, const KeyingParameters& param
     std::optional<BandConditions> band;
     if (conditions.active())
         band.emplace(conditions, parameters.frameRate, parameters.toneHz);
-    StreamingOutput output(parameters.frameRate, sink, band ? &*band : nullptr);
+    StreamingOutput output(parameters.frameRate, sink, band ? &*band : nullptr, &control);
     const MorseTable table;
     KeyingSequencer sequencer(table, timer, output);
     configure(sequencer, timer, output, parameters);
     TextKeyer keyer(sequencer, timer, output);
+    auto stopped = [&] {
+        return output.failed() || output.cancelled() ||
+               (control.cancel && control.cancel->load(std::memory_order_relaxed));
+    };
     keyer.start(text, parameters.lettersPerMinute);
-    std::int64_t reported = 0;
-    while (!keyer.finished() && !output.failed() && timer.fireNext()) {
-        if (control.cancel && control.cancel->load(std::memory_order_relaxed)) {
-            timer.setEnabled(false);
-            return RenderOutcome::Cancelled;
-        }
-        if (control.progress && output.framesWritten() - reported >= parameters.frameRate) {
-            reported = output.framesWritten();
-            control.progress(reported);
-        }
+    while (!keyer.finished() && !stopped() && timer.fireNext()) {
     }
     timer.setEnabled(false);
-    if (!output.failed())
+    if (!stopped())
         output.finish(keyer.endTime());
     if (output.failed())
         return RenderOutcome::SinkFailed;
+    if (stopped())
+        return RenderOutcome::Cancelled;
     if (control.progress)
         control.progress(output.framesWritten());
     return RenderOutcome::Complete;

@@ -1,0 +1,360 @@
+#include "audio/SoundExport.h"
+#include "audio/SoundFile.h"
+#include "audio/ToneGenerator.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sndfile.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace piltrane;
+
+Q_DECLARE_METATYPE(piltrane::SoundFormat)
+
+namespace {
+
+/// A file in memory; it may refuse to seek (a pipe) or fail once it holds `failAfter` bytes (a full disk).
+class MemorySink : public ByteSink
+{
+public:
+    explicit MemorySink(bool seekable, std::int64_t failAfter = -1) : m_seekable(seekable), m_failAfter(failAfter) {}
+
+    bool write(const char* data, std::int64_t size) override
+    {
+        m_largestWrite = std::max(m_largestWrite, size);
+        if (m_failAfter >= 0 && m_position + size > m_failAfter)
+            return false;
+        if (std::int64_t(bytes.size()) < m_position + size)
+            bytes.resize(m_position + size);
+        std::memcpy(bytes.data() + m_position, data, std::size_t(size));
+        m_position += size;
+        return true;
+    }
+    bool canSeek() const override { return m_seekable; }
+    std::int64_t seek(std::int64_t offset, int whence) override
+    {
+        if (!m_seekable)
+            return -1;
+        m_position = whence == SEEK_SET ? offset : whence == SEEK_CUR ? m_position + offset : bytes.size() + offset;
+        return m_position;
+    }
+    std::int64_t position() const override { return m_position; }
+    std::int64_t length() const override { return bytes.size(); }
+    QString errorString() const override { return QStringLiteral("No space left on device"); }
+    std::int64_t largestWrite() const { return m_largestWrite; }
+
+    QByteArray bytes;
+
+private:
+    bool m_seekable;
+    std::int64_t m_failAfter;
+    std::int64_t m_position = 0;
+    std::int64_t m_largestWrite = 0;
+};
+
+struct ReadBack
+{
+    bool ok = false;
+    int rate = 0;
+    std::vector<short> samples;
+    QString title;
+    QString artist;
+};
+
+/// Decodes a whole file with libsndfile, counting the frames it yields (a streamed FLAC states none).
+ReadBack readBack(const QByteArray& bytes)
+{
+    struct Reader
+    {
+        const QByteArray& bytes;
+        sf_count_t position = 0;
+    } reader{bytes};
+    SF_VIRTUAL_IO io{};
+    io.get_filelen = [](void* r) -> sf_count_t { return static_cast<Reader*>(r)->bytes.size(); };
+    io.seek = [](sf_count_t offset, int whence, void* r) -> sf_count_t {
+        auto* m = static_cast<Reader*>(r);
+        m->position = whence == SEEK_SET   ? offset
+                      : whence == SEEK_CUR ? m->position + offset
+                                           : m->bytes.size() + offset;
+        return m->position;
+    };
+    io.read = [](void* to, sf_count_t count, void* r) -> sf_count_t {
+        auto* m = static_cast<Reader*>(r);
+        const sf_count_t n = std::clamp<sf_count_t>(m->bytes.size() - m->position, 0, count);
+        std::memcpy(to, m->bytes.constData() + m->position, std::size_t(n));
+        m->position += n;
+        return n;
+    };
+    io.write = [](const void*, sf_count_t, void*) -> sf_count_t { return 0; };
+    io.tell = [](void* r) -> sf_count_t { return static_cast<Reader*>(r)->position; };
+    SF_INFO info{};
+    ReadBack result;
+    SNDFILE* file = sf_open_virtual(&io, SFM_READ, &info, &reader);
+    if (!file || info.channels != 1)
+        return result;
+    result.rate = info.samplerate;
+    std::vector<short> block(4096);
+    sf_count_t n;
+    while ((n = sf_read_short(file, block.data(), sf_count_t(block.size()))) > 0)
+        result.samples.insert(result.samples.end(), block.begin(), block.begin() + n);
+    if (const char* t = sf_get_string(file, SF_STR_TITLE))
+        result.title = QString::fromUtf8(t);
+    if (const char* a = sf_get_string(file, SF_STR_ARTIST))
+        result.artist = QString::fromUtf8(a);
+    sf_close(file);
+    result.ok = true;
+    return result;
+}
+
+std::vector<std::int16_t> sine(int hz, int rate, std::size_t frames)
+{
+    std::vector<std::int16_t> samples(frames);
+    for (std::size_t i = 0; i < frames; ++i)
+        samples[i] = ToneGenerator::sample(Timbre::Sine, hz, std::int64_t(i), rate);
+    return samples;
+}
+
+/// Frequency by the zero crossings between `from` and `to`.
+double crossingHz(const std::vector<short>& s, std::size_t from, std::size_t to, int rate)
+{
+    std::size_t first = 0, last = 0;
+    int crossings = 0;
+    for (std::size_t i = from + 1; i < to; ++i) {
+        if ((s[i - 1] < 0) != (s[i] < 0)) {
+            if (crossings == 0)
+                first = i;
+            last = i;
+            ++crossings;
+        }
+    }
+    return crossings < 2 ? 0 : (crossings - 1) / 2.0 * rate / double(last - first);
+}
+
+bool writeAll(SoundFileWriter& writer, const std::vector<std::int16_t>& samples, std::size_t block)
+{
+    for (std::size_t from = 0; from < samples.size(); from += block) {
+        if (!writer.write(samples.data() + from, std::min(block, samples.size() - from)))
+            return false;
+    }
+    return writer.finish();
+}
+
+} // namespace
+
+class TestSoundFile : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void namesAndRates();
+    void writesEveryFormat_data();
+    void writesEveryFormat();
+    void refusesWhatTheFormatCannotHold_data();
+    void refusesWhatTheFormatCannotHold();
+    void failingSinkStopsTheFile_data();
+    void failingSinkStopsTheFile();
+    void cancelledExportLeavesNoFile_data();
+    void cancelledExportLeavesNoFile();
+};
+
+void TestSoundFile::namesAndRates()
+{
+    QCOMPARE(soundFormatForPath(QStringLiteral("/a/b.MP3")), std::optional(SoundFormat::Mp3));
+    QCOMPARE(soundFormatForPath(QStringLiteral("x.opus")), std::optional(SoundFormat::Opus));
+    QCOMPARE(soundFormatForPath(QStringLiteral("x.oga")), std::optional(SoundFormat::Ogg));
+    QCOMPARE(soundFormatForPath(QStringLiteral("x.txt")), std::nullopt);
+    QCOMPARE(soundFormatForPath(QStringLiteral("/dev/null")), std::nullopt);
+    QCOMPARE(defaultFrameRate(SoundFormat::Wav), 20500);
+    QCOMPARE(defaultFrameRate(SoundFormat::Flac), 20500);
+    QCOMPARE(defaultFrameRate(SoundFormat::Ogg), 20500);
+    QCOMPARE(defaultFrameRate(SoundFormat::Mp3), 22050);
+    QCOMPARE(defaultFrameRate(SoundFormat::Opus), 48000);
+    QCOMPARE(supportedFrameRate(SoundFormat::Opus, 20500), 24000);
+    QCOMPARE(supportedFrameRate(SoundFormat::Mp3, 40000), 44100);
+    QCOMPARE(supportedFrameRate(SoundFormat::Flac, 12345), 12345);
+}
+
+void TestSoundFile::writesEveryFormat_data()
+{
+    QTest::addColumn<SoundFormat>("format");
+    QTest::addColumn<int>("rate");
+    QTest::addColumn<bool>("seekable");
+    QTest::newRow("wav file") << SoundFormat::Wav << 20500 << true;
+    QTest::newRow("wav pipe") << SoundFormat::Wav << 20500 << false;
+    QTest::newRow("wav 44100") << SoundFormat::Wav << 44100 << true;
+    QTest::newRow("flac file") << SoundFormat::Flac << 20500 << true;
+    QTest::newRow("flac pipe") << SoundFormat::Flac << 20500 << false;
+    QTest::newRow("flac 8000") << SoundFormat::Flac << 8000 << true;
+    QTest::newRow("ogg file") << SoundFormat::Ogg << 20500 << true;
+    QTest::newRow("ogg pipe") << SoundFormat::Ogg << 20500 << false;
+    QTest::newRow("opus file") << SoundFormat::Opus << 48000 << true;
+    QTest::newRow("opus pipe") << SoundFormat::Opus << 48000 << false;
+    QTest::newRow("opus 24000") << SoundFormat::Opus << 24000 << true;
+    QTest::newRow("mp3 file") << SoundFormat::Mp3 << 22050 << true;
+    QTest::newRow("mp3 48000") << SoundFormat::Mp3 << 48000 << true;
+}
+
+void TestSoundFile::writesEveryFormat()
+{
+    QFETCH(SoundFormat, format);
+    QFETCH(int, rate);
+    QFETCH(bool, seekable);
+    // An odd length, written in blocks that do not divide it.
+    const std::size_t frames = std::size_t(rate) * 2 + 123;
+    const std::vector<std::int16_t> tone = sine(600, rate, frames);
+    MemorySink sink(seekable);
+    SoundFileSettings settings;
+    settings.format = format;
+    settings.frameRate = rate;
+    settings.title = QStringLiteral("Übung 1");
+    settings.artist = QStringLiteral("Piltrane");
+    QString error;
+    const auto writer = SoundFileWriter::open(sink, settings, std::int64_t(frames), &error);
+    QVERIFY2(writer, qPrintable(error));
+    QVERIFY2(writeAll(*writer, tone, 1000), qPrintable(writer->errorString()));
+
+    const ReadBack back = readBack(sink.bytes);
+    QVERIFY(back.ok);
+    QCOMPARE(back.rate, rate);
+    QCOMPARE(back.samples.size(), frames);
+    const double hz = crossingHz(back.samples, frames / 10, frames - frames / 10, rate);
+    QVERIFY2(std::abs(hz - 600) < 1, qPrintable(QString::number(hz)));
+    if (!isLossy(format))
+        QVERIFY(std::equal(tone.begin(), tone.end(), back.samples.begin()));
+    QCOMPARE(back.title, settings.title);
+    QCOMPARE(back.artist, settings.artist);
+}
+
+void TestSoundFile::refusesWhatTheFormatCannotHold_data()
+{
+    QTest::addColumn<SoundFormat>("format");
+    QTest::addColumn<int>("rate");
+    QTest::addColumn<bool>("seekable");
+    QTest::addColumn<qint64>("frames");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("opus at 20500") << SoundFormat::Opus << 20500 << true << qint64(1000)
+                                   << "opus cannot be written at 20500";
+    QTest::newRow("mp3 at 20500") << SoundFormat::Mp3 << 20500 << true << qint64(1000)
+                                  << "mp3 cannot be written at 20500";
+    QTest::newRow("mp3 into a pipe") << SoundFormat::Mp3 << 22050 << false << qint64(1000)
+                                     << "cannot be written to a pipe";
+    QTest::newRow("wav over 4 GiB") << SoundFormat::Wav << 20500 << true << qint64(0x7FFFFFFF) + 100
+                                    << "too long for a wav file";
+}
+
+void TestSoundFile::refusesWhatTheFormatCannotHold()
+{
+    QFETCH(SoundFormat, format);
+    QFETCH(int, rate);
+    QFETCH(bool, seekable);
+    QFETCH(qint64, frames);
+    QFETCH(QString, message);
+    MemorySink sink(seekable);
+    SoundFileSettings settings;
+    settings.format = format;
+    settings.frameRate = rate;
+    QString error;
+    QVERIFY(!SoundFileWriter::open(sink, settings, frames, &error));
+    QVERIFY2(error.contains(message), qPrintable(error));
+    QCOMPARE(sink.bytes.size(), 0);
+}
+
+void TestSoundFile::failingSinkStopsTheFile_data()
+{
+    QTest::addColumn<SoundFormat>("format");
+    QTest::addColumn<int>("rate");
+    QTest::newRow("wav") << SoundFormat::Wav << 20500;
+    QTest::newRow("flac") << SoundFormat::Flac << 20500;
+    QTest::newRow("ogg") << SoundFormat::Ogg << 20500;
+    QTest::newRow("opus") << SoundFormat::Opus << 48000;
+    QTest::newRow("mp3") << SoundFormat::Mp3 << 22050;
+}
+
+void TestSoundFile::failingSinkStopsTheFile()
+{
+    QFETCH(SoundFormat, format);
+    QFETCH(int, rate);
+    // Two minutes of tone: far more than the sink takes, and enough to show the pieces stay small.
+    const std::vector<std::int16_t> tone = sine(700, rate, std::size_t(rate) * 120);
+    MemorySink full(true, 4000);
+    SoundFileSettings settings;
+    settings.format = format;
+    settings.frameRate = rate;
+    QString error;
+    const auto writer = SoundFileWriter::open(full, settings, std::int64_t(tone.size()), &error);
+    QVERIFY2(writer, qPrintable(error));
+    QVERIFY(!writeAll(*writer, tone, 4096));
+    QCOMPARE(writer->errorString(), QStringLiteral("No space left on device"));
+
+    // The same without a limit: written in pieces of a fixed size, however long the audio.
+    MemorySink roomy(true);
+    const auto whole = SoundFileWriter::open(roomy, settings, std::int64_t(tone.size()), &error);
+    QVERIFY(whole && writeAll(*whole, tone, 4096));
+    QVERIFY2(roomy.largestWrite() <= 64 * 1024, qPrintable(QString::number(roomy.largestWrite())));
+    QVERIFY(roomy.bytes.size() > 4000);
+}
+
+void TestSoundFile::cancelledExportLeavesNoFile_data()
+{
+    QTest::addColumn<QByteArray>("old");
+    QTest::addColumn<bool>("hardLink");
+    QTest::newRow("new file") << QByteArray() << false;
+    QTest::newRow("existing file") << QByteArray("the old file") << false;
+    QTest::newRow("file with another hard link") << QByteArray("the old file") << true;
+}
+
+void TestSoundFile::cancelledExportLeavesNoFile()
+{
+    QFETCH(QByteArray, old);
+    QFETCH(bool, hardLink);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString target = dir.filePath(QStringLiteral("practice.ogg"));
+    if (!old.isEmpty()) {
+        QFile file(target);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(old);
+    }
+    if (hardLink)
+        QCOMPARE(::link(QFile::encodeName(target).constData(),
+                        QFile::encodeName(dir.filePath(QStringLiteral("other.ogg"))).constData()),
+                 0);
+    const QStringList before = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+
+    ExportJob job;
+    job.text = QByteArray("PARIS ").repeated(20);
+    job.file.format = SoundFormat::Ogg;
+    std::atomic<bool> cancel{false};
+    RenderControl control;
+    control.cancel = &cancel;
+    int reports = 0;
+    control.progress = [&](std::int64_t) {
+        ++reports;
+        cancel = true; // as a window's Cancel button would, after the first second
+    };
+    const ExportResult result = exportToFile(job, target, 0, control);
+    QCOMPARE(result.outcome, RenderOutcome::Cancelled);
+    QCOMPARE(reports, 1);
+    QVERIFY(result.frames < 60 * 20500);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), before);
+    if (old.isEmpty()) {
+        QVERIFY(!QFile::exists(target));
+    } else {
+        QFile file(target);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), old);
+    }
+}
+
+QTEST_GUILESS_MAIN(TestSoundFile)
+#include "tst_soundfile.moc"
