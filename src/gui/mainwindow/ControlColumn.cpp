@@ -1,6 +1,7 @@
 #include "gui/mainwindow/ControlColumn.h"
 
 #include "core/keying/ElementTiming.h"
+#include "core/keying/SpeedPresets.h"
 #include "core/settings/PracticeSettings.h"
 #include "core/session/TrainerEngine.h"
 #include "core/text/TextResources.h"
@@ -20,6 +21,7 @@ namespace piltrane {
 namespace {
 
 constexpr int StandardToneHz = 666;
+constexpr int StandardVariationPeriod = 60;
 constexpr int MinSpeed = 10;
 constexpr int MaxSpeed = 600;
 
@@ -36,6 +38,9 @@ ControlColumn::ControlColumn(const ControlColumnWidgets& widgets, TrainerEngine&
     connect(m_w.spnDeltaBpm, &SpinSliderEdit::changed, this, &ControlColumn::inputsChanged);
     connect(m_w.spnDeltaWpM, &SpinSliderEdit::changed, this, &ControlColumn::spnDeltaWpMChange);
     connect(m_w.spnDeltaSek, &SpinSliderEdit::changed, this, &ControlColumn::inputsChanged);
+    connect(m_w.spnDeltaSek, &SpinSliderEdit::doubleClicked, this, &ControlColumn::spnDeltaSekDblClick);
+    for (SpinSliderEdit* field : {m_w.spnBpm, m_w.spnWPM, m_w.spnDeltaBpm, m_w.spnDeltaWpM})
+        connect(field, &SpinSliderEdit::doubleClicked, this, [this, field] { spnBpmDblClick(field); });
     connect(m_w.ckbDeltaTempo, &QCheckBox::stateChanged, this, &ControlColumn::ckbDeltaTempoClick);
     connect(m_w.btnStart, &QPushButton::clicked, this, &ControlColumn::startClicked);
     connect(m_w.btnFertig, &QPushButton::clicked, this, &ControlColumn::abortClicked);
@@ -162,6 +167,21 @@ void ControlColumn::spnBpmChange()
 void ControlColumn::spnWPMChange()
 {
     m_w.spnBpm->setValue(wpmToLpm(m_w.spnWPM->value()));
+}
+
+void ControlColumn::spnBpmDblClick(SpinSliderEdit* clicked)
+{
+    const bool setSpeedField = clicked == m_w.spnBpm || clicked == m_w.spnWPM;
+    SpinSliderEdit* lpmField = setSpeedField ? m_w.spnBpm : m_w.spnDeltaBpm;
+    SpinSliderEdit* wpmField = setSpeedField ? m_w.spnWPM : m_w.spnDeltaWpM;
+    lpmField->setValue(nextSpeedPreset(lpmField->value()));
+    // The twin follows even while hidden, so switching units shows the preset.
+    wpmField->setValue(lpmField->value() / 5);
+}
+
+void ControlColumn::spnDeltaSekDblClick()
+{
+    m_w.spnDeltaSek->setValue(StandardVariationPeriod);
 }
 
 void ControlColumn::spnDeltaWpMChange()

@@ -86,7 +86,11 @@ public slots:
     void spnTonDblClick();
     void spnBpmChange();
     void spnWPMChange();
+    /// The speed preset cycle, on the set speed for `spnBpm` and `spnWPM`, on the variation target for
+    /// `spnDeltaBpm` and `spnDeltaWpM`.
+    void spnBpmDblClick(SpinSliderEdit* clicked);
     void spnDeltaWpMChange();
+    void spnDeltaSekDblClick();
     void ckbDeltaTempoClick();
 
 private:

@@ -29,6 +29,8 @@ PreferencesPage::PreferencesPage(const PreferencesPageWidgets& widgets, TrainerE
     connectChecked(m_w.rbtTon4, this, &PreferencesPage::rbtTon4Click);
     connect(m_w.ckbHint, &QCheckBox::stateChanged, this, &PreferencesPage::hintsToggled);
     connect(m_w.ckbFilterSort, &QCheckBox::toggled, this, &PreferencesPage::ckbFilterSortClick);
+    for (SpinSliderEdit* field : {m_w.spnFrnStdBpM, m_w.spnFrnStdWpM})
+        connect(field, &SpinSliderEdit::changed, this, [this, field] { spnFrnStdWpMChange(field); });
 }
 
 void PreferencesPage::applySessionState(const SessionView&) {}
@@ -43,6 +45,8 @@ void PreferencesPage::loadFarnsworthStandard(const PracticeSettings& settings)
 {
     m_w.spnFrnStdBpM->setValue(settings.FarnswStandard);
     m_w.spnFrnStdWpM->setValue(lpmToWpm(m_w.spnFrnStdBpM->value()));
+    // Also when the file's speed is what the fields showed already.
+    emit farnsworthStandardChanged(m_w.spnFrnStdBpM->value(), m_w.spnFrnStdWpM->value());
 }
 
 void PreferencesPage::loadPreferences(const PracticeSettings& settings)
@@ -137,6 +141,17 @@ void PreferencesPage::rbtTon4Click()
 void PreferencesPage::ckbFilterSortClick()
 {
     m_flags.WordListStale = true;
+}
+
+void PreferencesPage::spnFrnStdWpMChange(SpinSliderEdit* changed)
+{
+    // Each field writes the other at once, also for every digit typed, so a typed speed below the range
+    // comes back through the other field's minimum.
+    if (changed == m_w.spnFrnStdWpM)
+        m_w.spnFrnStdBpM->setValue(wpmToLpm(m_w.spnFrnStdWpM->value()));
+    else
+        m_w.spnFrnStdWpM->setValue(lpmToWpm(m_w.spnFrnStdBpM->value()));
+    emit farnsworthStandardChanged(m_w.spnFrnStdBpM->value(), m_w.spnFrnStdWpM->value());
 }
 
 } // namespace piltrane

@@ -61,6 +61,9 @@ public:
     void showSpeedUnit(bool wpm);
 
 signals:
+    /// The standard Farnsworth speed is now `lettersPerMinute` (`spnFrnStdBpM`) and `wordsPerMinute`
+    /// (`spnFrnStdWpM`).
+    void farnsworthStandardChanged(int lettersPerMinute, int wordsPerMinute);
     /// One of the speed unit buttons was chosen.
     void speedUnitToggled();
     /// One of the language buttons was chosen.
@@ -73,6 +76,8 @@ public slots:
     void rbtTon3Click();
     void rbtTon4Click();
     void ckbFilterSortClick();
+    /// Keeps the standard Farnsworth speed's two fields together; `changed` is the field that changed.
+    void spnFrnStdWpMChange(SpinSliderEdit* changed);
 
 private:
     PreferencesPageWidgets m_w;

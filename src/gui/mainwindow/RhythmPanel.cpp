@@ -1,6 +1,8 @@
 #include "gui/mainwindow/RhythmPanel.h"
 
 #include "core/keying/ElementTiming.h"
+#include "core/keying/KeyingSequencer.h"
+#include "core/keying/SpeedPresets.h"
 #include "core/session/TrainerEngine.h"
 #include "core/settings/PracticeSettings.h"
 #include "gui/mainwindow/ControlHelpers.h"
@@ -8,23 +10,46 @@
 #include "gui/widgets/SpinSliderEdit.h"
 
 #include <QCheckBox>
+#include <QEvent>
 #include <QFrame>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPushButton>
 
 namespace piltrane {
 
+namespace {
+
+// The standard rhythm: dots and gaps of one unit, dashes and letter gaps of three, word gaps of seven.
+constexpr int StandardRatio = 50;
+constexpr int StandardDashLength = 300;
+constexpr int StandardCharSpace = 300;
+constexpr int StandardWordSpace = 700;
+
+} // namespace
+
 RhythmPanel::RhythmPanel(const RhythmPanelWidgets& widgets, TrainerEngine& engine, WindowFlags& flags, QObject* parent)
     : WindowArea(parent), m_w(widgets), m_engine(engine), m_flags(flags)
 {
+    for (SpinSliderEdit* field : {m_w.spnRatio, m_w.spnStrLg, m_w.spnZA, m_w.spnWA})
+        connect(field, &SpinSliderEdit::changed, this, [this, field] { spnRatioChange(field); });
+    connect(m_w.spnRatio, &SpinSliderEdit::doubleClicked, this, &RhythmPanel::spnRatioDblClick);
+    connect(m_w.spnStrLg, &SpinSliderEdit::doubleClicked, this, &RhythmPanel::spnStrLgDblClick);
+    connect(m_w.spnZA, &SpinSliderEdit::doubleClicked, this, &RhythmPanel::spnZADblClick);
+    connect(m_w.spnWA, &SpinSliderEdit::doubleClicked, this, &RhythmPanel::spnWADblClick);
+    connect(m_w.btnResetRhythm, &QPushButton::clicked, this, &RhythmPanel::btnResetRhythmClick);
+    connect(m_w.ckbLerngerecht, &QCheckBox::toggled, this, &RhythmPanel::ckbLerngerechtClick);
+    connect(m_w.spnFarnswBpm, &SpinSliderEdit::changed, this, &RhythmPanel::spnFarnswBpmChange);
     connect(m_w.spnFarnswWpm, &SpinSliderEdit::changed, this, &RhythmPanel::spnFarnswWpmChange);
-    for (SpinSliderEdit* field : {m_w.spnRatio, m_w.spnStrLg, m_w.spnZA, m_w.spnWA, m_w.spnFarnswBpm})
-        connect(field, &SpinSliderEdit::changed, this, &RhythmPanel::inputsChanged);
-    connect(m_w.ckbLerngerecht, &QCheckBox::toggled, this, &RhythmPanel::inputsChanged);
+    connect(m_w.spnFarnswBpm, &SpinSliderEdit::doubleClicked, this, &RhythmPanel::spnFarnswBpmDblClick);
+    connect(m_w.spnFarnswWpm, &SpinSliderEdit::doubleClicked, this, &RhythmPanel::spnFarnswBpmDblClick);
+    connect(m_w.ckbExpert, &QCheckBox::toggled, this, &RhythmPanel::ckbExpertClick);
+    m_w.lblLerngerecht->installEventFilter(this);
 }
 
 void RhythmPanel::loadSettings(const PracticeSettings& s)
 {
+    // Loading runs with UpdatingControls set: the handlers show the state read without exchanging the rhythm.
     m_w.ckbExpert->setChecked(s.Expert);
     m_w.pnlExpert->setVisible(m_w.ckbExpert->isChecked());
     m_w.btnResetRhythm->setVisible(m_w.ckbExpert->isChecked());
@@ -35,8 +60,10 @@ void RhythmPanel::loadSettings(const PracticeSettings& s)
     m_w.spnWA->setValue(s.WordSpace);
     m_w.ckbLerngerecht->setChecked(s.Farnsworth);
     // With Farnsworth spacing the engine sets the spacing; the learner sets only the ratio.
-    setEnabled({m_w.spnStrLg, m_w.spnZA, m_w.spnWA}, !m_w.ckbLerngerecht->isChecked());
+    setSpacingFieldsUsable(!m_w.ckbLerngerecht->isChecked());
     m_w.spnFarnswBpm->setValue(s.FarnswSpeed);
+    m_farnswOld = s.FarnswOld;
+    m_farnswOldActive = s.FarnswOldActive;
 }
 
 void RhythmPanel::storeSettings(PracticeSettings& s) const
@@ -55,6 +82,8 @@ void RhythmPanel::storeSettings(PracticeSettings& s) const
     }
     s.Farnsworth = m_w.ckbLerngerecht->isChecked();
     s.FarnswSpeed = m_w.spnFarnswBpm->value();
+    s.FarnswOld = m_farnswOld;
+    s.FarnswOldActive = m_farnswOldActive;
 }
 
 void RhythmPanel::fillInputs(PracticeInputs& inputs) const
@@ -85,14 +114,149 @@ void RhythmPanel::showSpacing(std::optional<int> charSpace, std::optional<int> w
     m_flags.TimingBusy = false;
 }
 
+void RhythmPanel::setFarnsworthStandard(int lettersPerMinute, int wordsPerMinute)
+{
+    m_standardLpm = lettersPerMinute;
+    m_standardWpm = wordsPerMinute;
+}
+
 void RhythmPanel::alignFarnsworthBox()
 {
     m_w.ckbLerngerecht->move(m_w.lblLerngerecht->x() - 16, m_w.ckbLerngerecht->y());
 }
 
+void RhythmPanel::setSpacingFieldsUsable(bool usable)
+{
+    setEnabled({m_w.spnStrLg, m_w.spnZA, m_w.spnWA}, usable);
+    for (QWidget* field : {m_w.spnStrLg, m_w.spnZA, m_w.spnWA})
+        setTextColour(field, usable ? windowText() : greyText());
+}
+
+// ---- rhythm fields
+// ---------------------------------------------------------------------------------------------------
+
+void RhythmPanel::spnRatioChange(SpinSliderEdit* changed)
+{
+    // The engine's own writes and the loading of the settings leave Farnsworth spacing as it is.
+    if (!m_flags.TimingBusy && !m_flags.UpdatingControls && changed != m_w.spnRatio)
+        m_w.ckbLerngerecht->setChecked(false);
+    emit inputsChanged();
+    m_engine.sequencer().RecomputeTiming = true;
+}
+
+void RhythmPanel::spnRatioDblClick()
+{
+    m_w.spnRatio->setValue(StandardRatio);
+}
+
+void RhythmPanel::spnStrLgDblClick()
+{
+    m_w.spnStrLg->setValue(StandardDashLength);
+}
+
+void RhythmPanel::spnZADblClick()
+{
+    m_w.spnZA->setValue(StandardCharSpace);
+}
+
+void RhythmPanel::spnWADblClick()
+{
+    m_w.spnWA->setValue(StandardWordSpace);
+}
+
+void RhythmPanel::btnResetRhythmClick()
+{
+    // One field at a time, each through its handler: with Farnsworth spacing in effect the letter space's
+    // change switches it off, which brings back the saved rhythm before the word space is reset.
+    m_w.spnRatio->setValue(StandardRatio);
+    m_w.spnStrLg->setValue(StandardDashLength);
+    m_w.spnZA->setValue(StandardCharSpace);
+    m_w.spnWA->setValue(StandardWordSpace);
+    m_w.spnFarnswBpm->setValue(m_standardLpm);
+    m_w.spnFarnswWpm->setValue(m_standardWpm);
+}
+
+// ---- Farnsworth -----------------------------------------------------------------------------------------------------
+
+void RhythmPanel::ckbLerngerechtClick()
+{
+    const bool on = m_w.ckbLerngerecht->isChecked();
+    // While the settings are loaded the fields already hold the rhythm read; only their state follows.
+    const bool exchange = !m_flags.UpdatingControls;
+    m_flags.TimingBusy = true;
+    if (on) {
+        if (exchange) {
+            m_savedRhythm = {m_w.spnRatio->value(), m_w.spnStrLg->value(), m_w.spnZA->value(), m_w.spnWA->value()};
+            m_w.spnRatio->setValue(StandardRatio);
+            m_w.spnStrLg->setValue(StandardDashLength);
+        }
+        setSpacingFieldsUsable(false);
+    } else {
+        setSpacingFieldsUsable(true);
+        if (exchange) {
+            m_w.spnRatio->setValue(m_savedRhythm[0]);
+            m_w.spnStrLg->setValue(m_savedRhythm[1]);
+            m_w.spnZA->setValue(m_savedRhythm[2]);
+            m_w.spnWA->setValue(m_savedRhythm[3]);
+        }
+    }
+    emit inputsChanged();
+    if (exchange)
+        m_engine.ComputeElementTimes();
+    m_flags.TimingBusy = false;
+}
+
+void RhythmPanel::lblLerngerechtClick()
+{
+    m_w.ckbLerngerecht->setChecked(!m_w.ckbLerngerecht->isChecked());
+}
+
+bool RhythmPanel::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_w.lblLerngerecht && event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton && m_w.lblLerngerecht->isEnabled() &&
+        m_w.lblLerngerecht->rect().contains(static_cast<QMouseEvent*>(event)->position().toPoint()))
+        lblLerngerechtClick();
+    return WindowArea::eventFilter(watched, event);
+}
+
+void RhythmPanel::spnFarnswBpmChange()
+{
+    emit inputsChanged();
+    m_engine.ComputeElementTimes();
+}
+
 void RhythmPanel::spnFarnswWpmChange()
 {
     m_w.spnFarnswBpm->setValue(wpmToLpm(m_w.spnFarnswWpm->value()));
+}
+
+void RhythmPanel::spnFarnswBpmDblClick()
+{
+    m_w.spnFarnswBpm->setValue(nextFarnsworthPreset(m_w.spnFarnswBpm->value()));
+    m_w.spnFarnswWpm->setValue(m_w.spnFarnswBpm->value() / 5);
+}
+
+// ---- expert mode ----------------------------------------------------------------------------------------------------
+
+void RhythmPanel::ckbExpertClick()
+{
+    // Loading shows the expert state itself.
+    if (m_flags.UpdatingControls)
+        return;
+    if (m_w.ckbExpert->isChecked()) {
+        m_w.pnlExpert->show();
+        m_w.btnResetRhythm->show();
+        m_w.ckbLerngerecht->setChecked(m_farnswOldActive);
+        m_w.spnFarnswBpm->setValue(m_farnswOld);
+        return;
+    }
+    m_w.pnlExpert->hide();
+    m_farnswOldActive = m_w.ckbLerngerecht->isChecked();
+    m_w.btnResetRhythm->hide();
+    m_farnswOld = m_w.spnFarnswBpm->value();
+    m_w.spnFarnswBpm->setValue(m_standardLpm);
+    m_w.ckbLerngerecht->setChecked(true);
 }
 
 void RhythmPanel::applySessionState(const SessionView&) {}

@@ -235,6 +235,8 @@ void TfrmCW::connectHandlers()
     connect(m_column.get(), &ControlColumn::inputsChanged, this, &TfrmCW::refreshInputs);
     connect(m_mainPage.get(), &MainPage::inputsChanged, this, &TfrmCW::refreshInputs);
     connect(m_rhythmPanel.get(), &RhythmPanel::inputsChanged, this, &TfrmCW::refreshInputs);
+    connect(m_preferencesPage.get(), &PreferencesPage::farnsworthStandardChanged, m_rhythmPanel.get(),
+            &RhythmPanel::setFarnsworthStandard);
     connect(m_mainPage.get(), &MainPage::wordListWanted, this, &TfrmCW::BuildWordList);
     connect(m_mainPage.get(), &MainPage::openFileClicked, this, &TfrmCW::btnOpenClick);
     connect(m_characterSetPage.get(), &CharacterSetPage::poolsChanged, this, &TfrmCW::BuildPools);
