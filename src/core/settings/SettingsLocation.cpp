@@ -1,5 +1,8 @@
 #include "core/settings/SettingsLocation.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 namespace piltrane {
 
 namespace {
@@ -20,6 +23,22 @@ QString settingsFolder(const QString& programFolder, bool programFolderWritable,
     if (!configFolder.isEmpty())
         return withTrailingSeparator(configFolder);
     return withTrailingSeparator(programFolder);
+}
+
+QString settingsFilePath(const QString& folder)
+{
+    const QDir dir(folder);
+    const QString name = QLatin1String(SettingsFileName);
+    if (QFileInfo(dir.filePath(name)).isFile())
+        return dir.filePath(name);
+    // Name filters without QDir::CaseSensitive ignore case; sorted, so the choice among several is the same
+    // every time.
+    const QStringList found = dir.entryList({name}, QDir::Files | QDir::Hidden, QDir::Name);
+    for (const QString& candidate : found) {
+        if (candidate.compare(name, Qt::CaseInsensitive) == 0)
+            return dir.filePath(candidate);
+    }
+    return dir.filePath(name);
 }
 
 } // namespace piltrane

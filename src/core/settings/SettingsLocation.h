@@ -16,4 +16,9 @@ inline constexpr char LessonFileName[] = "Piltrane.INI";
 /// this program (`QStandardPaths::AppConfigLocation`), which need not exist yet.
 QString settingsFolder(const QString& programFolder, bool programFolderWritable, const QString& configFolder);
 
+/// The settings file in `folder`: a file there whose name is SettingsFileName in any case (as copied from
+/// Windows, where names ignore case), the exact spelling first; otherwise `folder` joined with
+/// SettingsFileName, where a new file is made.
+QString settingsFilePath(const QString& folder);
+
 } // namespace piltrane

@@ -51,6 +51,7 @@ inline constexpr int OwnTextLast = 9999;
 inline constexpr int DirectFileMissingText = 9000; ///< %1: the file's name
 inline constexpr int NoSoundText = 9010;           ///< the audio server cannot be reached
 inline constexpr int NoSoundShortText = 9011;      ///< the same, as a short notice
+inline constexpr int SettingsNotSavedText = 9100;  ///< the settings file could not be written
 
 /// The caption number of btnStart for a run state: the Tag while idle, Tag + 1 while running, Tag + 2 while
 /// paused. `State` is any enum with the members Idle, Running and Paused.

@@ -306,7 +306,7 @@ void TfrmCW::FormCreate()
                                ? settingsFolderOverride()
                                : settingsFolder(m_appDir, QFileInfo(m_appDir).isWritable(),
                                                 QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation));
-    m_settingsPath = QDir(folder).filePath(QLatin1String(SettingsFileName));
+    m_settingsPath = settingsFilePath(folder);
     m_ui->spnBpm->setMaxValue(600);
     adaptFontsToScreen();
     // The echo line (with the counters) starts empty.
@@ -967,8 +967,7 @@ void TfrmCW::WriteSettings()
     if (savePracticeSettings(m_settingsPath, s))
         return;
     // Leaving goes on all the same.
-    message(m_texts.EnglishActive() ? QStringLiteral("Unable to save settings.")
-                                    : QStringLiteral("Einstellungen konnten nicht gespeichert werden."));
+    message(m_texts.LoadText(SettingsNotSavedText));
 }
 
 void TfrmCW::spnLektChange() {}

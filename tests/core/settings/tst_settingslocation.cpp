@@ -1,5 +1,8 @@
 #include "core/settings/SettingsLocation.h"
 
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace piltrane;
@@ -11,6 +14,8 @@ class TestSettingsLocation : public QObject
 private slots:
     void settingsFolder_data();
     void settingsFolder();
+    void settingsFileAnyCase_data();
+    void settingsFileAnyCase();
 };
 
 void TestSettingsLocation::settingsFolder_data()
@@ -40,6 +45,47 @@ void TestSettingsLocation::settingsFolder()
     QFETCH(QString, configFolder);
     QFETCH(QString, expected);
     QCOMPARE(piltrane::settingsFolder(programFolder, writable, configFolder), expected);
+}
+
+void TestSettingsLocation::settingsFileAnyCase_data()
+{
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<QStringList>("folders");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("none: the usual name") << QStringList() << QStringList() << "Piltrane2.ini";
+    QTest::newRow("the usual name") << QStringList{"Piltrane2.ini"} << QStringList() << "Piltrane2.ini";
+    QTest::newRow("copied from Windows in capitals")
+        << QStringList{"PILTRANE2.INI"} << QStringList() << "PILTRANE2.INI";
+    QTest::newRow("lower case") << QStringList{"piltrane2.ini"} << QStringList() << "piltrane2.ini";
+    QTest::newRow("the exact spelling comes first")
+        << QStringList{"PILTRANE2.INI", "Piltrane2.ini", "piltrane2.INI"} << QStringList() << "Piltrane2.ini";
+    QTest::newRow("of several other spellings, the first by name")
+        << QStringList{"piltrane2.ini", "PILTRANE2.INI"} << QStringList() << "PILTRANE2.INI";
+    QTest::newRow("a folder of that name is no file")
+        << QStringList() << QStringList{"PILTRANE2.INI"} << "Piltrane2.ini";
+    QTest::newRow("a longer name is another file")
+        << QStringList{"Piltrane2.ini.bak", "xPiltrane2.ini"} << QStringList() << "Piltrane2.ini";
+    QTest::newRow("the lesson file is another file") << QStringList{"Piltrane.INI"} << QStringList() << "Piltrane2.ini";
+}
+
+void TestSettingsLocation::settingsFileAnyCase()
+{
+    QFETCH(QStringList, files);
+    QFETCH(QStringList, folders);
+    QFETCH(QString, expected);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    for (const QString& name : files) {
+        QFile file(dir.filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    for (const QString& name : folders)
+        QVERIFY(QDir(dir.path()).mkdir(name));
+
+    QCOMPARE(settingsFilePath(dir.path()), dir.filePath(expected));
+    QCOMPARE(settingsFilePath(dir.path() + QLatin1Char('/')), dir.filePath(expected));
 }
 
 QTEST_GUILESS_MAIN(TestSettingsLocation)

@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QRadioButton>
 #include <QTest>
 
@@ -96,6 +97,8 @@ private slots:
     void saveOnExitOffWritesNothing();
     void failedWriteLeavesFilesAndTells_data();
     void failedWriteLeavesFilesAndTells();
+    void fileNameInAnyCase_data();
+    void fileNameInAnyCase();
 
 private:
     QString settingsPath() { return QDir(settingsFolder()).filePath(QLatin1String(SettingsFileName)); }
@@ -325,6 +328,34 @@ void TestWindowSettings::failedWriteLeavesFilesAndTells()
     QCOMPARE(messages, QStringList{message});
     QCOMPARE(readAll(notAFolder), contents);
     QCOMPARE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList{"notAFolder"});
+}
+
+void TestWindowSettings::fileNameInAnyCase_data()
+{
+    QTest::addColumn<QString>("name");
+
+    QTest::newRow("capitals, as copied from Windows") << "PILTRANE2.INI";
+    QTest::newRow("lower case") << "piltrane2.ini";
+}
+
+void TestWindowSettings::fileNameInAnyCase()
+{
+    QFETCH(QString, name);
+
+    const QString path = QDir(settingsFolder()).filePath(name);
+    QVERIFY(writeAll(path, "[General]\nParisSpeed=100\n"));
+    openWindow();
+    QCOMPARE(m_window->settingsPath(), path);
+    QCOMPARE(control<SpinSliderEdit>(QStringLiteral("spnBpm"))->value(), 100);
+    auto* tone = control<SpinSliderEdit>(QStringLiteral("spnTon"));
+    QTest::mouseClick(tone->findChild<QLineEdit*>(), Qt::LeftButton);
+    QTest::keyClick(tone, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(tone, QStringLiteral("800"));
+
+    // Written back under the name it was found by, with no second file beside it.
+    QVERIFY(m_window->close());
+    QCOMPARE(loadPracticeSettings(path).Freq, 800);
+    QCOMPARE(QDir(settingsFolder()).entryList(QDir::Files | QDir::Hidden), QStringList{name});
 }
 
 QTEST_MAIN(TestWindowSettings)
