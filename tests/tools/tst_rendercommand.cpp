@@ -2,6 +2,7 @@
 
 #include "KeyingExpectation.h"
 
+#include "audio/TextPlayback.h"
 #include "core/keying/ElementTiming.h"
 
 #include <QDir>
@@ -10,8 +11,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sndfile.h>
+
 #include <csignal>
 #include <cstdio>
+#include <limits>
 #include <thread>
 
 #include <fcntl.h>
@@ -126,6 +130,12 @@ private slots:
     void failedWriteLeavesNoOutput();
     void refusesOverlongAudio_data();
     void refusesOverlongAudio();
+    void writesEachFormat_data();
+    void writesEachFormat();
+    void wavIsTheRenderingByteForByte();
+    void shortensARampLongerThanHalfADot();
+    void brokenPipeFails();
+    void bandConditionsAreReproducible();
 
 private:
     QTemporaryDir m_dir;
@@ -229,6 +239,46 @@ void TestRenderCommand::refusesBadInput_data()
     QTest::newRow("unwritable output") << QStringList{out, QStringLiteral("/nonexistent/dir/x.wav"),
                                                       QStringLiteral("E")}
                                        << 1 << "cannot write /nonexistent/dir/x.wav";
+    const QString e = QStringLiteral("E");
+    auto opt = [](const char* name, const char* value) {
+        return QStringList{QLatin1String(name), QLatin1String(value)};
+    };
+    QTest::newRow("farnsworth below the trainer's field, lpm")
+        << opt("--farnsworth", "29") + QStringList{e} << 1 << "--farnsworth must be between 30 and 600";
+    QTest::newRow("farnsworth below the trainer's field, wpm")
+        << opt("--wpm", "10") + opt("--farnsworth", "5") + QStringList{e} << 1
+        << "--farnsworth must be between 6 and 120";
+    QTest::newRow("farnsworth above, wpm") << opt("--wpm", "10") + opt("--farnsworth", "121") + QStringList{e} << 1
+                                           << "--farnsworth must be between 6 and 120";
+    QTest::newRow("snr too high") << opt("--snr", "41") + QStringList{e} << 1 << "--snr must be between -10 and 40";
+    QTest::newRow("snr not a number") << opt("--snr", "loud") + QStringList{e} << 1 << "--snr wants a number";
+    QTest::newRow("bandwidth without noise") << opt("--bandwidth", "500") + QStringList{e} << 1 << "give --snr too";
+    QTest::newRow("bandwidth too narrow") << opt("--snr", "3") + opt("--bandwidth", "50") + QStringList{e} << 1
+                                          << "--bandwidth must be between 100 and 3000";
+    QTest::newRow("fading too fast") << opt("--fading", "10:1") + QStringList{e} << 1
+                                     << "--fading period must be between 2 and 120";
+    QTest::newRow("fading form") << opt("--fading", "10:5:3") + QStringList{e} << 1 << "--fading takes DEPTH[:PERIOD]";
+    QTest::newRow("qrm too fast") << opt("--qrm", "300:70") + QStringList{e} << 1
+                                  << "--qrm speed must be between 5 and 60";
+    QTest::newRow("qrm form") << opt("--qrm", "300::3") + QStringList{e} << 1 << "--qrm takes OFFSET[:WPM[:LEVEL]]";
+    QTest::newRow("unknown format") << opt("--format", "aiff") + QStringList{e} << 1
+                                    << "--format must be wav, flac, ogg, opus or mp3";
+    QTest::newRow("quality of a lossless file")
+        << opt("--quality", "0.5") + QStringList{out, "x.wav", e} << 1 << "WAV is lossless";
+    QTest::newRow("quality out of range")
+        << opt("--quality", "1.5") + QStringList{out, "x.mp3", e} << 1 << "--quality must be between 0 and 1";
+    QTest::newRow("bit rate of vorbis") << opt("--bitrate", "64") + QStringList{out, "x.ogg", e} << 1
+                                        << "OGG has no bit rate to choose";
+    QTest::newRow("bit rate beyond MPEG-2")
+        << opt("--bitrate", "192") + QStringList{out, "x.mp3", e} << 1 << "--bitrate must be between 8 and 160";
+    QTest::newRow("quality and bit rate")
+        << opt("--bitrate", "64") + opt("--quality", "0.5") + QStringList{out, "x.mp3", e} << 1 << "not both";
+    QTest::newRow("tone above half the rate") << opt("--rate", "8000") + opt("--tone", "4000") + QStringList{e} << 1
+                                              << "a tone of 4000 Hz needs a rate above 8000 Hz";
+    QTest::newRow("mp3 to standard output")
+        << opt("--format", "mp3") + QStringList{e} << 1 << "MP3 cannot be written to standard output";
+    QTest::newRow("noise with play") << opt("--snr", "10") + QStringList{QStringLiteral("--play"), e} << 1
+                                     << "--snr applies to files, not to --play";
     QTest::newRow("play and output") << QStringList{QStringLiteral("--play"), out, QStringLiteral("x.wav"),
                                                     QStringLiteral("E")}
                                      << 1 << "exclude each other";
@@ -243,14 +293,40 @@ void TestRenderCommand::refusesBadInput()
     QCOMPARE(r.code, code);
     QVERIFY2(r.err.contains(message), qPrintable(r.err));
     QVERIFY(r.err.startsWith(QStringLiteral("piltrane-render: ")));
+    QVERIFY(!QFileInfo::exists(QStringLiteral("x.wav")) && !QFileInfo::exists(QStringLiteral("x.mp3")));
 }
 
 void TestRenderCommand::helpListsTheOptions()
 {
     const Result r = run({QStringLiteral("--help")});
     QCOMPARE(r.code, 0);
-    for (const char* option : {"--input", "--output", "--play", "--wpm", "--lpm", "--farnsworth", "--ratio", "--dash",
-                               "--char-space", "--word-space", "--tone", "--timbre", "--ramp"})
+    for (const char* option : {"--input",
+                               "--output",
+                               "--play",
+                               "--wpm",
+                               "--lpm",
+                               "--farnsworth",
+                               "--ratio",
+                               "--dash",
+                               "--char-space",
+                               "--word-space",
+                               "--tone",
+                               "--timbre",
+                               "--ramp",
+                               "--format",
+                               "--rate",
+                               "--quality",
+                               "--bitrate",
+                               "--title",
+                               "--artist",
+                               "--snr",
+                               "--bandwidth",
+                               "--fading",
+                               "--qrm",
+                               "--seed",
+                               "DEPTH[:PERIOD]",
+                               "OFFSET[:WPM[:LEVEL]]",
+                               "Signal-to-noise ratio"})
         QVERIFY2(r.out.contains(QLatin1String(option)), option);
 }
 
@@ -357,9 +433,13 @@ void TestRenderCommand::failedWriteLeavesNoOutput_data()
 {
     QTest::addColumn<QString>("old");
     QTest::addColumn<bool>("hardLink");
-    QTest::newRow("new file") << QString() << false;
-    QTest::newRow("existing file") << "the old file" << false;
-    QTest::newRow("file with another hard link") << "the old file" << true;
+    QTest::addColumn<QString>("name");
+    QTest::newRow("new file") << QString() << false << "out.wav";
+    QTest::newRow("existing file") << "the old file" << false << "out.wav";
+    QTest::newRow("file with another hard link") << "the old file" << true << "out.wav";
+    QTest::newRow("new flac file") << QString() << false << "out.flac";
+    QTest::newRow("existing mp3 file") << "the old file" << false << "out.mp3";
+    QTest::newRow("opus file with another hard link") << "the old file" << true << "out.opus";
 }
 
 void TestRenderCommand::failedWriteLeavesNoOutput()
@@ -369,7 +449,8 @@ void TestRenderCommand::failedWriteLeavesNoOutput()
     // A full disk, played by a file size limit: the tool says why and fails, and leaves no partial WAV.
     QFETCH(QString, old);
     QFETCH(bool, hardLink);
-    const QString target = dir.filePath(QStringLiteral("out.wav"));
+    QFETCH(QString, name);
+    const QString target = dir.filePath(name);
     if (!old.isEmpty())
         writeFile(target, old.toUtf8());
     if (hardLink)
@@ -382,7 +463,9 @@ void TestRenderCommand::failedWriteLeavesNoOutput()
         FileSizeLimit limit(20000); // the WAV below takes a few hundred kB
         if (!limit.isSet())
             QSKIP("cannot set a file size limit");
-        r = run({QStringLiteral("-o"), target, QStringLiteral("PARIS PARIS")});
+        // A minute and a half: more than the limit in every format.
+        r = run({QStringLiteral("--lpm"), QStringLiteral("100"), QStringLiteral("-o"), target,
+                 QString(QStringLiteral("PARIS ")).repeated(30)});
     }
     QCOMPARE(r.code, 1);
     QVERIFY2(r.err.contains(QStringLiteral("cannot write %1: File too large").arg(target)), qPrintable(r.err));
@@ -411,8 +494,8 @@ void TestRenderCommand::refusesOverlongAudio_data()
     QTest::newRow("WAV over 4 GiB") << slowest + QStringList{QStringLiteral("--rate"), QStringLiteral("96000")}
                                     << QByteArray("E E ").repeated(50)
                                     << "a WAV file holds at most 4 GiB, 6.2 hours at 96000 Hz";
-    QTest::newRow("more than 16 MB of text") << QStringList{} << QByteArray(16 * 1024 * 1024 + 1, 'E')
-                                             << "holds more than 16 MB of text";
+    QTest::newRow("more than 16 MB of text")
+        << QStringList{} << QByteArray(16 * 1024 * 1024 + 1, 'E') << "holds more than 16 MB of text";
 }
 
 void TestRenderCommand::refusesOverlongAudio()
@@ -430,6 +513,172 @@ void TestRenderCommand::refusesOverlongAudio()
     QCOMPARE(r.code, 1);
     QVERIFY2(r.err.contains(message), qPrintable(r.err));
     QVERIFY(!QFileInfo::exists(target));
+}
+
+void TestRenderCommand::writesEachFormat_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<int>("format");
+    QTest::addColumn<int>("rate");
+    QTest::addColumn<QString>("note");
+    QTest::newRow("wav") << "a.wav" << QStringList{} << int(SF_FORMAT_WAV) << 20500 << QString();
+    QTest::newRow("flac") << "a.flac" << QStringList{} << int(SF_FORMAT_FLAC) << 20500 << QString();
+    QTest::newRow("ogg") << "a.ogg" << QStringList{} << int(SF_FORMAT_OGG) << 20500 << QString();
+    QTest::newRow("opus at its own rate") << "a.opus" << QStringList{} << int(SF_FORMAT_OGG) << 48000 << QString();
+    QTest::newRow("mp3 at the nearest rate") << "a.mp3" << QStringList{} << int(SF_FORMAT_MPEG) << 22050 << QString();
+    QTest::newRow("--format over the extension")
+        << "a.bin" << QStringList{QStringLiteral("--format"), QStringLiteral("flac")} << int(SF_FORMAT_FLAC) << 20500
+        << QString();
+    QTest::newRow("unknown extension: wav") << "a.bin" << QStringList{} << int(SF_FORMAT_WAV) << 20500 << QString();
+    QTest::newRow("wav at 44100") << "a.wav" << QStringList{QStringLiteral("--rate"), QStringLiteral("44100")}
+                                  << int(SF_FORMAT_WAV) << 44100 << QString();
+    QTest::newRow("opus asked for 20500")
+        << "a.opus" << QStringList{QStringLiteral("--rate"), QStringLiteral("20500")} << int(SF_FORMAT_OGG) << 24000
+        << "OPUS cannot be written at 20500 Hz; writing at 24000 Hz";
+    QTest::newRow("mp3 at 44100, 64 kbit/s") << "a.mp3"
+                                             << QStringList{QStringLiteral("--rate"), QStringLiteral("44100"),
+                                                            QStringLiteral("--bitrate"), QStringLiteral("64")}
+                                             << int(SF_FORMAT_MPEG) << 44100 << QString();
+    QTest::newRow("ogg at quality 0.2") << "a.ogg" << QStringList{QStringLiteral("--quality"), QStringLiteral("0.2")}
+                                        << int(SF_FORMAT_OGG) << 20500 << QString();
+}
+
+void TestRenderCommand::writesEachFormat()
+{
+    QFETCH(QString, name);
+    QFETCH(QStringList, options);
+    QFETCH(int, format);
+    QFETCH(int, rate);
+    QFETCH(QString, note);
+    const QString path = m_dir.filePath(name);
+    const QStringList keying{QStringLiteral("--timbre"), QStringLiteral("sin"),   QStringLiteral("--tone"),
+                             QStringLiteral("800"),      QStringLiteral("--lpm"), QStringLiteral("100")};
+    const Result r = run(options + keying +
+                         QStringList{QStringLiteral("--title"), QStringLiteral("Lesson 3"), QStringLiteral("--artist"),
+                                     QStringLiteral("Piltrane"), QStringLiteral("-o"), path, QStringLiteral("TT")});
+    QCOMPARE(r.code, 0);
+    if (note.isEmpty())
+        QVERIFY2(r.err.isEmpty(), qPrintable(r.err));
+    else
+        QVERIFY2(r.err.contains(note), qPrintable(r.err));
+
+    SF_INFO info{};
+    SNDFILE* file = sf_open(QFile::encodeName(path).constData(), SFM_READ, &info);
+    QVERIFY2(file, sf_strerror(nullptr));
+    std::vector<short> samples(std::size_t(info.frames));
+    const sf_count_t read = sf_read_short(file, samples.data(), info.frames);
+    const QString title = QString::fromUtf8(sf_get_string(file, SF_STR_TITLE));
+    sf_close(file);
+    QCOMPARE(info.format & SF_FORMAT_TYPEMASK, format);
+    QCOMPARE(info.samplerate, rate);
+    QCOMPARE(info.channels, 1);
+    QCOMPARE(title, QStringLiteral("Lesson 3"));
+    // Exactly as many frames as the keying takes at that rate.
+    KeyingParameters parameters;
+    parameters.lettersPerMinute = 100;
+    parameters.rhythm.farnsworth = false;
+    parameters.toneHz = 800;
+    parameters.timbre = Timbre::Sine;
+    parameters.frameRate = rate;
+    QCOMPARE(read, sf_count_t(renderedFrames("TT", parameters, std::numeric_limits<std::int64_t>::max())));
+    // Each T is a dash: the keyed segments, measured, are the dashes and gaps of the start signal and text.
+    const std::vector<Segment> got = measuredSegments(samples, rate, 800);
+    const std::vector<Segment> want = expectedSegments("TT", elementTimesFor(parameters));
+    QCOMPARE(got.size(), want.size());
+    for (std::size_t i = 0; i < got.size(); ++i)
+        QVERIFY2(std::abs(got[i].ms - want[i].ms) < 1.0,
+                 qPrintable(QStringLiteral("segment %1: %2 ms, not %3").arg(i).arg(got[i].ms).arg(want[i].ms)));
+}
+
+void TestRenderCommand::wavIsTheRenderingByteForByte()
+{
+    // The streamed WAV is the file the rendering in memory gives, to standard output as to a file.
+    KeyingParameters parameters;
+    parameters.lettersPerMinute = 100;
+    parameters.rhythm.farnsworth = false;
+    const QByteArray expected = renderText("CQ DE TEST", parameters)->wavBytes();
+    const QString path = m_dir.filePath(QStringLiteral("file.wav"));
+    QCOMPARE(run({QStringLiteral("--lpm"), QStringLiteral("100"), QStringLiteral("-o"), path, QStringLiteral("CQ DE"),
+                  QStringLiteral("TEST")})
+                 .code,
+             0);
+    QCOMPARE(fileBytes(path), expected);
+
+    std::FILE* out = std::tmpfile();
+    std::FILE* err = std::tmpfile();
+    const int code = runRenderCommand({QStringLiteral("piltrane-render"), QStringLiteral("--lpm"),
+                                       QStringLiteral("100"), QStringLiteral("CQ DE TEST")},
+                                      out, err);
+    std::rewind(out);
+    QByteArray streamed;
+    char buffer[65536];
+    std::size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, out)) > 0)
+        streamed.append(buffer, qsizetype(n));
+    std::fclose(out);
+    std::fclose(err);
+    QCOMPARE(code, 0);
+    QCOMPARE(streamed, expected);
+}
+
+void TestRenderCommand::shortensARampLongerThanHalfADot()
+{
+    // At 40 wpm a dot lasts 30 ms: a 50 ms ramp becomes 15 ms, and says so.
+    const QString shortened = m_dir.filePath(QStringLiteral("shortened.wav"));
+    const QString asked = m_dir.filePath(QStringLiteral("asked.wav"));
+    const Result r = run({QStringLiteral("--wpm"), QStringLiteral("40"), QStringLiteral("--ramp"), QStringLiteral("50"),
+                          QStringLiteral("-o"), shortened, QStringLiteral("PARIS")});
+    QCOMPARE(r.code, 0);
+    QVERIFY2(r.err.contains(QStringLiteral("longer than half a dot (15 ms) at this speed; shortened to 15 ms")),
+             qPrintable(r.err));
+    const Result plain = run({QStringLiteral("--wpm"), QStringLiteral("40"), QStringLiteral("--ramp"),
+                              QStringLiteral("15"), QStringLiteral("-o"), asked, QStringLiteral("PARIS")});
+    QCOMPARE(plain.code, 0);
+    QVERIFY2(plain.err.isEmpty(), qPrintable(plain.err));
+    QCOMPARE(fileBytes(shortened), fileBytes(asked));
+}
+
+void TestRenderCommand::brokenPipeFails()
+{
+    // A player that quits early: the write fails with a message, not a signal, and the tool says it failed.
+    int fds[2];
+    QCOMPARE(::pipe(fds), 0);
+    ::close(fds[0]);
+    const auto previous = std::signal(SIGPIPE, SIG_IGN);
+    std::FILE* out = ::fdopen(fds[1], "w");
+    std::FILE* err = std::tmpfile();
+    const int code = runRenderCommand(
+        {QStringLiteral("piltrane-render"), QStringLiteral("--format"), QStringLiteral("ogg"), QStringLiteral("PARIS")},
+        out, err);
+    std::fclose(out);
+    std::signal(SIGPIPE, previous);
+    const QString message = readAll(err);
+    std::fclose(err);
+    QCOMPARE(code, 1);
+    QVERIFY2(message.contains(QStringLiteral("cannot write standard output: Broken pipe")), qPrintable(message));
+}
+
+void TestRenderCommand::bandConditionsAreReproducible()
+{
+    const QStringList band{QStringLiteral("--snr"), QStringLiteral("6"),         QStringLiteral("--bandwidth"),
+                           QStringLiteral("300"),   QStringLiteral("--fading"),  QStringLiteral("12:4"),
+                           QStringLiteral("--qrm"), QStringLiteral("-400:30:-3")};
+    auto render = [&](const QStringList& options, const QString& name) {
+        const QString path = m_dir.filePath(name);
+        const Result r = run(options + QStringList{QStringLiteral("-o"), path, QStringLiteral("CQ CQ")});
+        return r.code == 0 && r.err.isEmpty() ? fileBytes(path) : QByteArray();
+    };
+    const QByteArray plain = render({}, QStringLiteral("plain.wav"));
+    const QByteArray first = render(band, QStringLiteral("first.wav"));
+    const QByteArray again = render(band, QStringLiteral("again.wav"));
+    const QByteArray other =
+        render(band + QStringList{QStringLiteral("--seed"), QStringLiteral("9")}, QStringLiteral("other.wav"));
+    QVERIFY(!plain.isEmpty() && !first.isEmpty() && !other.isEmpty());
+    QCOMPARE(first.size(), plain.size());
+    QVERIFY(first != plain);
+    QCOMPARE(again, first);
+    QVERIFY(other != first);
 }
 
 QTEST_GUILESS_MAIN(TestRenderCommand)
