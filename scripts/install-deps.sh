@@ -24,6 +24,8 @@ installed() {
 packages=(
     build-essential cmake pkg-config
     qt6-base-dev qt6-base-dev-tools libgl-dev
+    # Qt SQL comes with qt6-base-dev; the history file needs its SQLite driver.
+    libqt6sql6-sqlite
     librtaudio-dev libsndfile1-dev
     fonts-dejavu-core fonts-liberation2
 )
