@@ -30,8 +30,9 @@ packages=(
     fonts-dejavu-core fonts-liberation2
 )
 if [ "$with_tests" -eq 1 ]; then
-    # pactl and parec drive and record the private server; Xvfb takes screenshots of the windows.
-    packages+=(pulseaudio-utils xvfb xauth)
+    # pactl and parec drive and record the private server; Xvfb takes screenshots of the windows; pdftotext
+    # reads back what the print test printed into a PDF file.
+    packages+=(pulseaudio-utils xvfb xauth poppler-utils)
     if installed pipewire-pulse; then
         packages+=(pipewire wireplumber)
     else
