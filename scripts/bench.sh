@@ -3,6 +3,13 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh --test
+# ebook2cw is only the yardstick of the export benchmark; nothing else uses it.
+if ! command -v ebook2cw >/dev/null 2>&1; then
+    sudo=()
+    [ "$(id -u)" -ne 0 ] && sudo=(sudo)
+    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends --no-remove \
+        ebook2cw || echo "ebook2cw could not be installed; the export benchmark runs without its yardstick" >&2
+fi
 scripts/build.sh
 source scripts/audio-server.sh
 trap private_audio_stop EXIT

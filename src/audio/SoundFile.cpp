@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 #include <unistd.h>
 
@@ -286,15 +287,21 @@ public:
 
     bool start(const SoundFileSettings& settings)
     {
-        m_io.get_filelen = [](void* self) -> sf_count_t { return static_cast<LibraryWriter*>(self)->m_sink.length(); };
+        // Encoders write in small pieces (an MP3 frame is a hundred bytes): gather them, so the sink sees
+        // few large writes. Before a seek, what is gathered goes out first.
+        m_io.get_filelen = [](void* self) -> sf_count_t {
+            auto* w = static_cast<LibraryWriter*>(self);
+            return std::max(w->m_sink.length(), w->m_sink.position() + sf_count_t(w->m_pending.size()));
+        };
         m_io.seek = [](sf_count_t offset, int whence, void* self) -> sf_count_t {
             auto* w = static_cast<LibraryWriter*>(self);
-            if (w->m_sink.canSeek())
-                return w->m_sink.seek(offset, whence);
-            // A pipe stays where it is; asking for that place is no move.
-            const std::int64_t here = w->m_sink.position();
+            const std::int64_t here = w->m_sink.position() + std::int64_t(w->m_pending.size());
             const std::int64_t to = whence == SEEK_SET ? offset : whence == SEEK_CUR ? here + offset : -1;
-            return to == here ? here : -1;
+            if (to == here)
+                return here;
+            if (!w->m_sink.canSeek() || !w->sendPending())
+                return -1;
+            return w->m_sink.seek(offset, whence);
         };
         // Written files are never read back while they are written.
         m_io.read = [](void*, sf_count_t, void*) -> sf_count_t { return 0; };
@@ -302,12 +309,24 @@ public:
             auto* w = static_cast<LibraryWriter*>(self);
             if (w->m_sinkFailed)
                 return 0;
-            if (w->m_sink.write(static_cast<const char*>(data), size))
+            const auto* bytes = static_cast<const char*>(data);
+            if (w->m_pending.size() + std::size_t(size) > PendingBytes && !w->sendPending())
+                return 0;
+            if (std::size_t(size) >= PendingBytes) {
+                if (!w->m_sink.write(bytes, size)) {
+                    w->m_sinkFailed = true;
+                    return 0;
+                }
                 return size;
-            w->m_sinkFailed = true;
-            return 0;
+            }
+            w->m_pending.insert(w->m_pending.end(), bytes, bytes + size);
+            return size;
         };
-        m_io.tell = [](void* self) -> sf_count_t { return static_cast<LibraryWriter*>(self)->m_sink.position(); };
+        m_io.tell = [](void* self) -> sf_count_t {
+            auto* w = static_cast<LibraryWriter*>(self);
+            return w->m_sink.position() + sf_count_t(w->m_pending.size());
+        };
+        m_pending.reserve(PendingBytes);
 
         SF_INFO info{};
         info.samplerate = settings.frameRate;
@@ -372,6 +391,8 @@ public:
     {
         const int status = sf_close(m_file);
         m_file = nullptr;
+        if (!m_sinkFailed)
+            sendPending();
         if (m_sinkFailed)
             return fail(m_sink.errorString());
         if (status != 0)
@@ -380,13 +401,25 @@ public:
     }
 
 private:
+    static constexpr std::size_t PendingBytes = 64 * 1024;
+
     bool fail(const QString& reason)
     {
         m_error = reason;
         return false;
     }
+    bool sendPending()
+    {
+        if (m_pending.empty())
+            return true;
+        if (!m_sink.write(m_pending.data(), std::int64_t(m_pending.size())))
+            m_sinkFailed = true;
+        m_pending.clear();
+        return !m_sinkFailed;
+    }
 
     ByteSink& m_sink;
+    std::vector<char> m_pending;
     SF_VIRTUAL_IO m_io{};
     SNDFILE* m_file = nullptr;
     bool m_sinkFailed = false;
