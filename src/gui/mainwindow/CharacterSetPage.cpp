@@ -312,6 +312,16 @@ void CharacterSetPage::RestoreStandardPoolsQuietly()
     m_quiet = wasQuiet;
 }
 
+void CharacterSetPage::setCategoryText(PoolCategory category, const QByteArray& text)
+{
+    box(category)->setEditText(Cp1252::toUnicode(text));
+}
+
+void CharacterSetPage::setSetBox(int set, PoolCategory category, bool checked)
+{
+    setBox(set, category)->setChecked(checked);
+}
+
 // ---- umlauts -------------------------------------------------------------------------------------------------------
 
 void CharacterSetPage::ckbUmlauteClick()

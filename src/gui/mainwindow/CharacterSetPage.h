@@ -85,6 +85,10 @@ public:
     /// What btnVorgabe does, with the quiet flag set for its duration (choosing all characters): the edited
     /// mark stays hidden.
     void RestoreStandardPoolsQuietly();
+    /// Writes a category text into its box as a learner's edit would (not committed).
+    void setCategoryText(PoolCategory category, const QByteArray& text);
+    /// Ticks or unticks a set check box; a change runs its click handler.
+    void setSetBox(int set, PoolCategory category, bool checked);
 
 signals:
     /// A set box changed: the pool is to be rebuilt now.

@@ -14,12 +14,15 @@
 #include "gui/widgets/SpinSliderEdit.h"
 
 #include <QCheckBox>
+#include <QEvent>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+
+#include <algorithm>
 
 namespace piltrane {
 
@@ -57,6 +60,12 @@ MainPage::MainPage(const MainPageWidgets& widgets, TrainerEngine& engine, Window
     connect(m_w.btnOpen, &QPushButton::clicked, this, &MainPage::openFileClicked);
     for (SpinSliderEdit* field : {m_w.spnGruppenZahl, m_w.spnGrpMin, m_w.spnGrpMax, m_w.spnAnteil})
         connect(field, &SpinSliderEdit::changed, this, &MainPage::inputsChanged);
+    connectChecked(m_w.rbtLektBis, this, &MainPage::lessonModeChosen);
+    connectChecked(m_w.rbtLektNeu, this, &MainPage::lessonModeChosen);
+    connectChecked(m_w.rbtAlle, this, &MainPage::allCharactersChosenByLearner);
+    connect(m_w.spnLekt, &SpinSliderEdit::changed, this, &MainPage::lessonNumberChanged);
+    for (int k = 1; k <= 5; ++k)
+        newCharacterButton(k)->installEventFilter(this);
 
     // The list is empty until the first build.
     m_w.lblWort->setText(lblWortCaption(EditorWordList()));
@@ -380,6 +389,79 @@ bool MainPage::isPreviewArea(const QObject* receiver) const
 {
     return receiver == m_w.gpbInfo || receiver == m_w.btnChr1 || receiver == m_w.btnChr2 || receiver == m_w.btnChr3 ||
            receiver == m_w.btnChr4 || receiver == m_w.btnChr5;
+}
+
+// ---- skill level ----------------------------------------------------------------------------------------------------
+
+QPushButton* MainPage::newCharacterButton(int k) const
+{
+    const std::array<QPushButton*, 5> buttons{m_w.btnChr1, m_w.btnChr2, m_w.btnChr3, m_w.btnChr4, m_w.btnChr5};
+    return buttons[std::clamp(k, 1, 5) - 1];
+}
+
+int MainPage::typedLesson() const
+{
+    return m_w.spnLekt->value();
+}
+
+bool MainPage::newLessonChosen() const
+{
+    return m_w.rbtLektNeu->isChecked();
+}
+
+void MainPage::showNewCharacters(const QStringList& captions, const QString& lessonWord)
+{
+    for (int k = 1; k <= 5; ++k)
+        newCharacterButton(k)->setText(captions.value(k - 1, QStringLiteral(" ")));
+    setCaption(m_w.Label16, lessonWord);
+}
+
+QString MainPage::newCharacterCaption(int k) const
+{
+    return newCharacterButton(k)->text();
+}
+
+void MainPage::restrictToLessonModes()
+{
+    if (!m_w.rbtKlartext->isChecked())
+        setRadioChecked(m_w.rbtGruppen, true);
+    setEnabled({m_w.rbtGrpEinfach, m_w.rbtPseudorufzeichen, m_w.rbtDatei, m_w.pnlDateiName, m_w.btnOpen}, false);
+}
+
+void MainPage::liftLessonRestriction()
+{
+    // While a run locks the mode choice, unlocking brings the choices back.
+    if (!m_w.rbtGruppen->isEnabled())
+        return;
+    setEnabled({m_w.rbtGrpEinfach, m_w.rbtPseudorufzeichen, m_w.rbtDatei, m_w.pnlDateiName, m_w.btnOpen}, true);
+}
+
+void MainPage::chooseMixedDraw()
+{
+    setEnabled({m_w.rbtMenge1, m_w.rbtMenge2, m_w.rbtGetrennt, m_w.rbtGemischt}, true);
+    setRadioChecked(m_w.rbtGemischt, true);
+}
+
+void MainPage::showPreviewCharacter(const QString& text)
+{
+    m_w.lblLernZeichen->setText(text);
+    m_w.lblLernZeichen->setVisible(!text.isEmpty());
+    if (!text.isEmpty())
+        m_w.lblLernZeichen->raise();
+}
+
+bool MainPage::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonPress) {
+        for (int k = 1; k <= 5; ++k) {
+            if (watched == newCharacterButton(k) && newCharacterButton(k)->isEnabled()) {
+                emit newCharacterPressed(k);
+                // The button only stands for its character; it does not stay down.
+                return true;
+            }
+        }
+    }
+    return WindowArea::eventFilter(watched, event);
 }
 
 void MainPage::ckbMitlesenClick()

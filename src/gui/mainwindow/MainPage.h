@@ -75,6 +75,8 @@ struct MainPageWidgets
     QLabel* lblBpmIstCpt;
     QLabel* lblBpmIst;
     QLabel* lblLernZeichen;
+    // Skill level: the word beside the lesson number
+    QLabel* Label16;
 };
 
 /// The plain-text choices of the main page that the editor page repeats.
@@ -148,12 +150,39 @@ public:
     /// buttons).
     bool isPreviewArea(const QObject* receiver) const;
 
+    // ---- skill level ----
+    /// The lesson number as typed in `spnLekt` (not clamped; text that is no number reads as its minimum).
+    int typedLesson() const;
+    /// `rbtLektNeu` is chosen (new mode); else `rbtLektBis` or `rbtAlle`.
+    bool newLessonChosen() const;
+    /// The new-character buttons' captions (five) and the word beside the lesson number.
+    void showNewCharacters(const QStringList& captions, const QString& lessonWord);
+    /// The caption of new-character button k (1..5).
+    QString newCharacterCaption(int k) const;
+    /// A lesson mode allows only five-character groups and plain text: groups are chosen unless plain text is,
+    /// and the letter-group, callsign and file choices are disabled.
+    void restrictToLessonModes();
+    /// All characters: the letter-group, callsign and file choices come back, unless a run locks the modes.
+    void liftLessonRestriction();
+    /// A lesson's pools draw from both sets, mixed: the four draw buttons enabled and `rbtGemischt` chosen.
+    void chooseMixedDraw();
+    /// The character being previewed, large over the Info box; an empty text hides it.
+    void showPreviewCharacter(const QString& text);
+
 signals:
     /// A value that a run reads changed.
     void inputsChanged();
     /// The filter changed outside the program's own writing: the word list is to be rebuilt now.
     void wordListWanted();
     void openFileClicked();
+    /// `rbtLektBis` or `rbtLektNeu` was chosen.
+    void lessonModeChosen();
+    /// `rbtAlle` was chosen.
+    void allCharactersChosenByLearner();
+    /// The lesson number changed.
+    void lessonNumberChanged();
+    /// New-character button k (1..5) was pressed with any mouse button.
+    void newCharacterPressed(int k);
 
 public slots:
     void rbtDateiClick();
@@ -174,8 +203,12 @@ public slots:
     void ckbMitlesenClick();
     void spnGruppenZahlDblClick();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     QRadioButton* drawRadio(DrawRadio radio) const;
+    QPushButton* newCharacterButton(int k) const;
 
     MainPageWidgets m_w;
     TrainerEngine& m_engine;

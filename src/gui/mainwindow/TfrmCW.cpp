@@ -18,6 +18,7 @@
 #include "gui/mainwindow/EditorPage.h"
 #include "gui/mainwindow/EditorTexts.h"
 #include "gui/mainwindow/KeyPicture.h"
+#include "gui/mainwindow/LessonSelection.h"
 #include "gui/mainwindow/MainPage.h"
 #include "gui/mainwindow/MainWindowLayout.h"
 #include "gui/mainwindow/PreferencesPage.h"
@@ -140,7 +141,8 @@ void TfrmCW::createAreas()
                                                             ui.pnlDateiName, ui.gpbInfo,        ui.ckbMitlesen,
                                                             ui.pnlOutput,    ui.lblZeichenZahl, ui.lblGruppenZahl,
                                                             ui.lblZeit,      ui.lblBpmSollCpt,  ui.lblBpmSoll,
-                                                            ui.lblBpmIstCpt, ui.lblBpmIst,      ui.lblLernZeichen},
+                                                            ui.lblBpmIstCpt, ui.lblBpmIst,      ui.lblLernZeichen,
+                                                            ui.Label16},
                                             m_engine, m_flags, m_texts);
     m_rhythmPanel = std::make_unique<RhythmPanel>(
         RhythmPanelWidgets{ui.ckbExpert, ui.pnlExpert, ui.btnResetRhythm, ui.spnRatio, ui.spnStrLg, ui.spnZA, ui.spnWA,
@@ -163,6 +165,11 @@ void TfrmCW::createAreas()
         m_engine, m_flags);
     m_areas = {m_column.get(),           m_mainPage.get(),  m_rhythmPanel.get(),    m_editorPage.get(),
                m_characterSetPage.get(), m_checkPage.get(), m_preferencesPage.get()};
+    m_lessons = std::make_unique<LessonSelection>(
+        *m_mainPage, *m_characterSetPage, m_engine, m_flags, m_texts,
+        LessonSelectionHooks{[this]() -> const LessonTable& { return lessonTable(); }, [this] { BuildPools(); },
+                             [this] { btnFertigClick(); }, [this] { refreshInputs(); },
+                             [this](bool active) { lockForPreview(active); }});
     refreshInputs();
     BuildPools();
 }
@@ -970,7 +977,29 @@ void TfrmCW::WriteSettings()
     message(m_texts.LoadText(SettingsNotSavedText));
 }
 
-void TfrmCW::spnLektChange() {}
+void TfrmCW::spnLektChange()
+{
+    m_lessons->spnLektChange();
+}
+
+void TfrmCW::lockForPreview(bool active)
+{
+    if (!active) {
+        onSessionStateChanged(m_engine.sessionState());
+        return;
+    }
+    SessionView view;
+    view.state = SessionState::Running;
+    view.mode = m_engine.practiceMode();
+    setTabStripTextColour(greyText());
+    m_ui->tabTabSet->setEnabled(false);
+    for (WindowArea* area : m_areas)
+        area->applySessionState(view);
+    setSpinEditsEditable(false);
+    // A run started inside the preview's keying loop would share its keying; Start waits for the preview's end.
+    m_column->setStartCaption(m_texts.startButtonCaption(SessionState::Idle));
+    m_column->startButton()->setEnabled(false);
+}
 void TfrmCW::closeDirectFile() {}
 void TfrmCW::closeHelpViewer() {}
 

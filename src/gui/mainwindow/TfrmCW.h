@@ -25,6 +25,7 @@ class CharacterSetPage;
 class CheckPage;
 class ControlColumn;
 class EditorPage;
+class LessonSelection;
 class MainPage;
 class PreferencesPage;
 class RandomSource;
@@ -77,6 +78,13 @@ public:
     WindowFlags& flags() { return m_flags; }
     MainPage& mainPage() { return *m_mainPage; }
     CharacterSetPage& characterSetPage() { return *m_characterSetPage; }
+    /// The `LessonTable`: the working copy read from the settings file and written back at exit.
+    const LessonTable& lessonTable() const { return m_settings.Lessons; }
+    /// The lesson builder saved a new table; the skill level follows when the builder has closed.
+    void setLessonTable(const LessonTable& table) { m_settings.Lessons = table; }
+    /// The lesson builder's choice of Scandinavian forms, kept in the settings file.
+    bool scandinavian() const { return m_settings.Scandinavian; }
+    void setScandinavian(bool on) { m_settings.Scandinavian = on; }
     /// The text table with the language in effect.
     const TextResources& texts() const { return m_texts; }
     /// The help pages of the language in effect: the program's folder and "piltrn_e.html" or "piltrn_d.html".
@@ -86,13 +94,6 @@ public:
     /// Where the settings are read from and written to.
     QString settingsPath() const { return m_settingsPath; }
     /// Makes windows created from now on keep their settings file in `folder` instead of beside the program
-    /// The `LessonTable`: the working copy read from the settings file and written back at exit.
-    const LessonTable& lessonTable() const { return m_settings.Lessons; }
-    /// The lesson builder saved a new table; the skill level follows when the builder has closed.
-    void setLessonTable(const LessonTable& table) { m_settings.Lessons = table; }
-    /// The lesson builder's choice of Scandinavian forms, kept in the settings file.
-    bool scandinavian() const { return m_settings.Scandinavian; }
-    void setScandinavian(bool on) { m_settings.Scandinavian = on; }
     /// or in the configuration folder (tests, or a second set of settings); empty returns to the usual place.
     static void setSettingsFolder(const QString& folder);
     /// Whether bubble hints show (ckbHint).
@@ -205,6 +206,8 @@ private:
     void ReadSpeedUnit();
     void WriteSettings();
     void spnLektChange();
+    /// A character preview keys: the controls lock as for a run, but Start keeps its caption and waits.
+    void lockForPreview(bool active);
     void closeDirectFile();
     void closeHelpViewer();
     void openMidiOutput();
@@ -222,6 +225,7 @@ private:
     std::unique_ptr<EditorPage> m_editorPage;
     std::unique_ptr<CharacterSetPage> m_characterSetPage;
     std::unique_ptr<PreferencesPage> m_preferencesPage;
+    std::unique_ptr<LessonSelection> m_lessons;
     /// The areas in the order the window walks them.
     std::vector<WindowArea*> m_areas;
     RandomSource* m_poolRandom = nullptr;

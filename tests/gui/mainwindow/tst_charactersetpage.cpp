@@ -652,6 +652,8 @@ void TestPoolPage::umlautTranscription()
 void TestPoolPage::setBoxesIgnoredWhileProgramWritesControls()
 {
     const CharacterPool before = m_engine->pool();
+    // The start-up marks the word list stale: the lesson number's handler does so every time it runs.
+    m_window->flags().WordListStale = false;
     m_window->flags().UpdatingControls = true;
     control<QCheckBox>("ckbZi1")->setChecked(true);
     control<QCheckBox>("ckbBu1")->setChecked(false);

@@ -1129,8 +1129,6 @@ void TestMainWindow::languageSwitchEmptiesCaptionsWithoutText_data()
     QTest::addColumn<QString>("name");
     QTest::newRow("file name") << "pnlDateiName";
     QTest::newRow("word count") << "lblWort";
-    QTest::newRow("first new character") << "btnChr1";
-    QTest::newRow("last new character") << "btnChr5";
     QTest::newRow("bubble help box") << "ckbHint";
 }
 

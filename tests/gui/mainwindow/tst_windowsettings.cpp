@@ -34,7 +34,8 @@ PracticeSettings changedSettings()
     s.SpeedVariation = 2;
     s.NoDiacriticUmlaut = true;
     s.Groups = false;
-    s.EasyGroups = true;
+    // Plain text: a lesson mode allows it, where it would turn letter groups into five-character groups.
+    s.PlainText = true;
     s.Normal = false;
     s.RandomText = true;
     s.Filter = false;
