@@ -155,6 +155,7 @@ void TestLessonFile::aFailedSaveKeepsTheOldFile()
     QVERIFY(big.open(QIODevice::WriteOnly));
     QVERIFY(big.resize(MaxIniFileBytes + 1));
     big.close();
+    QCOMPARE(loadLessonFile(path), LessonFileContents{});
     QVERIFY(!saveLessonFile(path, LessonFileContents{}, &error));
     QCOMPARE(QFileInfo(path).size(), MaxIniFileBytes + 1);
 }

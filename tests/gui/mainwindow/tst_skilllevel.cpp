@@ -314,6 +314,7 @@ void TestSkillLevel::savingInTheBuilderChangesThePools()
         builder->show();
         QTest::mouseClick(builder->findChild<QLabel*>(QStringLiteral("Label48")), Qt::RightButton);
         QTest::mouseClick(builder->findChild<QLabel*>(QStringLiteral("Label42")), Qt::LeftButton);
+        QTest::mouseClick(builder->findChild<QCheckBox*>(QStringLiteral("ckbScandinavian")), Qt::LeftButton);
         QTest::mouseClick(builder->findChild<QPushButton*>(QStringLiteral("Button2")), Qt::LeftButton);
     };
     clickTab(CharacterSetPageIndex);
@@ -326,10 +327,14 @@ void TestSkillLevel::savingInTheBuilderChangesThePools()
     QVERIFY(!control<QCheckBox>(QStringLiteral("ckbSonder2"))->isChecked());
     const QString folder = QFileInfo(m_window->settingsPath()).absolutePath();
     QCOMPARE(loadLessonFile(lessonFilePath(folder)).table[0].Spc, QByteArray(":"));
+    QVERIFY(loadLessonFile(lessonFilePath(folder)).Scandinavian);
+    QVERIFY(m_window->scandinavian());
 
     // The working copy goes into the settings file at exit.
     m_window->close();
-    QCOMPARE(loadPracticeSettings(m_window->settingsPath()).Lessons[0].Spc, QByteArray(":"));
+    const PracticeSettings saved = loadPracticeSettings(m_window->settingsPath());
+    QCOMPARE(saved.Lessons[0].Spc, QByteArray(":"));
+    QVERIFY(saved.Scandinavian);
 }
 
 void TestSkillLevel::aShortClickKeysTheCharacterOnce()
