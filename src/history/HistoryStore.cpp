@@ -30,6 +30,25 @@ bool isDamage(const QSqlError& error)
     return code == QLatin1String("26") || code == QLatin1String("11");
 }
 
+// Whether the first 100 bytes of a file of `fileSize` bytes are an SQLite header that fits the file: the
+// magic text, and no more pages than the file holds (a file cut short). A full integrity check would read
+// the whole file at every start; damage inside is found when a query or a write meets it.
+bool headerFits(const QByteArray& header, qint64 fileSize)
+{
+    static constexpr char Magic[] = "SQLite format 3";
+    if (header.size() < 100 || !header.startsWith(QByteArray(Magic, sizeof Magic)))
+        return false;
+    const auto byteAt = [&](int i) { return static_cast<quint32>(static_cast<std::uint8_t>(header[i])); };
+    const auto word = [&](int i) { return byteAt(i) << 24 | byteAt(i + 1) << 16 | byteAt(i + 2) << 8 | byteAt(i + 3); };
+    const quint32 pageSizeField = byteAt(16) << 8 | byteAt(17);
+    const qint64 pageSize = pageSizeField == 1 ? 65536 : pageSizeField;
+    const quint32 pages = word(28);
+    // The page count is valid only while its change counter matches the file's.
+    if (pages == 0 || word(92) != word(24))
+        return true;
+    return pageSize * pages <= fileSize;
+}
+
 qint64 floorDiv(qint64 a, qint64 b)
 {
     return a / b - ((a % b != 0) && ((a < 0) != (b < 0)) ? 1 : 0);
@@ -145,8 +164,7 @@ HistoryStore::OpenResult HistoryStore::openFile()
     // SQLite removes a journal or log it finds beside a file that is no database at all, so such a file is
     // recognised by its first bytes and moved aside, with its companions, before SQLite sees it.
     if (QFile file(m_path); file.open(QIODevice::ReadOnly) && file.size() > 0) {
-        static constexpr char Magic[] = "SQLite format 3";
-        if (file.read(sizeof Magic) != QByteArray(Magic, sizeof Magic))
+        if (!headerFits(file.read(100), file.size()))
             return OpenResult::Damaged;
     }
     if (!QSqlDatabase::contains(m_connection))
@@ -177,14 +195,6 @@ HistoryStore::OpenResult HistoryStore::openFile()
         m_open = true;
         return OpenResult::Ready;
     }
-    if (!query.exec(QStringLiteral("PRAGMA quick_check")) || !query.next()) {
-        if (isDamage(query.lastError()))
-            return OpenResult::Damaged;
-        cannotWrite(query.lastError().text());
-        return OpenResult::Failed;
-    }
-    if (query.value(0).toString() != QLatin1String("ok"))
-        return OpenResult::Damaged;
     if (version == 0) {
         // A file without our version number that holds tables is someone else's database.
         if (!query.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")) || !query.next())
@@ -203,6 +213,10 @@ HistoryStore::OpenResult HistoryStore::openFile()
 
 bool HistoryStore::bringUpToDate(int version)
 {
+    // A current file is not written on opening: a damaged one then goes aside exactly as it was found, and a
+    // file that cannot be written is told at the first run filed.
+    if (version == SchemaVersion)
+        return true;
     QSqlDatabase db = database();
     if (!db.transaction()) {
         cannotWrite(db.lastError().text());
@@ -221,7 +235,6 @@ bool HistoryStore::bringUpToDate(int version)
             }
         }
     }
-    // Written also when nothing changed: it shows at once whether the file can be written.
     if (!query.exec(QStringLiteral("PRAGMA user_version = %1").arg(SchemaVersion))) {
         const QString detail = query.lastError().text();
         query.finish();
@@ -269,11 +282,14 @@ void HistoryStore::cannotWrite(const QString& detail)
 
 void HistoryStore::report(HistoryNotice notice, const QString& path, const QString& detail)
 {
-    for (const HistoryNotice done : m_reported) {
-        if (done == notice)
-            return;
+    // Each file moved aside is news; a file that cannot be written is told once.
+    if (notice != HistoryNotice::DamagedMovedAside) {
+        for (const HistoryNotice done : m_reported) {
+            if (done == notice)
+                return;
+        }
+        m_reported.push_back(notice);
     }
-    m_reported.push_back(notice);
     m_pending.push_back({notice, path, detail});
 }
 
@@ -304,13 +320,37 @@ bool HistoryStore::addRuns(const std::vector<CheckedRun>& runs)
 
 bool HistoryStore::writeRuns(const std::vector<CheckedRun>& runs, qint64* lastId)
 {
+    if (m_damageSeen && !recoverFromDamage())
+        return false;
     if (!m_writable)
         return false;
+    bool damaged = false;
+    if (writeRunsOnce(runs, lastId, &damaged))
+        return true;
+    // Damage met on the way: the file goes aside and the runs go into a new one.
+    return damaged && recoverFromDamage() && writeRunsOnce(runs, lastId, &damaged);
+}
+
+bool HistoryStore::recoverFromDamage()
+{
+    m_damageSeen = false;
+    return moveAside(QDateTime::currentDateTime()) && openFile() == OpenResult::Ready && m_writable;
+}
+
+bool HistoryStore::writeRunsOnce(const std::vector<CheckedRun>& runs, qint64* lastId, bool* damaged)
+{
     QSqlDatabase db = database();
     QString failure;
+    const auto failed = [&](const QSqlError& error) {
+        failure = error.text() + QStringLiteral(" [") + error.nativeErrorCode() + QStringLiteral("]");
+        *damaged = *damaged || isDamage(error);
+    };
     if (!db.transaction()) {
+        failed(db.lastError());
+        if (*damaged)
+            return false;
         // A later write may succeed again (space freed); the learner has been told once.
-        report(HistoryNotice::CannotWrite, m_path, db.lastError().text());
+        report(HistoryNotice::CannotWrite, m_path, failure);
         return false;
     }
     {
@@ -352,7 +392,7 @@ bool HistoryStore::writeRuns(const std::vector<CheckedRun>& runs, qint64* lastId
                 insertRun.bindValue(7, run.charactersSent);
                 insertRun.bindValue(8, run.accuracy);
                 if (!insertRun.exec()) {
-                    failure = insertRun.lastError().text();
+                    failed(insertRun.lastError());
                     ok = false;
                     break;
                 }
@@ -364,7 +404,7 @@ bool HistoryStore::writeRuns(const std::vector<CheckedRun>& runs, qint64* lastId
                     insertCharacter.bindValue(2, f.tally.sent);
                     insertCharacter.bindValue(3, f.tally.right);
                     if (!insertCharacter.exec()) {
-                        failure = insertCharacter.lastError().text();
+                        failed(insertCharacter.lastError());
                         ok = false;
                         break;
                     }
@@ -377,7 +417,7 @@ bool HistoryStore::writeRuns(const std::vector<CheckedRun>& runs, qint64* lastId
                     insertConfusion.bindValue(2, int(c.copied));
                     insertConfusion.bindValue(3, c.count);
                     if (!insertConfusion.exec()) {
-                        failure = insertConfusion.lastError().text();
+                        failed(insertConfusion.lastError());
                         ok = false;
                     }
                 }
@@ -392,7 +432,7 @@ bool HistoryStore::writeRuns(const std::vector<CheckedRun>& runs, qint64* lastId
                     addDayCharacter.bindValue(2, f.tally.sent);
                     addDayCharacter.bindValue(3, f.tally.right);
                     if (!addDayCharacter.exec()) {
-                        failure = addDayCharacter.lastError().text();
+                        failed(addDayCharacter.lastError());
                         ok = false;
                         break;
                     }
@@ -405,7 +445,7 @@ bool HistoryStore::writeRuns(const std::vector<CheckedRun>& runs, qint64* lastId
                     addDayConfusion.bindValue(2, int(c.copied));
                     addDayConfusion.bindValue(3, c.count);
                     if (!addDayConfusion.exec()) {
-                        failure = addDayConfusion.lastError().text();
+                        failed(addDayConfusion.lastError());
                         ok = false;
                     }
                 }
@@ -414,11 +454,12 @@ bool HistoryStore::writeRuns(const std::vector<CheckedRun>& runs, qint64* lastId
         if (ok) {
             if (db.commit())
                 return true;
-            failure = db.lastError().text();
+            failed(db.lastError());
         }
     }
     db.rollback();
-    report(HistoryNotice::CannotWrite, m_path, failure);
+    if (!*damaged)
+        report(HistoryNotice::CannotWrite, m_path, failure);
     return false;
 }
 
@@ -441,8 +482,10 @@ std::vector<HistoryRun> HistoryStore::runsInRange(qint64 fromMs, qint64 toMs) co
         " FROM runs WHERE started >= ? AND started < ? ORDER BY started, id"));
     query.addBindValue(fromMs);
     query.addBindValue(toMs);
-    if (!query.exec())
+    if (!query.exec()) {
+        m_damageSeen = m_damageSeen || isDamage(query.lastError());
         return runs;
+    }
     while (query.next()) {
         HistoryRun run;
         run.id = query.value(0).toLongLong();
@@ -457,13 +500,14 @@ std::vector<HistoryRun> HistoryStore::runsInRange(qint64 fromMs, qint64 toMs) co
         run.accuracy = query.value(9).toDouble();
         runs.push_back(run);
     }
+    m_damageSeen = m_damageSeen || isDamage(query.lastError());
     return runs;
 }
 
 namespace {
 
 // Adds the rows (character, sent, right) and (sent, copied, times) of two queries to `stats`.
-void addRows(CharacterStatistics& stats, QSqlQuery& characters, QSqlQuery& confusions)
+bool addRows(CharacterStatistics& stats, QSqlQuery& characters, QSqlQuery* confusions)
 {
     if (characters.exec()) {
         while (characters.next()) {
@@ -471,17 +515,19 @@ void addRows(CharacterStatistics& stats, QSqlQuery& characters, QSqlQuery& confu
                            {characters.value(1).toInt(), characters.value(2).toInt()});
         }
     }
-    if (confusions.exec()) {
-        while (confusions.next()) {
-            stats.addConfusion(static_cast<std::uint8_t>(confusions.value(0).toInt()),
-                               static_cast<std::uint8_t>(confusions.value(1).toInt()), confusions.value(2).toInt());
+    if (confusions && confusions->exec()) {
+        while (confusions->next()) {
+            stats.addConfusion(static_cast<std::uint8_t>(confusions->value(0).toInt()),
+                               static_cast<std::uint8_t>(confusions->value(1).toInt()), confusions->value(2).toInt());
         }
     }
+    // Whether the file showed damage on the way.
+    return isDamage(characters.lastError()) || (confusions && isDamage(confusions->lastError()));
 }
 
 } // namespace
 
-void HistoryStore::addCharacters(CharacterStatistics& stats, qint64 fromMs, qint64 toMs) const
+void HistoryStore::addCharacters(CharacterStatistics& stats, qint64 fromMs, qint64 toMs, bool withConfusions) const
 {
     if (fromMs >= toMs)
         return;
@@ -499,10 +545,11 @@ void HistoryStore::addCharacters(CharacterStatistics& stats, qint64 fromMs, qint
                                       " GROUP BY c.sent, c.copied"));
     confusions.addBindValue(fromMs);
     confusions.addBindValue(toMs);
-    addRows(stats, characters, confusions);
+    if (addRows(stats, characters, withConfusions ? &confusions : nullptr))
+        m_damageSeen = true;
 }
 
-CharacterStatistics HistoryStore::charactersBetween(const QDateTime& from, const QDateTime& to) const
+CharacterStatistics HistoryStore::figuresBetween(const QDateTime& from, const QDateTime& to, bool withConfusions) const
 {
     CharacterStatistics stats;
     if (!m_open)
@@ -512,7 +559,7 @@ CharacterStatistics HistoryStore::charactersBetween(const QDateTime& from, const
     const qint64 firstDay = ceilDiv(fromMs, DayMs);
     const qint64 endDay = floorDiv(toMs, DayMs);
     if (firstDay >= endDay) {
-        addCharacters(stats, fromMs, toMs);
+        addCharacters(stats, fromMs, toMs, withConfusions);
         return stats;
     }
     // Whole days from their sums, the parts of days at either end run by run.
@@ -528,10 +575,21 @@ CharacterStatistics HistoryStore::charactersBetween(const QDateTime& from, const
                                       " WHERE day >= ? AND day < ? GROUP BY sent, copied"));
     confusions.addBindValue(firstDay);
     confusions.addBindValue(endDay);
-    addRows(stats, characters, confusions);
-    addCharacters(stats, fromMs, firstDay * DayMs);
-    addCharacters(stats, endDay * DayMs, toMs);
+    if (addRows(stats, characters, withConfusions ? &confusions : nullptr))
+        m_damageSeen = true;
+    addCharacters(stats, fromMs, firstDay * DayMs, withConfusions);
+    addCharacters(stats, endDay * DayMs, toMs, withConfusions);
     return stats;
+}
+
+CharacterStatistics HistoryStore::charactersBetween(const QDateTime& from, const QDateTime& to) const
+{
+    return figuresBetween(from, to, true);
+}
+
+CharacterStatistics HistoryStore::characterAccuracyBetween(const QDateTime& from, const QDateTime& to) const
+{
+    return figuresBetween(from, to, false);
 }
 
 CharacterStatistics HistoryStore::charactersOfLastRuns(int runs) const
@@ -551,7 +609,8 @@ CharacterStatistics HistoryStore::charactersOfLastRuns(int runs) const
                                       " WHERE runId IN (SELECT id FROM runs ORDER BY started DESC, id DESC LIMIT ?)"
                                       " GROUP BY sent, copied"));
     confusions.addBindValue(runs);
-    addRows(stats, characters, confusions);
+    if (addRows(stats, characters, &confusions))
+        m_damageSeen = true;
     return stats;
 }
 
@@ -571,6 +630,7 @@ std::vector<double> HistoryStore::accuraciesAtLesson(int lesson, int count) cons
         while (query.next())
             accuracies.push_back(query.value(0).toDouble());
     }
+    m_damageSeen = m_damageSeen || isDamage(query.lastError());
     return accuracies;
 }
 
@@ -579,8 +639,10 @@ int HistoryStore::runCount() const
     if (!m_open)
         return 0;
     QSqlQuery query(database());
-    if (!query.exec(QStringLiteral("SELECT count(*) FROM runs")) || !query.next())
+    if (!query.exec(QStringLiteral("SELECT count(*) FROM runs")) || !query.next()) {
+        m_damageSeen = m_damageSeen || isDamage(query.lastError());
         return 0;
+    }
     return query.value(0).toInt();
 }
 

@@ -67,7 +67,8 @@ struct HistoryReport
 
 /// The learner's history of checked runs in an SQLite file. Every write is one transaction, so a failure
 /// leaves the file as it was. A file that is not a readable history is moved aside, never deleted, and a
-/// new one begun. The schema carries a version number (SQLite's user_version) and is brought up to date on
+/// new one begun: on opening when its header shows it, else at the first write after a query or a write met
+/// damage inside. The schema carries a version number (SQLite's user_version) and is brought up to date on
 /// opening. Main thread only.
 class HistoryStore
 {
@@ -91,7 +92,8 @@ public:
     bool isWritable() const { return m_writable; }
     const QString& filePath() const { return m_path; }
 
-    /// A notice not yet handed out; each kind is handed out once per store.
+    /// The oldest notice not yet handed out. Every file moved aside gives one; the other kinds come once per
+    /// store.
     std::optional<HistoryReport> takeNotice();
 
     /// Files one run in one transaction; its id, or none when it could not be written.
@@ -103,6 +105,8 @@ public:
     std::vector<HistoryRun> runsBetween(const QDateTime& from, const QDateTime& to) const;
     /// The per-character figures and confusions of the runs started in [from, to).
     CharacterStatistics charactersBetween(const QDateTime& from, const QDateTime& to) const;
+    /// The same figures without the confusions: the per-character accuracy plot, read faster.
+    CharacterStatistics characterAccuracyBetween(const QDateTime& from, const QDateTime& to) const;
     /// The figures and confusions of the newest `runs` runs: the weak characters.
     CharacterStatistics charactersOfLastRuns(int runs) const;
     /// The accuracies of the newest `count` runs at `lesson` in a lesson mode, newest first: the lesson advice.
@@ -128,10 +132,11 @@ private:
     void closeDatabase();
     void cannotWrite(const QString& detail);
     void report(HistoryNotice notice, const QString& path, const QString& detail);
-    bool writeRun(QSqlQuery& insertRun, QSqlQuery& insertCharacter, QSqlQuery& insertConfusion,
-                  QSqlQuery& addDayCharacter, QSqlQuery& addDayConfusion, const CheckedRun& run);
     bool writeRuns(const std::vector<CheckedRun>& runs, qint64* lastId);
-    void addCharacters(CharacterStatistics& stats, qint64 fromMs, qint64 toMs) const;
+    bool recoverFromDamage();
+    bool writeRunsOnce(const std::vector<CheckedRun>& runs, qint64* lastId, bool* damaged);
+    void addCharacters(CharacterStatistics& stats, qint64 fromMs, qint64 toMs, bool withConfusions) const;
+    CharacterStatistics figuresBetween(const QDateTime& from, const QDateTime& to, bool withConfusions) const;
     std::vector<HistoryRun> runsInRange(qint64 fromMs, qint64 toMs) const;
     QSqlDatabase database() const;
 
@@ -139,6 +144,8 @@ private:
     QString m_connection;
     bool m_open = false;
     bool m_writable = false;
+    /// A query met damage: the next write moves the file aside first.
+    mutable bool m_damageSeen = false;
     std::vector<HistoryReport> m_pending;
     std::vector<HistoryNotice> m_reported;
 };

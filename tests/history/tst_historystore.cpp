@@ -122,6 +122,7 @@ private slots:
     void migrationFromVersion1();
     void damagedFileMovedAside_data();
     void damagedFileMovedAside();
+    void damageInsideFoundWhenWriting();
     void newerVersionLeftAlone();
     void unwritableFolderReportsOnce();
     void fullDiskReportsOnceAndKeepsTheFile();
@@ -224,7 +225,13 @@ void TestHistoryStore::charactersInPeriod()
     QVERIFY(store.addRuns({runs.begin(), runs.begin() + 3}));
     QVERIFY(store.addRuns({runs.begin() + 3, runs.end()}));
 
-    compareStatistics(store.charactersBetween(from, to), expectedBetween(from, to));
+    const CharacterStatistics expected = expectedBetween(from, to);
+    compareStatistics(store.charactersBetween(from, to), expected);
+    // The plot's reading: the same figures, no confusions.
+    const CharacterStatistics accuracy = store.characterAccuracyBetween(from, to);
+    for (int c = 0; c < 256; ++c)
+        QCOMPARE(accuracy.tally(std::uint8_t(c)), expected.tally(std::uint8_t(c)));
+    QVERIFY(accuracy.confusions().empty());
     int expectedRuns = 0;
     for (const CheckedRun& run : runs)
         expectedRuns += run.record.started >= from && run.record.started < to ? 1 : 0;
@@ -358,6 +365,36 @@ void TestHistoryStore::damagedFileMovedAside()
     QVERIFY(second.has_value());
     QCOMPARE(second->path, m_path + ".damaged-2026-12-16-183005-2");
     QCOMPARE(test::readAll(notice->path), original);
+}
+
+void TestHistoryStore::damageInsideFoundWhenWriting()
+{
+    {
+        HistoryStore full(m_path);
+        QVERIFY(full.open(Now));
+        for (int i = 0; i < 20; ++i)
+            QVERIFY(full.addRuns(fixture()));
+    }
+    // The header stays whole; every page after the first is overwritten.
+    QByteArray bytes = test::readAll(m_path);
+    QVERIFY(bytes.size() > 3 * 4096);
+    for (qsizetype i = 4096; i < bytes.size(); ++i)
+        bytes[i] = char((i * 31) % 256);
+    QVERIFY(test::writeAll(m_path, bytes));
+
+    HistoryStore store(m_path);
+    QVERIFY(store.open(Now));
+    QVERIFY(!store.takeNotice());
+    // The run goes into a new history; the damaged one is kept aside as it was.
+    QVERIFY(store.addRun(fixture()[2]).has_value());
+    const std::optional<HistoryReport> notice = store.takeNotice();
+    QVERIFY(notice.has_value());
+    QVERIFY2(notice->notice == HistoryNotice::DamagedMovedAside, qPrintable(notice->detail));
+    QVERIFY(notice->path.startsWith(m_path + ".damaged-"));
+    QCOMPARE(test::readAll(notice->path), bytes);
+    QCOMPARE(store.runCount(), 1);
+    QCOMPARE(store.runsBetween(utc(1, 0, 0), utc(5, 0, 0)).front().started, fixture()[2].record.started);
+    QVERIFY(!store.takeNotice());
 }
 
 void TestHistoryStore::newerVersionLeftAlone()

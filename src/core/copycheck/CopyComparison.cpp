@@ -100,7 +100,7 @@ QByteArray copyCharacters(QByteArrayView copy, std::vector<bool>* blankBefore)
 int comparedCopyLength(int sentCount)
 {
     constexpr int MinimumAllowance = 1000;
-    return sentCount + std::max(sentCount / 2, MinimumAllowance);
+    return sentCount + std::max(sentCount / 4, MinimumAllowance);
 }
 
 namespace {
@@ -142,7 +142,9 @@ private:
 // The cheapest alignment of `a` (sent) and `b` (copy) as a sequence of steps, by dynamic programming over the
 // diagonals lo..hi of the table only (diagonal = column - row). A path that leaves that band costs at least
 // |m - n| + 2 (k + 1), where k is how far the band reaches beyond the two corners' diagonals; a result within
-// that bound is therefore optimal, else the band is doubled. Small differences keep the band narrow.
+// that bound is therefore optimal. Otherwise the result is still the cost of some alignment, so the cheapest
+// one keeps within (cost - |m - n|) / 2 of the corners' diagonals: a second pass over that band is final.
+// Small differences keep the band narrow.
 std::vector<Step> align(const QByteArray& a, const QByteArray& b)
 {
     const int n = static_cast<int>(a.size());
@@ -153,7 +155,7 @@ std::vector<Step> align(const QByteArray& a, const QByteArray& b)
 
     std::vector<int> previous(static_cast<std::size_t>(m) + 2);
     std::vector<int> current(static_cast<std::size_t>(m) + 2);
-    for (int reach = 32;; reach *= 2) {
+    for (int reach = 32;;) {
         const int lo = std::max(std::min(0, m - n) - reach, -n);
         const int hi = std::min(std::max(0, m - n) + reach, m);
         const bool whole = lo == -n && hi == m;
@@ -207,8 +209,10 @@ std::vector<Step> align(const QByteArray& a, const QByteArray& b)
             previousLast = last;
         }
         const int cost = previous[m];
-        if (!whole && cost > std::abs(m - n) + 2 * reach + 1)
+        if (!whole && cost > std::abs(m - n) + 2 * reach + 1) {
+            reach = (cost - std::abs(m - n) + 1) / 2;
             continue;
+        }
 
         std::vector<Step> path;
         path.reserve(static_cast<std::size_t>(n + m));
