@@ -45,6 +45,7 @@ private slots:
     void unitSwitch_data();
     void unitSwitch();
     void unitSwitchBackConvertsNothing();
+    void actualSpeedFollowsTheUnit();
     void standardFarnsworthPair_data();
     void standardFarnsworthPair();
     void rhythmDefaultsOnDoubleClick_data();
@@ -52,6 +53,7 @@ private slots:
     void ratioLeavesFarnsworthOn();
     void farnsworthSwitch_data();
     void farnsworthSwitch();
+    void farnsworthOnWritesTheKeptRhythm();
     void reset_data();
     void reset();
     void expertOffAndOn_data();
@@ -309,6 +311,26 @@ void TestSpeedRhythm::unitSwitchBackConvertsNothing()
     QCOMPARE(control<QLabel>(QStringLiteral("lblBpm"))->buddy(), spin(QStringLiteral("spnBpm")));
 }
 
+void TestSpeedRhythm::actualSpeedFollowsTheUnit()
+{
+    openWith("[General]\nParisSpeed=60\n[Mode]\nDuration=3\n[Settings]\nWpm=0\n");
+    QTest::mouseClick(control(QStringLiteral("btnStart")), Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(m_engine->sessionState(), SessionState::Idle, 60000);
+    auto* actual = control<QLabel>(QStringLiteral("lblBpmIst"));
+    const int lettersPerMinute = actual->text().toInt();
+    QVERIFY(lettersPerMinute > 0);
+
+    clickTab(PreferencesPageIndex);
+    clickBox(QStringLiteral("rbtWpm"));
+    QCOMPARE(actual->text().toInt(), lpmToWpm(lettersPerMinute));
+    QCOMPARE(control<QLabel>(QStringLiteral("lblBpmIstCpt"))->text(), QStringLiteral("Wpm (actual speed)"));
+
+    // Back in letters per minute the figure is five times the words, not the figure it was.
+    clickBox(QStringLiteral("rbtBpm"));
+    QCOMPARE(actual->text().toInt(), 5 * lpmToWpm(lettersPerMinute));
+    QCOMPARE(control<QLabel>(QStringLiteral("lblBpmIstCpt"))->text(), QStringLiteral("Lpm (actual speed)"));
+}
+
 // ---- the standard Farnsworth speed ----
 
 void TestSpeedRhythm::standardFarnsworthPair_data()
@@ -447,6 +469,21 @@ void TestSpeedRhythm::farnsworthSwitch()
     SpinSliderEdit* charSpaceField = spin(QStringLiteral("spnZA"));
     QCOMPARE(charSpaceField->palette().color(charSpaceField->foregroundRole()), windowText());
     QCOMPARE(m_engine->sequencer().Times, ComputeElementTimes(speed, m_engine->inputs().rhythm).times);
+}
+
+void TestSpeedRhythm::farnsworthOnWritesTheKeptRhythm()
+{
+    openWith("[General]\nParisSpeed=25\n[Rhythm]\nExpert=1\nRatio=60\nDashLength=400\nCharSpace=400\n"
+             "WordSpace=800\nFarnsworth=0\n");
+    clickBox(QStringLiteral("ckbLerngerecht"));
+    QCOMPARE(rhythm(), (Rhythm{50, 300, 1398, 3262}));
+
+    // The file keeps the learner's rhythm, not the spacing Farnsworth shows.
+    QVERIFY(m_window->close());
+    const PracticeSettings written = loadPracticeSettings(settingsPath());
+    QVERIFY(written.Farnsworth);
+    QCOMPARE((Rhythm{written.Ratio, written.DashLength, written.CharSpace, written.WordSpace}),
+             (Rhythm{60, 400, 400, 800}));
 }
 
 void TestSpeedRhythm::reset_data()
