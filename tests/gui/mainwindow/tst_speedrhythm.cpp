@@ -40,6 +40,8 @@ private slots:
 
     void speedPresets_data();
     void speedPresets();
+    void variationPeriodDefault_data();
+    void variationPeriodDefault();
     void farnsworthPresets_data();
     void farnsworthPresets();
     void unitSwitch_data();
@@ -208,6 +210,27 @@ void TestSpeedRhythm::speedPresets()
     const bool inWpm = control<QRadioButton>(QStringLiteral("rbtWpm"))->isChecked();
     QCOMPARE(control<QLabel>(QStringLiteral("lblBpmSoll"))->text().toInt(),
              *ShowTargetSpeed(value(QStringLiteral("spnBpm")), inWpm));
+}
+
+void TestSpeedRhythm::variationPeriodDefault_data()
+{
+    QTest::addColumn<int>("period");
+
+    QTest::newRow("300 s") << 300;
+    QTest::newRow("shortest") << 10;
+    QTest::newRow("already 60") << 60;
+}
+
+void TestSpeedRhythm::variationPeriodDefault()
+{
+    QFETCH(int, period);
+
+    openWith("[General]\nSpeedVariation=1\nDeltaSec=" + QByteArray::number(period) + "\n");
+    QCOMPARE(value(QStringLiteral("spnDeltaSek")), period);
+    doubleClick(QStringLiteral("spnDeltaSek"));
+
+    QCOMPARE(value(QStringLiteral("spnDeltaSek")), 60);
+    QCOMPARE(m_engine->inputs().variationPeriod, 60);
 }
 
 void TestSpeedRhythm::farnsworthPresets_data()
