@@ -10,6 +10,7 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <limits>
 
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -47,6 +48,11 @@ private:
 ExportResult renderInto(const ExportJob& job, ByteSink& sink, std::int64_t frames, const RenderControl& control)
 {
     ExportResult result;
+    // The file's rate is the rendering's: the tone formulas take the rate they are rendered at.
+    KeyingParameters keying = job.keying;
+    keying.frameRate = job.file.frameRate;
+    if (frames < 0)
+        frames = renderedFrames(job.text, keying, std::numeric_limits<std::int64_t>::max());
     QString error;
     const auto writer = SoundFileWriter::open(sink, job.file, frames, &error);
     if (!writer) {
@@ -55,7 +61,7 @@ ExportResult renderInto(const ExportJob& job, ByteSink& sink, std::int64_t frame
         return result;
     }
     WriterSink frameSink(*writer);
-    result.outcome = renderTextTo(job.text, job.keying, frameSink, job.band, control);
+    result.outcome = renderTextTo(job.text, keying, frameSink, job.band, control);
     result.frames = frameSink.frames();
     if (result.outcome == RenderOutcome::SinkFailed) {
         result.error = writer->errorString();

@@ -17,7 +17,7 @@ struct ExportJob
     QByteArray text; ///< Windows-1252
     KeyingParameters keying;
     BandConditionSettings band;
-    SoundFileSettings file; ///< its frameRate must equal keying.frameRate
+    SoundFileSettings file; ///< its frameRate is the rate rendered at, whatever keying.frameRate says
 };
 
 struct ExportResult
@@ -27,7 +27,8 @@ struct ExportResult
     std::int64_t frames = 0; ///< frames written
 };
 
-/// Renders `job` into the file `target`, block by block. `frames` is renderedFrames() of the job.
+/// Renders `job` into the file `target`, block by block. `frames` is renderedFrames() of the job at the
+/// file's rate, when the caller has it already; with -1 it is worked out here (a WAV header needs it).
 ///
 /// A regular file (or a new one) is written under a temporary name beside it and renamed over it only
 /// when complete, so a failure or a cancel leaves no output and the old file unchanged; through a
@@ -36,7 +37,7 @@ struct ExportResult
 /// is written as it is, in order, never replaced.
 ///
 /// May run on any one thread; `control` reports progress there and takes a cancel from any thread.
-ExportResult exportToFile(const ExportJob& job, const QString& target, std::int64_t frames,
+ExportResult exportToFile(const ExportJob& job, const QString& target, std::int64_t frames = -1,
                           const RenderControl& control = {});
 
 /// The same into an open descriptor written strictly in order (standard output); `name` names it in

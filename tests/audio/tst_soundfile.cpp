@@ -165,6 +165,7 @@ private slots:
     void failingSinkStopsTheFile();
     void cancelledExportLeavesNoFile_data();
     void cancelledExportLeavesNoFile();
+    void exportRendersAtTheFilesRate();
 };
 
 void TestSoundFile::namesAndRates()
@@ -342,7 +343,7 @@ void TestSoundFile::cancelledExportLeavesNoFile()
         ++reports;
         cancel = true; // as a window's Cancel button would, after the first second
     };
-    const ExportResult result = exportToFile(job, target, 0, control);
+    const ExportResult result = exportToFile(job, target, -1, control);
     QCOMPARE(result.outcome, RenderOutcome::Cancelled);
     QCOMPARE(reports, 1);
     QVERIFY(result.frames < 60 * 20500);
@@ -354,6 +355,34 @@ void TestSoundFile::cancelledExportLeavesNoFile()
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), old);
     }
+}
+
+void TestSoundFile::exportRendersAtTheFilesRate()
+{
+    // The caller sets the rate once, in the file's settings; the length is worked out for the WAV header.
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString target = dir.filePath(QStringLiteral("practice.wav"));
+    ExportJob job;
+    job.text = "PARIS";
+    job.keying.timbre = Timbre::Sine;
+    job.file.frameRate = 44100;
+    const ExportResult result = exportToFile(job, target);
+    QCOMPARE(result.outcome, RenderOutcome::Complete);
+    QFile file(target);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const ReadBack back = readBack(file.readAll());
+    QVERIFY(back.ok);
+    QCOMPARE(back.rate, 44100);
+    KeyingParameters at44100 = job.keying;
+    at44100.frameRate = 44100;
+    QCOMPARE(std::int64_t(back.samples.size()), renderedFrames(job.text, at44100, std::int64_t(1) << 40));
+    QCOMPARE(std::int64_t(back.samples.size()), result.frames);
+    // The pitch inside the first dash of the start signal.
+    const auto start = std::size_t(
+        std::find_if(back.samples.begin(), back.samples.end(), [](short s) { return s != 0; }) - back.samples.begin());
+    const double hz = crossingHz(back.samples, start + 441, start + 441 + 2205, 44100);
+    QVERIFY2(std::abs(hz - job.keying.toneHz) < 2, qPrintable(QString::number(hz)));
 }
 
 QTEST_GUILESS_MAIN(TestSoundFile)
