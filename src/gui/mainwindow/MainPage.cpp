@@ -66,6 +66,9 @@ MainPage::MainPage(const MainPageWidgets& widgets, TrainerEngine& engine, Window
     connect(m_w.spnLekt, &SpinSliderEdit::changed, this, &MainPage::lessonNumberChanged);
     for (int k = 1; k <= 5; ++k)
         newCharacterButton(k)->installEventFilter(this);
+    // A double click on the chosen level builds its pools afresh, as the first click did.
+    for (QRadioButton* level : {m_w.rbtAlle, m_w.rbtLektBis, m_w.rbtLektNeu})
+        level->installEventFilter(this);
 
     // The list is empty until the first build.
     m_w.lblWort->setText(lblWortCaption(EditorWordList()));
@@ -452,6 +455,14 @@ void MainPage::showPreviewCharacter(const QString& text)
 
 bool MainPage::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::MouseButtonDblClick) {
+        if (watched == m_w.rbtAlle && m_w.rbtAlle->isChecked())
+            emit allCharactersChosenByLearner();
+        else if ((watched == m_w.rbtLektBis || watched == m_w.rbtLektNeu) &&
+                 static_cast<QRadioButton*>(watched)->isChecked())
+            emit lessonModeChosen();
+        return false;
+    }
     if (event->type() == QEvent::MouseButtonPress) {
         for (int k = 1; k <= 5; ++k) {
             if (watched == newCharacterButton(k) && newCharacterButton(k)->isEnabled()) {

@@ -51,6 +51,7 @@ private slots:
     void lessonModesRestrictThePracticeModes();
     void aLessonHidesTheEditedMarkAndFillsTheHistories();
     void allCharactersRestoresTheStandardPools();
+    void aDoubleClickOnTheLevelBuildsItsPoolsAgain();
     void savingInTheBuilderChangesThePools();
     void aShortClickKeysTheCharacterOnce();
     void holdingRepeatsTheCharacter();
@@ -303,6 +304,24 @@ void TestSkillLevel::allCharactersRestoresTheStandardPools()
     control<SpinSliderEdit>(QStringLiteral("spnLekt"))->setValue(2);
     QCOMPARE(buttonCaptions(), (QStringList{"a", "s", "q", " ", " "}));
     QCOMPARE(m_engine->pool().set1, QByteArray(StandardLetters));
+}
+
+void TestSkillLevel::aDoubleClickOnTheLevelBuildsItsPoolsAgain()
+{
+    chooseLesson(QStringLiteral("rbtLektBis"), 2);
+    clickTab(CharacterSetPageIndex);
+    auto* letters = control<QComboBox>(QStringLiteral("cmbBu"));
+    letters->setFocus();
+    letters->setEditText(QStringLiteral("xyz"));
+    clickTab(MainPageIndex);
+    QVERIFY(m_window->mainPage().editedMarkShown());
+
+    auto* level = control<QRadioButton>(QStringLiteral("rbtLektBis"));
+    QTest::mouseDClick(level, Qt::LeftButton, {}, QPoint(8, level->height() / 2));
+    QVERIFY(level->isChecked());
+    QCOMPARE(letters->currentText(), QStringLiteral("elvasq"));
+    QCOMPARE(m_engine->pool().set1, QByteArray("elvasq"));
+    QVERIFY(!m_window->mainPage().editedMarkShown());
 }
 
 void TestSkillLevel::savingInTheBuilderChangesThePools()
