@@ -198,16 +198,17 @@ void benchHistory()
           }));
     (void)store.open();
 
-    const Timing runsYear = medianMs(5, [&] { (void)store.runsBetween(yearAgo, last); });
+    const Timing runsYear = medianMs(5, [&] { (void)store.accuracyPointsBetween(yearAgo, last); });
     const Timing charsYear = medianMs(5, [&] { (void)store.characterAccuracyBetween(yearAgo, last); });
     print("plot 1: runs of the last year (accuracy and set speed)", runsYear);
     print("plot 2: per-character accuracy over the last year", charsYear);
     print("  both plots, last year", {runsYear.wallMs + charsYear.wallMs, runsYear.cpuMs + charsYear.cpuMs});
-    const Timing runsAll = medianMs(5, [&] { (void)store.runsBetween(first, last.addDays(1)); });
+    const Timing runsAll = medianMs(5, [&] { (void)store.accuracyPointsBetween(first, last.addDays(1)); });
     const Timing charsAll = medianMs(5, [&] { (void)store.characterAccuracyBetween(first, last.addDays(1)); });
     print("plot 1: all 100,000 runs", runsAll);
     print("plot 2: per-character accuracy over all runs", charsAll);
     print("  both plots, all runs", {runsAll.wallMs + charsAll.wallMs, runsAll.cpuMs + charsAll.cpuMs});
+    print("all fields of all 100,000 runs", medianMs(5, [&] { (void)store.runsBetween(first, last.addDays(1)); }));
     print("figures with confusions, last year", medianMs(5, [&] { (void)store.charactersBetween(yearAgo, last); }));
     print("figures with confusions, all runs",
           medianMs(5, [&] { (void)store.charactersBetween(first, last.addDays(1)); }));

@@ -504,6 +504,25 @@ std::vector<HistoryRun> HistoryStore::runsInRange(qint64 fromMs, qint64 toMs) co
     return runs;
 }
 
+std::vector<AccuracyPoint> HistoryStore::accuracyPointsBetween(const QDateTime& from, const QDateTime& to) const
+{
+    std::vector<AccuracyPoint> points;
+    if (!m_open)
+        return points;
+    QSqlQuery query(database());
+    query.setForwardOnly(true);
+    query.prepare(QStringLiteral(
+        "SELECT started, accuracy, setSpeed FROM runs WHERE started >= ? AND started < ? ORDER BY started, id"));
+    query.addBindValue(from.toMSecsSinceEpoch());
+    query.addBindValue(to.toMSecsSinceEpoch());
+    if (query.exec()) {
+        while (query.next())
+            points.push_back({query.value(0).toLongLong(), query.value(1).toDouble(), query.value(2).toInt()});
+    }
+    m_damageSeen = m_damageSeen || isDamage(query.lastError());
+    return points;
+}
+
 namespace {
 
 // Adds the rows (character, sent, right) and (sent, copied, times) of two queries to `stats`.

@@ -45,6 +45,16 @@ struct HistoryRun
     bool operator==(const HistoryRun&) const = default;
 };
 
+/// One point of the accuracy-over-time plot.
+struct AccuracyPoint
+{
+    qint64 startedMs = 0; ///< milliseconds since 1970 UTC, as a date-time axis takes them
+    double accuracy = 0.0;
+    int setSpeed = 0;
+
+    bool operator==(const AccuracyPoint&) const = default;
+};
+
 /// What the window has to tell the learner about the history file, once.
 enum class HistoryNotice
 {
@@ -103,6 +113,8 @@ public:
 
     /// The runs started in [from, to), oldest first: the accuracy-over-time plot with the set speed.
     std::vector<HistoryRun> runsBetween(const QDateTime& from, const QDateTime& to) const;
+    /// The same runs as the plot reads them: time, accuracy and set speed only, read faster.
+    std::vector<AccuracyPoint> accuracyPointsBetween(const QDateTime& from, const QDateTime& to) const;
     /// The per-character figures and confusions of the runs started in [from, to).
     CharacterStatistics charactersBetween(const QDateTime& from, const QDateTime& to) const;
     /// The same figures without the confusions: the per-character accuracy plot, read faster.

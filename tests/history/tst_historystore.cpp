@@ -235,7 +235,16 @@ void TestHistoryStore::charactersInPeriod()
     int expectedRuns = 0;
     for (const CheckedRun& run : runs)
         expectedRuns += run.record.started >= from && run.record.started < to ? 1 : 0;
-    QCOMPARE(int(store.runsBetween(from, to).size()), expectedRuns);
+    const std::vector<HistoryRun> inPeriod = store.runsBetween(from, to);
+    QCOMPARE(int(inPeriod.size()), expectedRuns);
+    // The plot's points are the same runs.
+    const std::vector<AccuracyPoint> points = store.accuracyPointsBetween(from, to);
+    QCOMPARE(points.size(), inPeriod.size());
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        QCOMPARE(points[i].startedMs, inPeriod[i].started.toMSecsSinceEpoch());
+        QCOMPARE(points[i].accuracy, inPeriod[i].accuracy);
+        QCOMPARE(points[i].setSpeed, inPeriod[i].setSpeed);
+    }
 }
 
 void TestHistoryStore::lessonAndWeakCharacterQueries()

@@ -97,10 +97,26 @@ QByteArray copyCharacters(QByteArrayView copy, std::vector<bool>* blankBefore)
     return out;
 }
 
+namespace {
+
+// The most cells of the edit table one comparison keeps (two bits each: 16 MiB).
+constexpr qint64 MaxCells = qint64(1) << 26;
+constexpr int FirstReach = 32;
+
+// The most diagonals a band over `rows` rows may span within MaxCells.
+int maxBandWidth(int rows)
+{
+    return static_cast<int>(std::min<qint64>(MaxCells / (qint64(rows) + 1), std::numeric_limits<int>::max()));
+}
+
+} // namespace
+
 int comparedCopyLength(int sentCount)
 {
     constexpr int MinimumAllowance = 1000;
-    return sentCount + std::max(sentCount / 4, MinimumAllowance);
+    const int wanted = sentCount + std::max(sentCount / 4, MinimumAllowance);
+    // A very long run leaves room for fewer extra characters: the band must still fit.
+    return std::min(wanted, sentCount + std::max(0, maxBandWidth(sentCount) - 2 * FirstReach - 1));
 }
 
 namespace {
@@ -112,13 +128,20 @@ enum Step : std::uint8_t
     Left = 2,     // an extra copied character
 };
 
-// Directions of a band of the edit table, two bits a cell.
+// Directions of a band of the edit table, two bits a cell: row i holds the columns max(0, i + lo) to
+// min(m, i + hi), so a short copy of a long text keeps only the cells it has.
 class StepTable
 {
 public:
-    StepTable(int rows, int width)
-        : m_width(width), m_bits((static_cast<std::size_t>(rows) * static_cast<std::size_t>(width) + 3) / 4, 0)
-    {}
+    StepTable(int n, int m, int lo, int hi) : m_lo(lo), m_rowStart(static_cast<std::size_t>(n) + 2)
+    {
+        for (int i = 0; i <= n; ++i) {
+            const int first = std::max(0, i + lo);
+            const int last = std::min(m, i + hi);
+            m_rowStart[i + 1] = m_rowStart[i] + static_cast<std::size_t>(std::max(0, last - first + 1));
+        }
+        m_bits.assign((m_rowStart[n + 1] + 3) / 4, 0);
+    }
     void set(int row, int column, Step step)
     {
         const std::size_t cell = index(row, column);
@@ -133,9 +156,10 @@ public:
 private:
     std::size_t index(int row, int column) const
     {
-        return static_cast<std::size_t>(row) * static_cast<std::size_t>(m_width) + static_cast<std::size_t>(column);
+        return m_rowStart[row] + static_cast<std::size_t>(column - std::max(0, row + m_lo));
     }
-    int m_width;
+    int m_lo;
+    std::vector<std::size_t> m_rowStart;
     std::vector<std::uint8_t> m_bits;
 };
 
@@ -155,19 +179,23 @@ std::vector<Step> align(const QByteArray& a, const QByteArray& b)
 
     std::vector<int> previous(static_cast<std::size_t>(m) + 2);
     std::vector<int> current(static_cast<std::size_t>(m) + 2);
-    for (int reach = 32;;) {
+    // The widest band memory allows; a copy so unlike the sent text that its cheapest alignment strays further
+    // gets the cheapest alignment within it.
+    const bool wholeFits = (qint64(n) + 1) * (qint64(m) + 1) <= MaxCells;
+    const int maxReach =
+        wholeFits ? std::max(n, m) + 1 : std::max(FirstReach, (maxBandWidth(n) - std::abs(m - n) - 1) / 2);
+    for (int reach = std::min(FirstReach, maxReach);;) {
         const int lo = std::max(std::min(0, m - n) - reach, -n);
         const int hi = std::min(std::max(0, m - n) + reach, m);
         const bool whole = lo == -n && hi == m;
-        const int width = hi - lo + 1;
-        StepTable steps(n + 1, width);
+        StepTable steps(n, m, lo, hi);
 
         // Row 0: only extra characters.
         int previousLast = std::min(m, hi);
         for (int j = 0; j <= previousLast; ++j) {
             previous[j] = j;
             if (j > 0)
-                steps.set(0, j - lo, Left);
+                steps.set(0, j, Left);
         }
         int previousFirst = 0;
         for (int i = 1; i <= n; ++i) {
@@ -182,7 +210,7 @@ std::vector<Step> align(const QByteArray& a, const QByteArray& b)
             int j = first;
             if (j == 0) {
                 current[0] = i;
-                steps.set(i, -i - lo, Up);
+                steps.set(i, 0, Up);
                 left = i;
                 ++j;
             }
@@ -202,15 +230,15 @@ std::vector<Step> align(const QByteArray& a, const QByteArray& b)
                 current[j] = best;
                 left = best;
                 if (step != Diagonal)
-                    steps.set(i, j - i - lo, step);
+                    steps.set(i, j, step);
             }
             std::swap(previous, current);
             previousFirst = first;
             previousLast = last;
         }
         const int cost = previous[m];
-        if (!whole && cost > std::abs(m - n) + 2 * reach + 1) {
-            reach = (cost - std::abs(m - n) + 1) / 2;
+        if (!whole && reach < maxReach && cost > std::abs(m - n) + 2 * reach + 1) {
+            reach = std::min(maxReach, (cost - std::abs(m - n) + 1) / 2);
             continue;
         }
 
@@ -219,7 +247,7 @@ std::vector<Step> align(const QByteArray& a, const QByteArray& b)
         int i = n;
         int j = m;
         while (i > 0 || j > 0) {
-            const Step step = steps.get(i, j - i - lo);
+            const Step step = steps.get(i, j);
             path.push_back(step);
             if (step != Left)
                 --i;

@@ -64,15 +64,17 @@ bool isBlank(std::uint8_t ch);
 /// `blankBefore`, when given, receives for each character whether a blank preceded it in the copy.
 QByteArray copyCharacters(QByteArrayView copy, std::vector<bool>* blankBefore = nullptr);
 
-/// A copied text at most this many characters longer than the sent text (or at least this allowance) is
-/// aligned as a whole; characters beyond are counted as extra without aligning them, so a pasted book
-/// cannot stall the window.
+/// How many copied characters (blanks not counted) are aligned with `sentCount` sent ones: a quarter more than
+/// were sent, at least 1,000 more, fewer for runs so long that the work table would not fit. Characters beyond are counted as extra at the end without aligning them,
+/// so a pasted book cannot stall the window; a copy that long is mostly extra anyway.
 int comparedCopyLength(int sentCount);
 
 /// Aligns `copy` with `sent` (both Windows-1252) by the fewest substitutions, insertions and deletions over
 /// the characters; blanks are not compared and only keep the sent text's groups in the result. Among
 /// alignments of equal cost a substitution is preferred to a deletion, and that to an insertion.
-/// Time and memory grow with the length times the number of differences, not with the square of the length.
+/// Time and memory grow with the length times the number of differences, not with the square of the length,
+/// and stay bounded (16 MiB of work table): a copy so unlike a long sent text that its cheapest alignment does
+/// not fit gets the cheapest one that does.
 CopyCheckResult compareCopy(QByteArrayView sent, QByteArrayView copy);
 
 } // namespace piltrane

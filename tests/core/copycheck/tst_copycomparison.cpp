@@ -102,6 +102,8 @@ private slots:
     void alignmentIsCheapest();
     void copyFarLongerThanSent_data();
     void copyFarLongerThanSent();
+    void longRunsStayBounded_data();
+    void longRunsStayBounded();
     void windowsCapitalsFold();
 };
 
@@ -276,6 +278,48 @@ void TestCopyComparison::copyFarLongerThanSent()
     QCOMPARE(result.uncomparedCount, uncompared);
     QCOMPARE(static_cast<int>(result.marks.size()), 100 + junkBefore + junkAfter);
     QCOMPARE(*result.accuracy(), 100.0 * 100 / (100 + junkBefore + junkAfter));
+}
+
+void TestCopyComparison::longRunsStayBounded_data()
+{
+    QTest::addColumn<int>("sentLength");
+    QTest::addColumn<int>("copyLength");
+    QTest::addColumn<bool>("sameText");
+
+    // Each would need gigabytes for a table of every cell.
+    QTest::newRow("a long run, a few characters copied") << 200'000 << 10 << true;
+    QTest::newRow("a long run, another text copied") << 60'000 << 60'000 << false;
+    QTest::newRow("a long run, copied with a long tail") << 100'000 << 140'000 << true;
+}
+
+void TestCopyComparison::longRunsStayBounded()
+{
+    QFETCH(int, sentLength);
+    QFETCH(int, copyLength);
+    QFETCH(bool, sameText);
+
+    QRandomGenerator random(3);
+    const QByteArray sent = randomText(random, sentLength, "abcdefghij");
+    const QByteArray copy = sameText ? (sent + randomText(random, copyLength, "abcdefghij")).first(copyLength)
+                                     : randomText(random, copyLength, "abcdefghij");
+    const CopyCheckResult result = compareCopy(sent, copy);
+
+    // Whatever the band, the result is an alignment of both texts in full.
+    QByteArray sentBack;
+    QByteArray copyBack;
+    for (const CopyMark& mark : result.marks) {
+        if (mark.kind != CopyMarkKind::Extra)
+            sentBack += char(mark.sent);
+        if (mark.kind != CopyMarkKind::Missed)
+            copyBack += char(mark.copied);
+    }
+    QCOMPARE(sentBack, sent);
+    QCOMPARE(copyBack, copy);
+    QCOMPARE(result.rightCount + result.wrongCount + result.missedCount, sentLength);
+    QCOMPARE(result.rightCount + result.wrongCount + result.extraCount, copyLength);
+    QVERIFY(result.uncomparedCount <= copyLength);
+    if (sameText)
+        QCOMPARE(result.rightCount, std::min(sentLength, copyLength));
 }
 
 void TestCopyComparison::windowsCapitalsFold()
