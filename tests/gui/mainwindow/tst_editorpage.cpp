@@ -266,6 +266,7 @@ void TestEditorPage::loadRefused_data()
     QTest::addColumn<int>("message");
     QTest::newRow("above 64 MB") << "huge" << LoadTooLargeText;
     QTest::newRow("a folder") << "folder" << LoadNotAFileText;
+    QTest::newRow("more lines than the editor takes") << "lines" << LoadTooManyLinesText;
 }
 
 void TestEditorPage::loadRefused()
@@ -278,6 +279,8 @@ void TestEditorPage::loadRefused()
         m_fileToOpen = writeFile(QStringLiteral("huge.txt"), "start\r\n");
         QFile file(m_fileToOpen);
         QVERIFY(file.resize(64LL * 1024 * 1024 + 1));
+    } else if (kind == QLatin1String("lines")) {
+        m_fileToOpen = writeFile(QStringLiteral("lines.txt"), QByteArray(2'000'001, '\n'));
     } else {
         m_fileToOpen = m_dir->filePath(QStringLiteral("folder"));
         QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("folder")));
@@ -309,14 +312,21 @@ void TestEditorPage::loadCancelledDialogChangesNothing()
 void TestEditorPage::stopLeavesTextAsItWas_data()
 {
     QTest::addColumn<LongWork>("work");
-    QTest::newRow("load") << LongWork::Load;
-    QTest::newRow("adjust") << LongWork::Adjust;
+    QTest::addColumn<bool>("byEscape");
+    QTest::newRow("load") << LongWork::Load << false;
+    QTest::newRow("adjust") << LongWork::Adjust << false;
+    QTest::newRow("load, Esc") << LongWork::Load << true;
 }
 
 void TestEditorPage::stopLeavesTextAsItWas()
 {
     QFETCH(LongWork, work);
+    QFETCH(bool, byEscape);
 
+    if (byEscape) {
+        m_window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    }
     QStringList lines;
     for (int i = 0; i < 3000; ++i)
         lines.append(QStringLiteral("Line (%1) - to be adjusted!").arg(i));
@@ -335,7 +345,10 @@ void TestEditorPage::stopLeavesTextAsItWas()
                           !control(QStringLiteral("tabTabSet"))->isEnabled() &&
                           !control(QStringLiteral("btnEdiLaden"))->isEnabled() && memo()->isReadOnly();
         if (pass == 6) {
-            click(QStringLiteral("btnEdiAbbruch"));
+            if (byEscape)
+                QTest::keyClick(memo(), Qt::Key_Escape);
+            else
+                click(QStringLiteral("btnEdiAbbruch"));
             m_ticking = false;
         }
     });
