@@ -611,6 +611,24 @@ CharacterStatistics HistoryStore::characterAccuracyBetween(const QDateTime& from
     return figuresBetween(from, to, false);
 }
 
+CharacterStatistics HistoryStore::allCharacters() const
+{
+    CharacterStatistics stats;
+    if (!m_open)
+        return stats;
+    // Every run is in its day's sums.
+    QSqlQuery characters(database());
+    characters.setForwardOnly(true);
+    characters.prepare(QStringLiteral("SELECT character, SUM(sentCount), SUM(rightCount) FROM dayCharacters"
+                                      " GROUP BY character"));
+    QSqlQuery confusions(database());
+    confusions.setForwardOnly(true);
+    confusions.prepare(QStringLiteral("SELECT sent, copied, SUM(times) FROM dayConfusions GROUP BY sent, copied"));
+    if (addRows(stats, characters, &confusions))
+        m_damageSeen = true;
+    return stats;
+}
+
 CharacterStatistics HistoryStore::charactersOfLastRuns(int runs) const
 {
     CharacterStatistics stats;

@@ -119,6 +119,8 @@ public:
     CharacterStatistics charactersBetween(const QDateTime& from, const QDateTime& to) const;
     /// The same figures without the confusions: the per-character accuracy plot, read faster.
     CharacterStatistics characterAccuracyBetween(const QDateTime& from, const QDateTime& to) const;
+    /// The per-character figures and confusions over all runs.
+    CharacterStatistics allCharacters() const;
     /// The figures and confusions of the newest `runs` runs: the weak characters.
     CharacterStatistics charactersOfLastRuns(int runs) const;
     /// The accuracies of the newest `count` runs at `lesson` in a lesson mode, newest first: the lesson advice.

@@ -175,6 +175,8 @@ void TestHistoryStore::writeAndReopen()
     }
     QCOMPARE(back[1].accuracy, 80.0);
     compareStatistics(store.charactersBetween(utc(1, 0, 0), utc(5, 0, 0)), expectedBetween(utc(1, 0, 0), utc(5, 0, 0)));
+    compareStatistics(store.allCharacters(), expectedBetween(utc(1, 0, 0), utc(5, 0, 0)));
+    QCOMPARE(store.allCharacters().confusions().size(), std::size_t(4));
 }
 
 void TestHistoryStore::twoRunsInOneSecond()
