@@ -261,6 +261,8 @@ void TestRenderCommand::refusesBadInput_data()
     QTest::newRow("qrm too fast") << opt("--qrm", "300:70") + QStringList{e} << 1
                                   << "--qrm speed must be between 5 and 60";
     QTest::newRow("qrm form") << opt("--qrm", "300::3") + QStringList{e} << 1 << "--qrm takes OFFSET[:WPM[:LEVEL]]";
+    QTest::newRow("qrm below 100 Hz") << opt("--qrm", "-600") + QStringList{e} << 1
+                                      << "--qrm puts the other station at 66 Hz";
     QTest::newRow("unknown format") << opt("--format", "aiff") + QStringList{e} << 1
                                     << "--format must be wav, flac, ogg, opus or mp3";
     QTest::newRow("quality of a lossless file")

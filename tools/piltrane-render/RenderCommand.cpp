@@ -422,6 +422,14 @@ int runRenderCommand(const QStringList& arguments, std::FILE* out, std::FILE* er
             throw Failure(QStringLiteral("a tone of %1 Hz needs a rate above %2 Hz")
                               .arg(parameters.toneHz)
                               .arg(2 * parameters.toneHz));
+        if (band.qrm) {
+            const int qrmHz = parameters.toneHz + band.qrmOffsetHz;
+            if (qrmHz < 100 || 2 * qrmHz >= file.frameRate)
+                throw Failure(QStringLiteral("--qrm puts the other station at %1 Hz; it must lie between 100 Hz and "
+                                             "half the rate (%2 Hz)")
+                                  .arg(qrmHz)
+                                  .arg(file.frameRate / 2));
+        }
         if (parser.isSet(quality) && parser.isSet(bitrate))
             throw Failure(QStringLiteral("give --quality or --bitrate, not both"));
         if (parser.isSet(quality)) {
