@@ -212,6 +212,7 @@ void benchHistory()
     print("figures with confusions, last year", medianMs(5, [&] { (void)store.charactersBetween(yearAgo, last); }));
     print("figures with confusions, all runs",
           medianMs(5, [&] { (void)store.charactersBetween(first, last.addDays(1)); }));
+    print("figures with confusions over all runs, from the totals", medianMs(5, [&] { (void)store.allCharacters(); }));
     print("plot 2: the last 30 days, starting mid-day",
           medianMs(5, [&] { (void)store.charactersBetween(monthAgo, last); }));
     print("lesson advice: the last three runs at a lesson",

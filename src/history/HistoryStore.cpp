@@ -81,6 +81,9 @@ const std::vector<std::vector<const char*>>& schemaSteps()
             " WITHOUT ROWID",
             "CREATE TABLE dayConfusions(day INTEGER NOT NULL, sent INTEGER NOT NULL, copied INTEGER NOT NULL,"
             " times INTEGER NOT NULL, PRIMARY KEY(day, sent, copied)) WITHOUT ROWID",
+            // All-time sums of the confusions: the list over all runs without adding up every day.
+            "CREATE TABLE totalConfusions(sent INTEGER NOT NULL, copied INTEGER NOT NULL, times INTEGER NOT NULL,"
+            " PRIMARY KEY(sent, copied)) WITHOUT ROWID",
             "INSERT INTO dayCharacters(day, character, sentCount, rightCount)"
             " SELECT r.started / 86400000, c.character, SUM(c.sentCount), SUM(c.rightCount)"
             " FROM runs r JOIN runCharacters c ON c.runId = r.id GROUP BY 1, 2",
@@ -359,6 +362,7 @@ bool HistoryStore::writeRunsOnce(const std::vector<CheckedRun>& runs, qint64* la
         QSqlQuery insertConfusion(db);
         QSqlQuery addDayCharacter(db);
         QSqlQuery addDayConfusion(db);
+        QSqlQuery addTotalConfusion(db);
         bool ok = insertRun.prepare(QStringLiteral(
                       "INSERT INTO runs(started, mode, lesson, lessonMode, setSpeed, characterSpeed, durationMs,"
                       " charactersSent, accuracy) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?)")) &&
@@ -372,7 +376,10 @@ bool HistoryStore::writeRunsOnce(const std::vector<CheckedRun>& runs, qint64* la
                       " rightCount = rightCount + excluded.rightCount")) &&
                   addDayConfusion.prepare(
                       QStringLiteral("INSERT INTO dayConfusions(day, sent, copied, times) VALUES(?, ?, ?, ?)"
-                                     " ON CONFLICT(day, sent, copied) DO UPDATE SET times = times + excluded.times"));
+                                     " ON CONFLICT(day, sent, copied) DO UPDATE SET times = times + excluded.times")) &&
+                  addTotalConfusion.prepare(
+                      QStringLiteral("INSERT INTO totalConfusions(sent, copied, times) VALUES(?, ?, ?)"
+                                     " ON CONFLICT(sent, copied) DO UPDATE SET times = times + excluded.times"));
         if (!ok)
             failure = QStringLiteral("cannot prepare the statements");
         if (ok) {
@@ -425,7 +432,9 @@ bool HistoryStore::writeRunsOnce(const std::vector<CheckedRun>& runs, qint64* la
                     break;
                 days[floorDiv(startedMs, DayMs)].merge(run.characters);
             }
+            CharacterStatistics total;
             for (auto day = days.begin(); ok && day != days.end(); ++day) {
+                total.merge(day->second);
                 for (const CharacterFigures& f : day->second.weakestFirst()) {
                     addDayCharacter.bindValue(0, day->first);
                     addDayCharacter.bindValue(1, int(f.character));
@@ -448,6 +457,17 @@ bool HistoryStore::writeRunsOnce(const std::vector<CheckedRun>& runs, qint64* la
                         failed(addDayConfusion.lastError());
                         ok = false;
                     }
+                }
+            }
+            for (const Confusion& c : total.confusions()) {
+                if (!ok)
+                    break;
+                addTotalConfusion.bindValue(0, int(c.sent));
+                addTotalConfusion.bindValue(1, int(c.copied));
+                addTotalConfusion.bindValue(2, c.count);
+                if (!addTotalConfusion.exec()) {
+                    failed(addTotalConfusion.lastError());
+                    ok = false;
                 }
             }
         }
@@ -616,14 +636,14 @@ CharacterStatistics HistoryStore::allCharacters() const
     CharacterStatistics stats;
     if (!m_open)
         return stats;
-    // Every run is in its day's sums.
+    // Every run is in its day's sums and in the confusions' totals.
     QSqlQuery characters(database());
     characters.setForwardOnly(true);
     characters.prepare(QStringLiteral("SELECT character, SUM(sentCount), SUM(rightCount) FROM dayCharacters"
                                       " GROUP BY character"));
     QSqlQuery confusions(database());
     confusions.setForwardOnly(true);
-    confusions.prepare(QStringLiteral("SELECT sent, copied, SUM(times) FROM dayConfusions GROUP BY sent, copied"));
+    confusions.prepare(QStringLiteral("SELECT sent, copied, times FROM totalConfusions"));
     if (addRows(stats, characters, &confusions))
         m_damageSeen = true;
     return stats;

@@ -307,6 +307,8 @@ void TestHistoryStore::migrationFromVersion1()
     QVERIFY(store.addRun(checkedRun(utc(2, 11, 0), "kq ", "kk")));
     QCOMPARE(store.charactersBetween(utc(1, 0, 0), utc(5, 0, 0)).tally('q'), (CharacterTally{2, 0}));
     QCOMPARE(store.charactersBetween(utc(1, 0, 0), utc(5, 0, 0)).confusionCount('q', 'k'), 1);
+    QCOMPARE(store.allCharacters().confusionCount('q', 'k'), 1);
+    QCOMPARE(store.allCharacters().tally('k'), (CharacterTally{4, 4}));
 }
 
 void TestHistoryStore::damagedFileMovedAside_data()
