@@ -200,8 +200,12 @@ HistoryStore::OpenResult HistoryStore::openFile()
     }
     if (version == 0) {
         // A file without our version number that holds tables is someone else's database.
-        if (!query.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")) || !query.next())
-            return isDamage(query.lastError()) ? OpenResult::Damaged : OpenResult::Failed;
+        if (!query.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")) || !query.next()) {
+            if (isDamage(query.lastError()))
+                return OpenResult::Damaged;
+            cannotWrite(query.lastError().text());
+            return OpenResult::Failed;
+        }
         if (query.value(0).toInt() > 0)
             return OpenResult::Damaged;
     }
