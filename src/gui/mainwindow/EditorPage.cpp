@@ -31,6 +31,8 @@ namespace {
 /// change.
 constexpr int LoadStepLines = 10;
 constexpr int AdjustStepLines = 50;
+/// Lines a load puts into the memo at a time.
+constexpr int AppendStepLines = 2000;
 
 } // namespace
 
@@ -157,15 +159,20 @@ void EditorPage::EditorBusy(bool begin)
     m_w.lblQRX->hide();
 }
 
-bool EditorPage::serveEventsAndCheckStop(qsizetype count)
+void EditorPage::serveEvents(qsizetype count)
 {
     const Nanos now = m_clock->now();
-    if (now - m_lastPump >= PumpInterval) {
-        m_lastPump = now;
-        m_w.lblZlZahl->setText(QString::number(count));
-        m_w.lblZlZahl->repaint();
-        QCoreApplication::processEvents();
-    }
+    if (now - m_lastPump < PumpInterval)
+        return;
+    m_lastPump = now;
+    m_w.lblZlZahl->setText(QString::number(count));
+    m_w.lblZlZahl->repaint();
+    QCoreApplication::processEvents();
+}
+
+bool EditorPage::serveEventsAndCheckStop(qsizetype count)
+{
+    serveEvents(count);
     if (!CancelRequested)
         return false;
     CancelRequested = false;
@@ -213,26 +220,44 @@ void EditorPage::btnEdiLadenClick()
             return;
         }
     }
-    appendLines(work);
+    const bool appended = appendLines(work, true);
     EditorBusy(false);
     showLineCount();
+    if (!appended)
+        return;
     if (loader.error() == TextLoader::Error::TooLarge)
         emit messageWanted(m_texts->LoadText(LoadTooManyLinesText).arg(shownName));
     else if (loader.error() == TextLoader::Error::ReadFailed)
         emit messageWanted(m_texts->LoadText(LoadReadFailedText).arg(shownName));
 }
 
-void EditorPage::appendLines(const QStringList& lines)
+bool EditorPage::appendLines(const QStringList& lines, bool stoppable)
 {
     if (lines.isEmpty())
-        return;
-    QString text = lines.join(QLatin1Char('\n'));
-    // The new lines begin a line of their own, after the last line of the text there is.
-    if (memoLineCount(m_w.memEdit) > 0 && !m_w.memEdit->document()->lastBlock().text().isEmpty())
-        text.prepend(QLatin1Char('\n'));
-    QTextCursor cursor(m_w.memEdit->document());
+        return true;
+    QTextDocument* document = m_w.memEdit->document();
+    QTextCursor cursor(document);
     cursor.movePosition(QTextCursor::End);
-    cursor.insertText(text);
+    const int oldEnd = cursor.position();
+    // The new lines begin a line of their own, after the last line of the text there is.
+    bool lineOpen = memoLineCount(m_w.memEdit) > 0 && !document->lastBlock().text().isEmpty();
+    // A piece at a time: putting a large text into the memo at once would freeze the window for seconds.
+    for (qsizetype from = 0; from < lines.size(); from += AppendStepLines) {
+        QString piece = lines.mid(from, AppendStepLines).join(QLatin1Char('\n'));
+        if (lineOpen)
+            piece.prepend(QLatin1Char('\n'));
+        lineOpen = true;
+        cursor.movePosition(QTextCursor::End);
+        cursor.insertText(piece);
+        // The count stays at the lines there are to append.
+        if (stoppable ? serveEventsAndCheckStop(lines.size()) : (serveEvents(lines.size()), false)) {
+            cursor.setPosition(oldEnd);
+            cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+            cursor.removeSelectedText();
+            return false;
+        }
+    }
+    return true;
 }
 
 void EditorPage::btnEdiAnpassClick()
@@ -248,7 +273,10 @@ void EditorPage::btnEdiAnpassClick()
             return;
         }
     } while (adjuster.adjustNext(AdjustStepLines));
-    m_w.memEdit->setPlainText(adjuster.takeResult().join(QLatin1Char('\n')));
+    // Stopping while the text is being replaced would lose it.
+    m_w.btnEdiAbbruch->setEnabled(false);
+    m_w.memEdit->clear();
+    appendLines(adjuster.takeResult(), false);
     EditorBusy(false);
 }
 

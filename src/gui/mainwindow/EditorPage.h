@@ -104,9 +104,13 @@ public slots:
 private:
     void EditorBusy(bool begin);
     /// Shows `count` in the line count and lets pending events through when PumpInterval has passed since the
-    /// last time. True when Stop was pressed (the request is then taken).
+    /// last time.
+    void serveEvents(qsizetype count);
+    /// serveEvents, then true when Stop was pressed (the request is then taken).
     bool serveEventsAndCheckStop(qsizetype count);
-    void appendLines(const QStringList& lines);
+    /// Appends `lines` to the text, serving events between pieces. When `stoppable`, Stop takes back what was
+    /// appended and makes it return false.
+    bool appendLines(const QStringList& lines, bool stoppable);
     void enableTextButtons();
     void showLineCount();
 

@@ -313,22 +313,26 @@ void TestEditorPage::stopLeavesTextAsItWas_data()
 {
     QTest::addColumn<LongWork>("work");
     QTest::addColumn<bool>("byEscape");
-    QTest::newRow("load") << LongWork::Load << false;
-    QTest::newRow("adjust") << LongWork::Adjust << false;
-    QTest::newRow("load, Esc") << LongWork::Load << true;
+    QTest::addColumn<bool>("whileAppending");
+    QTest::newRow("load") << LongWork::Load << false << false;
+    QTest::newRow("adjust") << LongWork::Adjust << false << false;
+    QTest::newRow("load, Esc") << LongWork::Load << true << false;
+    QTest::newRow("load, while the lines go into the editor") << LongWork::Load << false << true;
 }
 
 void TestEditorPage::stopLeavesTextAsItWas()
 {
     QFETCH(LongWork, work);
     QFETCH(bool, byEscape);
+    QFETCH(bool, whileAppending);
 
     if (byEscape) {
         m_window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
     }
     QStringList lines;
-    for (int i = 0; i < 3000; ++i)
+    const int lineCount = whileAppending ? 5000 : 3000;
+    for (int i = 0; i < lineCount; ++i)
         lines.append(QStringLiteral("Line (%1) - to be adjusted!").arg(i));
     const QString before = work == LongWork::Adjust ? lines.join(QLatin1Char('\n')) : QStringLiteral("kept text");
     setEditorText(before);
@@ -344,7 +348,7 @@ void TestEditorPage::stopLeavesTextAsItWas()
                           !control(QStringLiteral("btnExit"))->isEnabled() &&
                           !control(QStringLiteral("tabTabSet"))->isEnabled() &&
                           !control(QStringLiteral("btnEdiLaden"))->isEnabled() && memo()->isReadOnly();
-        if (pass == 6) {
+        if (whileAppending ? memo()->document()->blockCount() > 1 : pass == 6) {
             if (byEscape)
                 QTest::keyClick(memo(), Qt::Key_Escape);
             else
@@ -358,7 +362,8 @@ void TestEditorPage::stopLeavesTextAsItWas()
     QVERIFY(lockedMeanwhile);
     QCOMPARE(memo()->toPlainText(), before);
     // The count moved on between the passes: lines read so far, or lines still to adjust.
-    QCOMPARE(counts.size(), 6);
+    if (!whileAppending)
+        QCOMPARE(counts.size(), 6);
     // The first pass comes as the work begins, before any count is shown.
     for (qsizetype i = 2; i < counts.size(); ++i) {
         const QByteArray seen = QByteArray::number(counts[i - 1]) + " then " + QByteArray::number(counts[i]);
