@@ -140,9 +140,8 @@ int main(int argc, char* argv[])
         {"piltrane-render flac", "out.flac", {}},
         {"piltrane-render ogg", "out.ogg", {}},
         {"piltrane-render opus", "out.opus", {"--bitrate", "32"}},
-        {"piltrane-render mp3", "out.mp3", {"--bitrate", "32"}},
     };
-    double wavSpeed = 0, mp3Speed = 0, mp3Peak = 0;
+    double wavSpeed = 0;
     for (const Row& row : rows) {
         std::vector<std::string> args = common;
         args.insert(args.end(), row.options.begin(), row.options.end());
@@ -153,25 +152,41 @@ int main(int argc, char* argv[])
         report(row.name, m, seconds, fileMb(out));
         if (std::string(row.file) == "out.wav")
             wavSpeed = seconds / m.cpuSeconds;
-        if (std::string(row.file) == "out.mp3") {
-            mp3Speed = seconds / m.cpuSeconds;
-            mp3Peak = m.peakMb;
-        }
         QFile::remove(QString::fromStdString(out));
     }
 
+    // MP3 beside the yardstick, in turns, best of three each: other work on the machine slows either.
+    std::vector<std::string> ours = common;
+    const std::string ourMp3 = folder + "/out.mp3";
+    ours.insert(ours.end(), {"--bitrate", "32", "-o", ourMp3});
+    const bool haveYardstick = ::access("/usr/bin/ebook2cw", X_OK) == 0;
+    // Its chapter separator never occurs in the text, so it writes one file.
+    const std::string prefix = folder + "/ebook2cw";
+    const std::vector<std::string> yardstick{
+        "/usr/bin/ebook2cw", "-w", "20",   "-f",    "600", "-s", "22050", "-b", "32", "-c",
+        "NOSEPARATORHERE",   "-o", prefix, textPath};
+    Measure bestOurs, bestYardstick;
+    for (int round = 0; round < 3; ++round) {
+        const Measure m = runChild(ours, folder);
+        if (m.ok && (!bestOurs.ok || m.cpuSeconds < bestOurs.cpuSeconds))
+            bestOurs = m;
+        if (haveYardstick) {
+            const Measure y = runChild(yardstick, folder);
+            if (y.ok && (!bestYardstick.ok || y.cpuSeconds < bestYardstick.cpuSeconds))
+                bestYardstick = y;
+        }
+    }
+    const double mp3Seconds = audioSeconds(ourMp3);
+    report("piltrane-render mp3", bestOurs, mp3Seconds, fileMb(ourMp3));
+    const double mp3Speed = bestOurs.ok ? mp3Seconds / bestOurs.cpuSeconds : 0;
+    const double mp3Peak = bestOurs.peakMb;
     double yardstickSpeed = 0;
-    if (::access("/usr/bin/ebook2cw", X_OK) == 0) {
-        // Its chapter separator never occurs in the text, so it writes one file.
-        const std::string prefix = folder + "/ebook2cw";
-        const Measure m = runChild({"/usr/bin/ebook2cw", "-w", "20", "-f", "600", "-s", "22050", "-b", "32", "-c",
-                                    "NOSEPARATORHERE", "-o", prefix, textPath},
-                                   folder);
+    if (haveYardstick) {
         const std::string out = prefix + "0000.mp3";
         const double seconds = audioSeconds(out);
-        report("ebook2cw mp3", m, seconds, fileMb(out));
-        if (m.ok && m.cpuSeconds > 0)
-            yardstickSpeed = seconds / m.cpuSeconds;
+        report("ebook2cw mp3", bestYardstick, seconds, fileMb(out));
+        if (bestYardstick.ok && bestYardstick.cpuSeconds > 0)
+            yardstickSpeed = seconds / bestYardstick.cpuSeconds;
     } else {
         std::printf("ebook2cw not installed (scripts/bench.sh installs it); no yardstick\n");
     }
