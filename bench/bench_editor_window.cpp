@@ -61,7 +61,8 @@ int main(int argc, char* argv[])
     window.findChild<QTabBar*>(QStringLiteral("tabTabSet"))->setCurrentIndex(2);
     QApplication::processEvents();
 
-    for (const int megabytes : {1, 8, 32}) {
+    // 10 MB is the size the targets are set for: load 1 s, adjust 2 s, save 0.5 s, never 100 ms without events.
+    for (const int megabytes : {1, 10, 32}) {
         // Lines of prose-like length with punctuation the adjusting rewrites.
         const QByteArray line = "Der schnelle Fuchs - er springt; uber den faulen Hund! (Zeile)\r\n";
         QByteArray text;
