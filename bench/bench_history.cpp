@@ -4,6 +4,7 @@
 //  - a history of 100,000 runs: the time to fill it, the size per run, the time to open it, and the time of the
 //    queries the statistics window runs for its two plots (target at most 300 ms together), besides the lesson
 //    advice and the weak characters.
+#include "BenchTiming.h"
 #include "core/copycheck/CopyComparison.h"
 #include "core/copycheck/ProgressRules.h"
 #include "history/HistoryStore.h"
@@ -21,42 +22,10 @@
 #include <vector>
 
 using namespace piltrane;
+using piltrane::bench::medianMs;
+using piltrane::bench::Timing;
 
 namespace {
-
-double threadCpuMs()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
-}
-
-double median(std::vector<double> values)
-{
-    std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
-    return values[values.size() / 2];
-}
-
-// Wall time, and CPU time of this thread: on a busy machine the second shows the work alone.
-struct Timing
-{
-    double wallMs;
-    double cpuMs;
-};
-
-Timing medianMs(int repetitions, const std::function<void()>& work)
-{
-    std::vector<double> wall;
-    std::vector<double> cpu;
-    for (int i = 0; i < repetitions; ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        const double cpuStart = threadCpuMs();
-        work();
-        cpu.push_back(threadCpuMs() - cpuStart);
-        wall.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-    }
-    return {median(wall), median(cpu)};
-}
 
 void print(const char* what, Timing t)
 {

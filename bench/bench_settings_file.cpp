@@ -1,5 +1,6 @@
 // Time to read and to write the settings file, as start-up and exit do it (file on disk, every key), for a
 // full file and for one that also holds 10,000 lines the program does not know. Prints medians in ms.
+#include "BenchTiming.h"
 #include "core/settings/IniFile.h"
 #include "core/settings/PracticeSettings.h"
 #include "SettingsFiles.h"
@@ -16,44 +17,12 @@
 #include <vector>
 
 using namespace piltrane;
+using piltrane::bench::medianMs;
+using piltrane::bench::Timing;
 
 namespace {
 
 constexpr int Repetitions = 201;
-
-double threadCpuMs()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
-}
-
-double median(std::vector<double> values)
-{
-    std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
-    return values[values.size() / 2];
-}
-
-// Wall time, and CPU time of this thread: on a busy machine the second shows the work alone.
-struct Timing
-{
-    double wallMs;
-    double cpuMs;
-};
-
-Timing medianMs(const std::function<void()>& work)
-{
-    std::vector<double> wall;
-    std::vector<double> cpu;
-    for (int i = 0; i < Repetitions; ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        const double cpuStart = threadCpuMs();
-        work();
-        cpu.push_back(threadCpuMs() - cpuStart);
-        wall.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-    }
-    return {median(wall), median(cpu)};
-}
 
 struct Figures
 {
@@ -70,8 +39,8 @@ Figures measure(const QString& path, const QByteArray& content)
     file.close();
 
     PracticeSettings settings;
-    const Timing read = medianMs([&] { settings = loadPracticeSettings(path); });
-    const Timing write = medianMs([&] {
+    const Timing read = medianMs(Repetitions, [&] { settings = loadPracticeSettings(path); });
+    const Timing write = medianMs(Repetitions, [&] {
         if (!savePracticeSettings(path, settings))
             std::fprintf(stderr, "save failed\n");
     });

@@ -3,6 +3,7 @@
 // know. Each start runs a copy of the program in a folder of its own, so the settings file beside it is the
 // one read (the developer's own settings stay untouched). Prints medians in ms.
 //   bench_startup [PROGRAM]   default: the piltrane of this build folder
+#include "BenchTiming.h"
 #include "SettingsFiles.h"
 
 #include <QCoreApplication>
@@ -18,18 +19,13 @@
 #include <vector>
 
 using namespace piltrane;
+using piltrane::bench::median;
 
 namespace {
 
 constexpr int Starts = 21;
 constexpr int TargetMedianMs = 250;
 constexpr int TargetUnknownCostMs = 20;
-
-double median(std::vector<double> values)
-{
-    std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
-    return values[values.size() / 2];
-}
 
 bool prepareFolder(const QString& folder, const QString& program, const QByteArray& settings)
 {

@@ -1,6 +1,7 @@
 #include "RenderCommand.h"
 
 #include "KeyingExpectation.h"
+#include "support/FileSizeLimit.h"
 
 #include "audio/TextPlayback.h"
 #include "core/keying/ElementTiming.h"
@@ -19,7 +20,6 @@
 #include <thread>
 
 #include <fcntl.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -82,31 +82,6 @@ struct stat statOf(const QString& path)
     ::lstat(QFile::encodeName(path).constData(), &info);
     return info;
 }
-
-/// Files may grow to `bytes` while this lives; a write beyond fails (EFBIG) instead of killing the test.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        ::getrlimit(RLIMIT_FSIZE, &m_saved);
-        m_signal = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = m_saved;
-        limit.rlim_cur = bytes;
-        m_set = ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
-    }
-    ~FileSizeLimit()
-    {
-        ::setrlimit(RLIMIT_FSIZE, &m_saved);
-        std::signal(SIGXFSZ, m_signal);
-    }
-    bool isSet() const { return m_set; }
-
-private:
-    rlimit m_saved{};
-    void (*m_signal)(int) = nullptr;
-    bool m_set = false;
-};
 
 } // namespace
 
@@ -463,7 +438,7 @@ void TestRenderCommand::failedWriteLeavesNoOutput()
     Result r;
     {
         FileSizeLimit limit(20000); // the WAV below takes a few hundred kB
-        if (!limit.isSet())
+        if (!limit.active())
             QSKIP("cannot set a file size limit");
         // A minute and a half: more than the limit in every format.
         r = run({QStringLiteral("--lpm"), QStringLiteral("100"), QStringLiteral("-o"), target,
