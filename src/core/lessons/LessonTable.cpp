@@ -1,5 +1,7 @@
 #include "core/lessons/LessonTable.h"
 
+#include <algorithm>
+
 namespace piltrane {
 
 const LessonTable& DefaultLessonTable()
@@ -27,13 +29,21 @@ const LessonTable& DefaultLessonTable()
     return table;
 }
 
+QByteArray workingLessonValue(QByteArrayView value)
+{
+    QByteArrayView cut = value.first(std::min<qsizetype>(value.size(), LessonValueLength));
+    while (!cut.isEmpty() && (cut.back() == ' ' || cut.back() == '\t'))
+        cut.chop(1);
+    return cut.toByteArray();
+}
+
 LessonTable cutToWorkingCopy(const LessonTable& table)
 {
     LessonTable cut = table;
     for (LessonRecord& record : cut) {
         for (LessonColumn column : LessonColumns) {
             QByteArray& cell = lessonCell(record, column);
-            cell.truncate(LessonValueLength);
+            cell = workingLessonValue(cell);
         }
     }
     return cut;

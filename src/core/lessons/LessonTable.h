@@ -29,6 +29,11 @@ const LessonTable& DefaultLessonTable();
 /// The main window's working copy holds at most this many characters per value.
 inline constexpr int LessonValueLength = 5;
 
+/// A lesson value as the working copy keeps it: its first `LessonValueLength` characters, less the blanks that
+/// the cut leaves at its end (a file cannot keep those: blanks around a value are not part of it, so the value
+/// would change on the next start).
+QByteArray workingLessonValue(QByteArrayView value);
+
 /// Every value cut to its first `LessonValueLength` characters, as the working copy keeps them.
 LessonTable cutToWorkingCopy(const LessonTable& table);
 

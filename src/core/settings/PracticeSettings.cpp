@@ -103,9 +103,9 @@ PracticeSettings readPracticeSettings(const IniFile& file)
     for (int n = 1; n <= SettingsLessonCount; ++n) {
         const LessonRow& standard = d.Lessons[n - 1];
         LessonRow& row = s.Lessons[n - 1];
-        row.Ltr = file.readString(CharacterSet, LessonKey(n, "Ltr"), standard.Ltr).left(LessonValueLength);
-        row.Num = file.readString(CharacterSet, LessonKey(n, "Num"), standard.Num).left(LessonValueLength);
-        row.Spc = file.readString(CharacterSet, LessonKey(n, "Spc"), standard.Spc).left(LessonValueLength);
+        row.Ltr = workingLessonValue(file.readString(CharacterSet, LessonKey(n, "Ltr"), standard.Ltr));
+        row.Num = workingLessonValue(file.readString(CharacterSet, LessonKey(n, "Num"), standard.Num));
+        row.Spc = workingLessonValue(file.readString(CharacterSet, LessonKey(n, "Spc"), standard.Spc));
     }
 
     const int language = file.readInteger(Settings, "Language", d.Language);

@@ -93,6 +93,9 @@ void TestLessonTable::workingCopyFromSettingsFile_data()
                                                 << LessonRecord{"abcde", "0", ">"} << LessonRecord{"t", "2", "="};
     QTest::newRow("equals sign as value") << QByteArray("[CharacterSet]\r\nLesson3Spc==\r\n")
                                           << LessonRecord{"elv", "0", ">"} << LessonRecord{"t", "2", "="};
+    QTest::newRow("blanks the cut leaves at the end are dropped")
+        << QByteArray("[CharacterSet]\r\nLesson1Ltr=e\t \t x\r\nLesson3Spc== \t\t\t\xff\r\n")
+        << LessonRecord{"e", "0", ">"} << LessonRecord{"t", "2", "="};
     QTest::newRow("empty value stays empty") << QByteArray("[CharacterSet]\r\nLesson1Num=\r\n")
                                              << LessonRecord{"elv", "", ">"} << LessonRecord{"t", "2", "="};
 }
@@ -112,7 +115,9 @@ void TestLessonTable::cutKeepsTheFirstFiveCharacters()
     LessonTable table = DefaultLessonTable();
     table[0].Ltr = "abcdefg";
     table[17].Spc = "=\"=\"=\"";
+    table[2].Ltr = "t    xy";
     const LessonTable cut = cutToWorkingCopy(table);
+    QCOMPARE(cut[2].Ltr, QByteArray("t"));
     QCOMPARE(cut[0], (LessonRecord{"abcde", "0", ">"}));
     QCOMPARE(cut[17], (LessonRecord{"", "16", "=\"=\"="}));
     QCOMPARE(cut[1], table[1]);
