@@ -14,11 +14,13 @@
 #include "core/session/CountWeights.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QRandomGenerator>
 
 #include <algorithm>
+#include <chrono>
 
 #include <vector>
 
@@ -139,6 +141,7 @@ void TrainerEngine::startRun(PracticeMode mode)
         break;
     }
 
+    beginRecord(mode);
     setSessionState(SessionState::Running);
     if (mode == PracticeMode::Groups || mode == PracticeMode::EasyGroups)
         emit poolsNeeded();
@@ -363,6 +366,7 @@ void TrainerEngine::AccountChar()
     in.EffectiveSpeed = sequencer.EffectiveSpeed;
     in.EnglishActive = m_inputs.englishActive;
     in.SpeedInWpm = m_inputs.speedInWpm;
+    m_recorder.recordUnit(m_accounting->PreviousChar());
     const AccountingStep step = m_accounting->AccountChar(in);
 
     if (step.EffectiveSpeed) {
@@ -374,12 +378,31 @@ void TrainerEngine::AccountChar()
         emit targetSpeedChanged(*step.EffectiveSpeed);
 }
 
+void TrainerEngine::beginRecord(PracticeMode mode)
+{
+    RunRecord record;
+    record.started = QDateTime::currentDateTimeUtc();
+    record.mode = mode;
+    record.lesson = m_inputs.lessonMode == LessonMode::None ? 0 : m_inputs.lesson;
+    record.lessonMode = m_inputs.lessonMode;
+    record.setSpeed = m_inputs.setSpeed;
+    record.characterSpeed = m_inputs.rhythm.farnsworth ? m_inputs.rhythm.farnsworthSpeed : 0;
+    m_recorder.begin(record);
+}
+
 void TrainerEngine::endRun()
 {
     m_timer->setEnabled(true);
     m_sequencer->CharFinished = true;
     m_sequencer->TextActive = false;
+    const bool recorded = m_recorder.recording();
+    if (recorded) {
+        const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(m_accounting->Elapsed());
+        m_lastRun = m_recorder.finish(elapsed.count());
+    }
     setSessionState(SessionState::Idle);
+    if (recorded)
+        emit runRecorded(m_lastRun);
 }
 
 void TrainerEngine::setSessionState(SessionState state)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/copycheck/RunRecord.h"
 #include "core/keying/Clock.h"
 #include "core/keying/ElementTiming.h"
 #include "core/material/CharacterPool.h"
@@ -42,6 +43,8 @@ struct PracticeInputs
     bool englishActive = false;
     bool speedInWpm = false;
     int startWord = 0; ///< `scrWort`: the first word of a plain-text run, 1-based
+    int lesson = 0;    ///< `spnLekt` while a lesson mode is on, else 0: the run is filed by it
+    LessonMode lessonMode = LessonMode::None;
 };
 
 /// Why Start did not begin a run.
@@ -102,6 +105,10 @@ public:
     /// The mode of the current or last run (`PracticeMode`); the mode buttons set it between runs.
     PracticeMode practiceMode() const { return m_practiceMode; }
     void setPracticeMode(PracticeMode mode) { m_practiceMode = mode; }
+    /// The record of the last run that has ended (by its end, Abort or the close flow): exactly the
+    /// characters it accounted, for comparing a copy with it and for keying it again. Empty before the first.
+    const RunRecord& lastRun() const { return m_lastRun; }
+
     /// A run in File mode has been started since the program began.
     bool FileRunStarted() const { return m_fileRunStarted; }
     /// The program is to end; the wait loop of a running practice obeys it.
@@ -167,6 +174,8 @@ signals:
     void spacingComputed(std::optional<int> charSpace, std::optional<int> wordSpace);
     /// A run ended normally after AR; the Info box shows the final group count.
     void runFinished(int groupCount);
+    /// A run has ended, however it ended, and lastRun() holds its record; sent once the session is Idle.
+    void runRecorded(const piltrane::RunRecord& record);
     /// The program is going down from inside a run loop.
     void quitting();
     /// A character preview began (true) or ended (false).
@@ -187,6 +196,7 @@ private:
     /// The preview's wait for the sequencer to take the character. True: the program is going down.
     bool waitPreviewTaken();
     /// The engine half of unlocking: the idle timer runs again, no character is pending.
+    void beginRecord(PracticeMode mode);
     void endRun();
     void setSessionState(SessionState state);
 
@@ -199,6 +209,8 @@ private:
     std::unique_ptr<KeyingSequencer> m_sequencer;
 
     PracticeInputs m_inputs;
+    RunRecorder m_recorder;
+    RunRecord m_lastRun;
     CharacterPool m_pool;
     EditorWordList m_wordList;
     SeededRandom m_random;

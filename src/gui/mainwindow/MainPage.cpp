@@ -1,6 +1,7 @@
 #include "gui/mainwindow/MainPage.h"
 
 #include "core/keying/ElementTiming.h"
+#include "core/lessons/LessonTable.h"
 #include "core/material/EditorWordList.h"
 #include "core/material/GroupControls.h"
 #include "core/session/SentTextAccounting.h"
@@ -140,6 +141,11 @@ void MainPage::fillInputs(PracticeInputs& inputs) const
     inputs.groups.groupMax = m_w.spnGrpMax->value();
     inputs.groups.share = m_w.spnAnteil->value();
     inputs.startWord = startWord();
+    // The run is filed by its lesson, numbered as the pools number it.
+    inputs.lessonMode = m_w.rbtLektNeu->isChecked()   ? LessonMode::New
+                        : m_w.rbtLektBis->isChecked() ? LessonMode::UpTo
+                                                      : LessonMode::None;
+    inputs.lesson = inputs.lessonMode == LessonMode::None ? 0 : std::clamp(typedLesson(), 1, LessonCount);
 }
 
 PracticeMode MainPage::chosenMode() const

@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTemporaryDir>
@@ -207,9 +208,19 @@ QString TestPracticeSession::keyed() const
 void TestPracticeSession::groupsRunFromStartToEndSign()
 {
     control<QCheckBox>(QStringLiteral("ckbMitlesen"))->setCheckState(Qt::PartiallyChecked);
+    QSignalSpy recorded(m_engine.get(), &TrainerEngine::runRecorded);
     runToEnd();
 
     const QByteArray text = loggedText();
+    // The run's record holds exactly what was accounted, and is told once, after the run is over.
+    QCOMPARE(recorded.count(), 1);
+    const RunRecord& record = m_engine->lastRun();
+    QCOMPARE(record.units, text);
+    QCOMPARE(record.mode, PracticeMode::Groups);
+    QCOMPARE(record.lessonMode, LessonMode::None);
+    QCOMPARE(record.lesson, 0);
+    QCOMPARE(record.setSpeed, control<SpinSliderEdit>(QStringLiteral("spnBpm"))->value());
+    QVERIFY2(record.durationMs >= 20000 && record.durationMs < 35000, qPrintable(QString::number(record.durationMs)));
     QVERIFY2(QRegularExpression(QStringLiteral("^(\\S{5} )+$")).match(QString::fromLatin1(text)).hasMatch(),
              text.constData());
     // Start signal, every logged character in order, AR last.
@@ -333,7 +344,12 @@ void TestPracticeSession::abort()
                    fertig->click();
                    keyedAtAbort = m_audio->events.size();
                });
+    QSignalSpy recorded(m_engine.get(), &TrainerEngine::runRecorded);
     runToEnd();
+
+    // The record of an aborted run ends with its last counted character.
+    QCOMPARE(recorded.count(), 1);
+    QCOMPARE(m_engine->lastRun().units, loggedText());
 
     // Nothing keyed after the abort; no end-of-message sign.
     QVERIFY(m_actionPosted);
