@@ -32,8 +32,8 @@ const std::set<int> CaptionNumbers = {
 };
 
 // Our own messages beyond the controls' captions.
-const std::set<int> OwnTextNumbers = {9000, 9010, 9011, 9100, 9200, 9201, 9202,
-                                      9203, 9204, 9210, 9211, 9220, 9221, 9400};
+const std::set<int> OwnTextNumbers = {9000, 9010, 9011, 9100, 9200, 9201, 9202, 9203, 9204,
+                                      9210, 9211, 9220, 9221, 9400, 9600, 9800, 9801};
 
 // The controls that have a bubble hint, by German hint number.
 const std::set<int> HintNumbers = {
