@@ -15,6 +15,7 @@ constexpr char Rhythm[] = "Rhythm";
 constexpr char CharacterSet[] = "CharacterSet";
 constexpr char Settings[] = "Settings";
 constexpr char Sound[] = "Sound";
+constexpr char CopyCheck[] = "CopyCheck";
 
 constexpr quint16 GermanOffset = 0;
 constexpr quint16 EnglishOffset = 10000;
@@ -119,6 +120,7 @@ PracticeSettings readPracticeSettings(const IniFile& file)
     s.Wpm = file.readBool(Settings, "Wpm", d.Wpm);
 
     s.RampMs = file.readInteger(Sound, "RampMs", d.RampMs);
+    s.CopyCheckOpenAtRunEnd = file.readBool(CopyCheck, "OpenAtRunEnd", d.CopyCheckOpenAtRunEnd);
     return s;
 }
 
@@ -192,6 +194,7 @@ void writePracticeSettings(IniFile& file, const PracticeSettings& s)
     file.writeBool(Settings, "Scandinavian", s.Scandinavian);
 
     file.writeInteger(Sound, "RampMs", s.RampMs);
+    file.writeBool(CopyCheck, "OpenAtRunEnd", s.CopyCheckOpenAtRunEnd);
 }
 
 PracticeSettings loadPracticeSettings(const QString& path)

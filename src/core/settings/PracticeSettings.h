@@ -116,6 +116,9 @@ struct PracticeSettings
     // [Sound] (ours)
     int RampMs = DefaultRampMs; ///< the raised-cosine ramp on every key edge, in ms; 0 gives hard edges
 
+    // [CopyCheck] (ours)
+    bool CopyCheckOpenAtRunEnd = false; ///< the copy-check window opens by itself when a run ends
+
     bool operator==(const PracticeSettings&) const = default;
 };
 

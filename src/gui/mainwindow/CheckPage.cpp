@@ -41,6 +41,7 @@ CheckPage::CheckPage(const CheckPageWidgets& widgets, QObject* parent) : WindowA
     connect(m_w.btnClearKontrolle, &QPushButton::clicked, this, &CheckPage::clearClicked);
     connect(m_w.btnKontrSpeich, &QPushButton::clicked, this, &CheckPage::saveClicked);
     connect(m_w.btnKontrDruck, &QPushButton::clicked, this, &CheckPage::printClicked);
+    connect(m_w.btnCopyCheck, &QPushButton::clicked, this, &CheckPage::copyCheckClicked);
 }
 
 void CheckPage::applySessionState(const SessionView&) {}

@@ -19,6 +19,7 @@ struct CheckPageWidgets
     QPushButton* btnKontrSpeich;
     QPushButton* btnKontrDruck;
     QPushButton* btnClearKontrolle;
+    QPushButton* btnCopyCheck;
 };
 
 /// The check page: what the runs sent, from the sent-text log, to compare with what the learner copied.
@@ -47,6 +48,8 @@ signals:
     void clearClicked();
     void saveClicked();
     void printClicked();
+    /// The copy-check window is asked for.
+    void copyCheckClicked();
 
 private:
     CheckPageWidgets m_w;

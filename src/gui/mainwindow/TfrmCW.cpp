@@ -149,7 +149,8 @@ void TfrmCW::createAreas()
                            ui.ckbLerngerecht, ui.lblLerngerecht, ui.spnFarnswBpm, ui.spnFarnswWpm},
         m_engine, m_flags);
     m_checkPage = std::make_unique<CheckPage>(
-        CheckPageWidgets{ui.memKontrolle, ui.btnAktual, ui.btnKontrSpeich, ui.btnKontrDruck, ui.btnClearKontrolle});
+        CheckPageWidgets{ui.memKontrolle, ui.btnAktual, ui.btnKontrSpeich, ui.btnKontrDruck, ui.btnClearKontrolle,
+                         ui.btnCopyCheck});
     m_editorPage = std::make_unique<EditorPage>(EditorPageWidgets{
         ui.memEdit, ui.btnEdiLaden, ui.btnEdiLoesch, ui.btnEdiAnpass, ui.btnEdiSpeich, ui.btnEdiDruck, ui.btnEdiAbbruch,
         ui.rbtEdiNormal, ui.rbtEdiZufall, ui.ckbEdiFilter, ui.lblQRX, ui.lblZlZahl, ui.lblZlZl});
@@ -277,6 +278,10 @@ void TfrmCW::connectHandlers()
     connect(m_checkPage.get(), &CheckPage::clearClicked, this, &TfrmCW::btnClearKontrolleClick);
     connect(m_checkPage.get(), &CheckPage::saveClicked, this, &TfrmCW::btnKontrSpeichClick);
     connect(m_checkPage.get(), &CheckPage::printClicked, this, &TfrmCW::btnKontrDruckClick);
+    connect(m_checkPage.get(), &CheckPage::copyCheckClicked, this, [this] {
+        if (showCopyCheck)
+            showCopyCheck();
+    });
 
     connect(&m_engine, &TrainerEngine::sessionStateChanged, this, &TfrmCW::onSessionStateChanged);
     connect(&m_engine, &TrainerEngine::runRefused, this, &TfrmCW::onRunRefused);
@@ -406,6 +411,7 @@ void TfrmCW::ApplyLanguage()
         m_column->setStartCaption(m_texts.startButtonCaption(m_engine.sessionState()));
     m_rhythmPanel->alignFarnsworthBox();
     showSoundNotice();
+    emit languageApplied();
 }
 
 void TfrmCW::showSoundNotice()
@@ -457,6 +463,10 @@ void TfrmCW::ckbHintClick()
 {
     m_hintsShown = m_preferencesPage->hintsChosen();
     showHints(this, m_hintsShown);
+    for (const QPointer<QWidget>& window : m_textWindows) {
+        if (window)
+            showHints(window, m_hintsShown);
+    }
 }
 
 // ---- material ---------------------------------------------------------------------------------------------------
@@ -975,6 +985,11 @@ void TfrmCW::WriteSettings()
         return;
     // Leaving goes on all the same.
     message(m_texts.LoadText(SettingsNotSavedText));
+}
+
+void TfrmCW::chooseLesson(int lesson)
+{
+    m_ui->spnLekt->setValue(lesson);
 }
 
 void TfrmCW::spnLektChange()

@@ -72,6 +72,8 @@ public:
     std::function<QString(const QString& filter)> chooseSaveName;
     /// Prints a page's lines as a job named `title`. Unset: the print dialog, then printTextLines.
     std::function<void(const QStringList& lines, const QString& title)> printLines;
+    /// Shows the copy-check window (btnCopyCheck, Ctrl+K). Unset: nothing.
+    std::function<void()> showCopyCheck;
 
     TrainerEngine& engine() { return m_engine; }
     /// The flags the areas share.
@@ -85,6 +87,11 @@ public:
     /// The lesson builder's choice of Scandinavian forms, kept in the settings file.
     bool scandinavian() const { return m_settings.Scandinavian; }
     void setScandinavian(bool on) { m_settings.Scandinavian = on; }
+    /// Whether the copy-check window opens by itself when a run ends, kept in the settings file.
+    bool copyCheckOpensAtRunEnd() const { return m_settings.CopyCheckOpenAtRunEnd; }
+    void setCopyCheckOpensAtRunEnd(bool on) { m_settings.CopyCheckOpenAtRunEnd = on; }
+    /// Sets `spnLekt` as the learner would, so its handlers run.
+    void chooseLesson(int lesson);
     /// The text table with the language in effect.
     const TextResources& texts() const { return m_texts; }
     /// The help pages of the language in effect: the program's folder and "piltrn_e.html" or "piltrn_d.html".
@@ -119,6 +126,10 @@ public:
     QString DirectFileName() const;
     /// Chooses the direct file without the dialog (the editor's load does this); shows its name.
     void setDirectFileName(const QString& fullName);
+
+signals:
+    /// ApplyLanguage has applied the texts of the language in effect to this window and the registered ones.
+    void languageApplied();
 
 public slots:
     /// Start, Pause or Continue, by the session state.

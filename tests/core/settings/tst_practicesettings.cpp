@@ -101,6 +101,7 @@ PracticeSettings changedSettings()
     s.Timbre = 1;
     s.Wpm = false;
     s.RampMs = 0;
+    s.CopyCheckOpenAtRunEnd = true;
     return s;
 }
 
@@ -360,6 +361,9 @@ Scandinavian=0
 
 [Sound]
 RampMs=5
+
+[CopyCheck]
+OpenAtRunEnd=0
 )";
     expected.replace("\n", "\r\n").replace("<umlauts>", "\xE4\xF6\xFC");
 
@@ -502,7 +506,7 @@ void TestPracticeSettings::writesIntoAnExistingFileInPlace()
     QVERIFY(after.contains("\r\nFreq=666\r\nSpeedVariation=0\r\n\r\n[Window]\r\nLeft=3\r\n\r\n[Settings]\r\n"
                            "Language=0\r\nLanguage=10000\r\nWpm=1\r\n"));
     QVERIFY(after.contains("\r\n[Mode]\r\nGroups=1\r\n"));
-    QVERIFY(after.endsWith("\r\n\r\n[Sound]\r\nRampMs=5\r\n"));
+    QVERIFY(after.endsWith("\r\n\r\n[Sound]\r\nRampMs=5\r\n\r\n[CopyCheck]\r\nOpenAtRunEnd=0\r\n"));
     QCOMPARE(after.count("ParisSpeed"), 0);
     QCOMPARE(loadPracticeSettings(path), settings);
 }
