@@ -48,6 +48,8 @@ int main(int argc, char* argv[])
     RtAudioOutput audio;
     TrainerEngine engine(audio.clock(), audio);
     TfrmCW mainWindow(engine);
+    // Noise, fading and interference, when switched on, go under the live tone too.
+    mainWindow.setBandConditionsSink([&audio](const BandConditionSettings& band) { audio.setBandConditions(band); });
     mainWindow.show();
     if (qEnvironmentVariableIsSet("PILTRANE_STARTUP_PROBE")) {
         // The start-up benchmark: report when the window is on screen with its settings applied, on the

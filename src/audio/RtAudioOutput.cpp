@@ -5,6 +5,7 @@
 #include <rtaudio/RtAudio.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 // RtAudio 6 reports errors by return value and through the error callback and throws nothing; RtAudio 5
@@ -165,7 +166,7 @@ int RtAudioOutput::callback(void* out, void*, unsigned frames, double, unsigned,
 {
     auto* output = static_cast<RtAudioOutput*>(self);
     t_renderingFor = output;
-    output->m_renderer.render(static_cast<std::int16_t*>(out), frames);
+    output->renderBlock(static_cast<std::int16_t*>(out), frames);
     const std::int64_t rendered = output->m_renderer.nextFrame();
     const std::int64_t stamp = output->steadyNs();
     if (output->m_streamFailed.load(std::memory_order_relaxed))
@@ -184,6 +185,36 @@ int RtAudioOutput::callback(void* out, void*, unsigned frames, double, unsigned,
     output->m_headSeq.store(seq + 2, std::memory_order_release);
     output->m_renderedFrames.store(rendered, std::memory_order_release);
     return 0;
+}
+
+void RtAudioOutput::renderBlock(std::int16_t* out, std::size_t frames)
+{
+    const std::int64_t first = m_renderer.nextFrame();
+    m_renderer.render(out, frames);
+    m_band.process(out, frames, first);
+}
+
+void RtAudioOutput::setBandConditions(const BandConditionSettings& settings)
+{
+    m_bandSettings = settings;
+    m_band.set(settings, frameRate(), ToneFrequency());
+}
+
+void RtAudioOutput::setToneFrequency(int hz)
+{
+    const bool moved = hz != ToneFrequency();
+    TimelineOutput::setToneFrequency(hz);
+    if (moved && m_bandSettings.active())
+        m_band.set(m_bandSettings, frameRate(), hz);
+}
+
+void RtAudioOutput::StopAudioNow(Nanos at)
+{
+    const bool wasActive = active();
+    TimelineOutput::StopAudioNow(at);
+    // The band falls silent with the last edge's ramp, not with the event's centre.
+    if (wasActive)
+        m_band.setAudibleFrames(0, m_stream ? std::int64_t(std::ceil(frameAt(at) + rampFrames())) : 0);
 }
 
 RtAudioOutput::RenderHead RtAudioOutput::readHead() const
@@ -229,6 +260,7 @@ void RtAudioOutput::watch()
         openStream();
     if (m_stream)
         flushOverflow();
+    m_band.collect();
     if (!m_stream && !active())
         m_watchdog.stop();
 }
@@ -284,12 +316,14 @@ void RtAudioOutput::post(const KeyEvent& event)
     }
 }
 
-void RtAudioOutput::opening(Nanos)
+void RtAudioOutput::opening(Nanos at)
 {
     watch();
     if (!m_stream && steadyNs() - m_lastOpenAttemptNs >= RetryNs)
         openStream();
     m_watchdog.start();
+    // Without a stream the band starts with the one that opens later.
+    m_band.setAudibleFrames(m_stream ? std::int64_t(std::floor(frameAt(at))) : 0, LiveBandConditions::Never);
 }
 
 bool RtAudioOutput::openStream()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "audio/LiveBandConditions.h"
 #include "audio/TimelineOutput.h"
 #include "audio/ToneRenderer.h"
 #include "core/keying/Clock.h"
@@ -66,6 +67,19 @@ public:
     /// Events waiting on the main thread because the queue to the audio thread was full.
     std::size_t overflowEvents() const { return m_overflow.size(); }
 
+    /// Noise, fading and an interfering station under the keyed signal, heard from each StartAudio to its
+    /// StopAudioNow (so between the characters of a run, not while nothing is keyed). Off settings leave the
+    /// sound exactly as it is without them. Takes effect within a block. Main thread only.
+    void setBandConditions(const BandConditionSettings& settings);
+    const BandConditionSettings& bandConditions() const { return m_bandSettings; }
+    /// The pass band of the noise follows the tone. Main thread only.
+    void setToneFrequency(int hz) override;
+    void StopAudioNow(Nanos at) override;
+
+    /// What the audio callback does for one block: the keyed tone, then the band conditions. Audio thread,
+    /// or any one thread while no stream is open.
+    void renderBlock(std::int16_t* out, std::size_t frames);
+
 protected:
     double frameAt(Nanos at) const override;
     void post(const KeyEvent& event) override;
@@ -113,6 +127,8 @@ private:
     ToneRenderer::Queue m_queue;
     ToneRenderer m_renderer{m_queue, frameRate()};
     std::deque<KeyEvent> m_overflow;
+    LiveBandConditions m_band;
+    BandConditionSettings m_bandSettings;
     std::unique_ptr<RtAudio> m_stream;
     unsigned m_periodFrames = 512;
 

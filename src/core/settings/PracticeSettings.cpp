@@ -15,6 +15,7 @@ constexpr char Rhythm[] = "Rhythm";
 constexpr char CharacterSet[] = "CharacterSet";
 constexpr char Settings[] = "Settings";
 constexpr char Sound[] = "Sound";
+constexpr char BandConditions[] = "BandConditions";
 constexpr char CopyCheck[] = "CopyCheck";
 
 constexpr quint16 GermanOffset = 0;
@@ -121,6 +122,24 @@ PracticeSettings readPracticeSettings(const IniFile& file)
 
     s.RampMs = file.readInteger(Sound, "RampMs", d.RampMs);
     s.CopyCheckOpenAtRunEnd = file.readBool(CopyCheck, "OpenAtRunEnd", d.CopyCheckOpenAtRunEnd);
+
+    auto bandValue = [&file](const char* key, int fallback, BandConditionRange range) {
+        const int value = file.readInteger(BandConditions, key, fallback);
+        return range.contains(value) ? value : fallback;
+    };
+    const BandConditionValues db;
+    BandConditionValues& b = s.Band;
+    b.On = file.readBool(BandConditions, "On", db.On);
+    b.Noise = file.readBool(BandConditions, "Noise", db.Noise);
+    b.SnrDb = bandValue("SnrDb", db.SnrDb, SnrRangeDb);
+    b.BandwidthHz = bandValue("BandwidthHz", db.BandwidthHz, BandwidthRangeHz);
+    b.Fading = file.readBool(BandConditions, "Fading", db.Fading);
+    b.FadingDepthDb = bandValue("FadingDepthDb", db.FadingDepthDb, FadingDepthRangeDb);
+    b.FadingPeriodS = bandValue("FadingPeriodS", db.FadingPeriodS, FadingPeriodRangeS);
+    b.Qrm = file.readBool(BandConditions, "Qrm", db.Qrm);
+    b.QrmOffsetHz = bandValue("QrmOffsetHz", db.QrmOffsetHz, QrmOffsetRangeHz);
+    b.QrmWpm = bandValue("QrmWpm", db.QrmWpm, QrmWpmRange);
+    b.QrmLevelDb = bandValue("QrmLevelDb", db.QrmLevelDb, QrmLevelRangeDb);
     return s;
 }
 
@@ -195,6 +214,19 @@ void writePracticeSettings(IniFile& file, const PracticeSettings& s)
 
     file.writeInteger(Sound, "RampMs", s.RampMs);
     file.writeBool(CopyCheck, "OpenAtRunEnd", s.CopyCheckOpenAtRunEnd);
+
+    const BandConditionValues& b = s.Band;
+    file.writeBool(BandConditions, "On", b.On);
+    file.writeBool(BandConditions, "Noise", b.Noise);
+    file.writeInteger(BandConditions, "SnrDb", b.SnrDb);
+    file.writeInteger(BandConditions, "BandwidthHz", b.BandwidthHz);
+    file.writeBool(BandConditions, "Fading", b.Fading);
+    file.writeInteger(BandConditions, "FadingDepthDb", b.FadingDepthDb);
+    file.writeInteger(BandConditions, "FadingPeriodS", b.FadingPeriodS);
+    file.writeBool(BandConditions, "Qrm", b.Qrm);
+    file.writeInteger(BandConditions, "QrmOffsetHz", b.QrmOffsetHz);
+    file.writeInteger(BandConditions, "QrmWpm", b.QrmWpm);
+    file.writeInteger(BandConditions, "QrmLevelDb", b.QrmLevelDb);
 }
 
 PracticeSettings loadPracticeSettings(const QString& path)

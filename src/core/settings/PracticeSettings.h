@@ -25,6 +25,41 @@ inline LessonRows defaultLessonRows()
 /// The edge ramp the tone has without a setting, in ms (the audio output's default).
 inline constexpr int DefaultRampMs = 5;
 
+/// A value of the band conditions with the range it is accepted in; a value read outside it falls back to the
+/// default, since such a value gives sound nobody can copy (or makes no sense at all).
+struct BandConditionRange
+{
+    int min;
+    int max;
+    bool contains(int value) const { return value >= min && value <= max; }
+};
+inline constexpr BandConditionRange SnrRangeDb{-10, 40};
+inline constexpr BandConditionRange BandwidthRangeHz{100, 3000};
+inline constexpr BandConditionRange FadingDepthRangeDb{1, 30};
+inline constexpr BandConditionRange FadingPeriodRangeS{2, 120};
+inline constexpr BandConditionRange QrmOffsetRangeHz{-1000, 1000};
+inline constexpr BandConditionRange QrmWpmRange{5, 60};
+inline constexpr BandConditionRange QrmLevelRangeDb{-30, 10};
+
+/// How the band sounds around the keyed signal, in live practice and in exported audio. Off by default; each
+/// part (noise, fading, the interfering station) is switched on by itself as well.
+struct BandConditionValues
+{
+    bool On = false;
+    bool Noise = true;
+    int SnrDb = 10;        ///< signal-to-noise ratio, SnrRangeDb
+    int BandwidthHz = 500; ///< receiver bandwidth holding the noise, BandwidthRangeHz
+    bool Fading = true;
+    int FadingDepthDb = 10; ///< FadingDepthRangeDb
+    int FadingPeriodS = 10; ///< FadingPeriodRangeS
+    bool Qrm = false;
+    int QrmOffsetHz = 250; ///< the other station's pitch relative to the tone, QrmOffsetRangeHz
+    int QrmWpm = 25;       ///< QrmWpmRange
+    int QrmLevelDb = -6;   ///< relative to the signal, QrmLevelRangeDb
+
+    bool operator==(const BandConditionValues&) const = default;
+};
+
 /// Every persisted setting, each field named by its key and holding the key's default.
 ///
 /// The values are as read: spin edits clamp them and the controls' handlers run when the window applies them,
@@ -115,6 +150,9 @@ struct PracticeSettings
 
     // [Sound] (ours)
     int RampMs = DefaultRampMs; ///< the raised-cosine ramp on every key edge, in ms; 0 gives hard edges
+
+    // [BandConditions] (ours): each value outside its range reads as its default
+    BandConditionValues Band;
 
     // [CopyCheck] (ours)
     bool CopyCheckOpenAtRunEnd = false; ///< the copy-check window opens by itself when a run ends

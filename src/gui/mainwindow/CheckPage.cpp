@@ -42,6 +42,7 @@ CheckPage::CheckPage(const CheckPageWidgets& widgets, QObject* parent) : WindowA
     connect(m_w.btnKontrSpeich, &QPushButton::clicked, this, &CheckPage::saveClicked);
     connect(m_w.btnKontrDruck, &QPushButton::clicked, this, &CheckPage::printClicked);
     connect(m_w.btnCopyCheck, &QPushButton::clicked, this, &CheckPage::copyCheckClicked);
+    connect(m_w.btnKontrAudio, &QPushButton::clicked, this, &CheckPage::audioClicked);
 }
 
 void CheckPage::applySessionState(const SessionView&) {}
@@ -85,6 +86,11 @@ void CheckPage::clear()
 {
     m_w.memKontrolle->clear();
     enableByLines();
+}
+
+void CheckPage::setAudioAvailable(bool available)
+{
+    m_w.btnKontrAudio->setEnabled(available);
 }
 
 QStringList CheckPage::textLines() const

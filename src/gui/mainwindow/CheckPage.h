@@ -20,6 +20,7 @@ struct CheckPageWidgets
     QPushButton* btnKontrDruck;
     QPushButton* btnClearKontrolle;
     QPushButton* btnCopyCheck;
+    QPushButton* btnKontrAudio;
 };
 
 /// The check page: what the runs sent, from the sent-text log, to compare with what the learner copied.
@@ -42,6 +43,8 @@ public:
     void clear();
     /// The memo's lines as a file holds them.
     QStringList textLines() const;
+    /// Whether the last run can be saved as practice audio now (there is one, no run, no other export).
+    void setAudioAvailable(bool available);
 
 signals:
     void refreshClicked();
@@ -50,6 +53,8 @@ signals:
     void printClicked();
     /// The copy-check window is asked for.
     void copyCheckClicked();
+    /// Saving the last run as practice audio is asked for.
+    void audioClicked();
 
 private:
     CheckPageWidgets m_w;

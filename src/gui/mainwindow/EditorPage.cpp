@@ -44,6 +44,7 @@ EditorPage::EditorPage(const EditorPageWidgets& widgets, QObject* parent) : Wind
     connect(m_w.btnEdiAbbruch, &QPushButton::clicked, this, &EditorPage::btnEdiAbbruchClick);
     connect(m_w.btnEdiSpeich, &QPushButton::clicked, this, &EditorPage::saveClicked);
     connect(m_w.btnEdiDruck, &QPushButton::clicked, this, &EditorPage::printClicked);
+    connect(m_w.btnEdiAudio, &QPushButton::clicked, this, &EditorPage::audioClicked);
     connect(m_w.memEdit, &QPlainTextEdit::textChanged, this, &EditorPage::memEditChange);
     // Setting a mirror by program acts as the learner's click would; the main page ignores a choice it holds.
     connect(m_w.rbtEdiNormal, &QRadioButton::toggled, this, [this](bool checked) {
@@ -108,6 +109,13 @@ void EditorPage::enableTextButtons()
 {
     const bool hasText = memoLineCount(m_w.memEdit) >= 1;
     setEnabled({m_w.btnEdiLoesch, m_w.btnEdiSpeich, m_w.btnEdiDruck, m_w.btnEdiAnpass}, hasText && !m_busy);
+    m_w.btnEdiAudio->setEnabled(hasText && !m_busy && m_audioAllowed);
+}
+
+void EditorPage::setAudioAllowed(bool allowed)
+{
+    m_audioAllowed = allowed;
+    enableTextButtons();
 }
 
 void EditorPage::showLineCount()
@@ -143,7 +151,9 @@ void EditorPage::EditorBusy(bool begin)
         m_w.btnEdiAbbruch->setEnabled(true);
         // What is typed or pressed here meanwhile would be lost or would start a second load inside this one.
         m_w.memEdit->setReadOnly(true);
-        setEnabled({m_w.btnEdiLaden, m_w.btnEdiLoesch, m_w.btnEdiAnpass, m_w.btnEdiSpeich, m_w.btnEdiDruck}, false);
+        setEnabled(
+            {m_w.btnEdiLaden, m_w.btnEdiLoesch, m_w.btnEdiAnpass, m_w.btnEdiSpeich, m_w.btnEdiDruck, m_w.btnEdiAudio},
+            false);
         m_w.lblQRX->show();
         m_lastPump = m_clock->now();
         QCoreApplication::processEvents();

@@ -30,6 +30,7 @@ struct EditorPageWidgets
     QPushButton* btnEdiSpeich;
     QPushButton* btnEdiDruck;
     QPushButton* btnEdiAbbruch;
+    QPushButton* btnEdiAudio;
     QRadioButton* rbtEdiNormal;
     QRadioButton* rbtEdiZufall;
     QCheckBox* ckbEdiFilter;
@@ -75,6 +76,9 @@ public:
     bool clickStop();
     /// A load or adjust is going on.
     bool busy() const { return m_busy; }
+    /// Whether practice audio may be saved now (no run, no other export); the page adds that it needs text and
+    /// no load or adjust.
+    void setAudioAllowed(bool allowed);
 
 signals:
     /// The text changed (by the learner, a load, an adjust or Clear).
@@ -93,6 +97,7 @@ signals:
     void filterChosen(bool filter);
     void saveClicked();
     void printClicked();
+    void audioClicked();
 
 public slots:
     void btnEdiLadenClick();
@@ -120,6 +125,7 @@ private:
     ChooseFile m_chooseFile;
     bool CancelRequested = false;
     bool m_busy = false;
+    bool m_audioAllowed = true;
     Nanos m_lastPump{0};
 };
 

@@ -9,6 +9,7 @@
 #include "gui/widgets/SpinSliderEdit.h"
 
 #include <QCheckBox>
+#include <QPushButton>
 #include <QRadioButton>
 
 #include <array>
@@ -31,6 +32,8 @@ PreferencesPage::PreferencesPage(const PreferencesPageWidgets& widgets, TrainerE
     connect(m_w.ckbFilterSort, &QCheckBox::toggled, this, &PreferencesPage::ckbFilterSortClick);
     for (SpinSliderEdit* field : {m_w.spnFrnStdBpM, m_w.spnFrnStdWpM})
         connect(field, &SpinSliderEdit::changed, this, [this, field] { spnFrnStdWpMChange(field); });
+    connect(m_w.ckbBandConditions, &QCheckBox::toggled, this, &PreferencesPage::bandConditionsChanged);
+    connect(m_w.btnBandConditions, &QPushButton::clicked, this, &PreferencesPage::bandConditionsClicked);
 }
 
 void PreferencesPage::applySessionState(const SessionView&) {}
@@ -58,6 +61,22 @@ void PreferencesPage::loadPreferences(const PracticeSettings& settings)
     // Any other number leaves the buttons (and so the timbre) as they are.
     if (settings.Timbre >= 1 && settings.Timbre <= 4)
         setRadioChecked(timbres[settings.Timbre - 1], true);
+    m_band = settings.Band;
+    m_w.ckbBandConditions->setChecked(settings.Band.On);
+    emit bandConditionsChanged();
+}
+
+BandConditionValues PreferencesPage::bandConditions() const
+{
+    BandConditionValues values = m_band;
+    values.On = m_w.ckbBandConditions->isChecked();
+    return values;
+}
+
+void PreferencesPage::setBandConditions(const BandConditionValues& values)
+{
+    m_band = values;
+    emit bandConditionsChanged();
 }
 
 void PreferencesPage::storeSettings(PracticeSettings& settings) const
@@ -72,6 +91,7 @@ void PreferencesPage::storeSettings(PracticeSettings& settings) const
             settings.Timbre = i + 1;
     }
     settings.Wpm = wpmChosen();
+    settings.Band = bandConditions();
 }
 
 bool PreferencesPage::wpmChosen() const

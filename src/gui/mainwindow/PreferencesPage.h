@@ -1,8 +1,10 @@
 #pragma once
 
+#include "core/settings/PracticeSettings.h"
 #include "gui/mainwindow/WindowArea.h"
 
 class QCheckBox;
+class QPushButton;
 class QRadioButton;
 
 namespace piltrane {
@@ -27,6 +29,8 @@ struct PreferencesPageWidgets
     QCheckBox* ckbFilterSort;
     SpinSliderEdit* spnFrnStdBpM;
     SpinSliderEdit* spnFrnStdWpM;
+    QCheckBox* ckbBandConditions;
+    QPushButton* btnBandConditions;
 };
 
 /// The preferences page: the speed unit, the language, the timbre, saving on exit, bubble help, the sorting of
@@ -59,6 +63,10 @@ public:
     bool sortChosen() const;
     /// Shows the standard Farnsworth speed in words (true) or letters per minute.
     void showSpeedUnit(bool wpm);
+    /// The band conditions, switched on or off by the page's check box.
+    BandConditionValues bandConditions() const;
+    /// New values from the band conditions dialog; `On` is the check box's.
+    void setBandConditions(const BandConditionValues& values);
 
 signals:
     /// The standard Farnsworth speed is now `lettersPerMinute` (`spnFrnStdBpM`) and `wordsPerMinute`
@@ -69,6 +77,10 @@ signals:
     /// One of the language buttons was chosen.
     void languageToggled();
     void hintsToggled();
+    /// The band conditions changed (switched on or off, or new values).
+    void bandConditionsChanged();
+    /// The learner wants to set the band conditions' values.
+    void bandConditionsClicked();
 
 public slots:
     void rbtTon1Click();
@@ -83,6 +95,8 @@ private:
     PreferencesPageWidgets m_w;
     TrainerEngine& m_engine;
     WindowFlags& m_flags;
+    /// The values of the dialog; whether they apply is the check box.
+    BandConditionValues m_band;
 };
 
 } // namespace piltrane

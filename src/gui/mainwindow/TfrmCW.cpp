@@ -11,6 +11,9 @@
 #include "core/session/TrainerEngine.h"
 #include "core/settings/PracticeSettings.h"
 #include "core/settings/SettingsLocation.h"
+#include "gui/audioexport/AudioExporter.h"
+#include "gui/audioexport/AudioTexts.h"
+#include "gui/audioexport/BandConditionsDialog.h"
 #include "gui/mainwindow/CharacterSetPage.h"
 #include "gui/mainwindow/CheckPage.h"
 #include "gui/mainwindow/ControlColumn.h"
@@ -38,6 +41,7 @@
 #include <QMouseEvent>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QRandomGenerator>
 #include <QScreen>
 #include <QShortcut>
 #include <QStandardPaths>
@@ -113,6 +117,7 @@ TfrmCW::TfrmCW(TrainerEngine& engine, QWidget* parent)
 
 TfrmCW::~TfrmCW()
 {
+    m_audioExporter.reset();
     qApp->removeEventFilter(this);
     // The engine outlives the window: it must not press a key picture that is gone.
     m_engine.sequencer().setObserver(nullptr);
@@ -148,12 +153,12 @@ void TfrmCW::createAreas()
         RhythmPanelWidgets{ui.ckbExpert, ui.pnlExpert, ui.btnResetRhythm, ui.spnRatio, ui.spnStrLg, ui.spnZA, ui.spnWA,
                            ui.ckbLerngerecht, ui.lblLerngerecht, ui.spnFarnswBpm, ui.spnFarnswWpm},
         m_engine, m_flags);
-    m_checkPage = std::make_unique<CheckPage>(
-        CheckPageWidgets{ui.memKontrolle, ui.btnAktual, ui.btnKontrSpeich, ui.btnKontrDruck, ui.btnClearKontrolle,
-                         ui.btnCopyCheck});
+    m_checkPage =
+        std::make_unique<CheckPage>(CheckPageWidgets{ui.memKontrolle, ui.btnAktual, ui.btnKontrSpeich, ui.btnKontrDruck,
+                                                     ui.btnClearKontrolle, ui.btnCopyCheck, ui.btnKontrAudio});
     m_editorPage = std::make_unique<EditorPage>(EditorPageWidgets{
         ui.memEdit, ui.btnEdiLaden, ui.btnEdiLoesch, ui.btnEdiAnpass, ui.btnEdiSpeich, ui.btnEdiDruck, ui.btnEdiAbbruch,
-        ui.rbtEdiNormal, ui.rbtEdiZufall, ui.ckbEdiFilter, ui.lblQRX, ui.lblZlZahl, ui.lblZlZl});
+        ui.btnEdiAudio, ui.rbtEdiNormal, ui.rbtEdiZufall, ui.ckbEdiFilter, ui.lblQRX, ui.lblZlZahl, ui.lblZlZl});
     m_characterSetPage = std::make_unique<CharacterSetPage>(
         CharacterSetPageWidgets{ui.cmbBu, ui.cmbUml, ui.cmbZi, ui.cmbSatzZ, ui.cmbSonderZ, ui.ckbBu1, ui.ckbUml1,
                                 ui.ckbZi1, ui.ckbSatzZ1, ui.ckbSonder1, ui.ckbBu2, ui.ckbUml2, ui.ckbZi2, ui.ckbSatzZ2,
@@ -162,7 +167,7 @@ void TfrmCW::createAreas()
     m_preferencesPage = std::make_unique<PreferencesPage>(
         PreferencesPageWidgets{ui.rbtBpm, ui.rbtWpm, ui.rbtEnglisch, ui.rbtDeutsch, ui.rbtTon1, ui.rbtTon2, ui.rbtTon3,
                                ui.rbtTon4, ui.ckbSaveOnExit, ui.ckbHint, ui.ckbFilterSort, ui.spnFrnStdBpM,
-                               ui.spnFrnStdWpM},
+                               ui.spnFrnStdWpM, ui.ckbBandConditions, ui.btnBandConditions},
         m_engine, m_flags);
     m_areas = {m_column.get(),           m_mainPage.get(),  m_rhythmPanel.get(),    m_editorPage.get(),
                m_characterSetPage.get(), m_checkPage.get(), m_preferencesPage.get()};
@@ -171,6 +176,7 @@ void TfrmCW::createAreas()
         LessonSelectionHooks{[this]() -> const LessonTable& { return lessonTable(); }, [this] { BuildPools(); },
                              [this] { btnFertigClick(); }, [this] { refreshInputs(); },
                              [this](bool active) { lockForPreview(active); }});
+    m_audioExporter = std::make_unique<AudioExporter>(m_texts, this);
     refreshInputs();
     BuildPools();
 }
@@ -278,6 +284,17 @@ void TfrmCW::connectHandlers()
     connect(m_checkPage.get(), &CheckPage::clearClicked, this, &TfrmCW::btnClearKontrolleClick);
     connect(m_checkPage.get(), &CheckPage::saveClicked, this, &TfrmCW::btnKontrSpeichClick);
     connect(m_checkPage.get(), &CheckPage::printClicked, this, &TfrmCW::btnKontrDruckClick);
+    connect(m_editorPage.get(), &EditorPage::audioClicked, this, &TfrmCW::btnEdiAudioClick);
+    connect(m_checkPage.get(), &CheckPage::audioClicked, this, &TfrmCW::btnKontrAudioClick);
+    connect(m_audioExporter.get(), &AudioExporter::runningChanged, this, &TfrmCW::enableAudioButtons);
+    connect(m_audioExporter.get(), &AudioExporter::failed, this, &TfrmCW::message);
+    connect(&m_engine, &TrainerEngine::runRecorded, this, &TfrmCW::enableAudioButtons);
+    connect(m_preferencesPage.get(), &PreferencesPage::bandConditionsClicked, this, &TfrmCW::btnBandConditionsClick);
+    connect(m_preferencesPage.get(), &PreferencesPage::bandConditionsChanged, this, [this] {
+        if (m_bandConditionsSink)
+            m_bandConditionsSink(bandConditions());
+    });
+    enableAudioButtons();
     connect(m_checkPage.get(), &CheckPage::copyCheckClicked, this, [this] {
         if (showCopyCheck)
             showCopyCheck();
@@ -616,6 +633,7 @@ void TfrmCW::onSessionStateChanged(SessionState state)
     for (WindowArea* area : m_areas)
         area->applySessionState(view);
     setSpinEditsEditable(idle || (state == SessionState::Paused && !m_askingToLeave));
+    enableAudioButtons();
 }
 
 void TfrmCW::setSpinEditsEditable(bool editable)
@@ -710,6 +728,88 @@ void TfrmCW::btnKontrSpeichClick()
     }
     if (page == EditorPageIndex)
         m_editorPage->focusEditor();
+}
+
+void TfrmCW::enableAudioButtons()
+{
+    const bool free = m_engine.sessionState() == SessionState::Idle && !m_audioExporter->running();
+    m_editorPage->setAudioAllowed(free);
+    m_checkPage->setAudioAvailable(free && !m_engine.lastRun().units.isEmpty());
+}
+
+void TfrmCW::btnEdiAudioClick()
+{
+    // The words a plain-text run in order sends, each closed by a space, from the first word on: the same list
+    // (filter, sorting) as a run, but the whole text whatever the start word.
+    BuildWordList();
+    QByteArray text;
+    for (const QByteArray& word : m_engine.wordList().words())
+        text += word + ' ';
+    exportAudio(text);
+    m_editorPage->focusEditor();
+}
+
+void TfrmCW::btnKontrAudioClick()
+{
+    exportAudio(m_engine.lastRun().units);
+}
+
+void TfrmCW::exportAudio(const QByteArray& text)
+{
+    if (text.isEmpty() || m_audioExporter->running())
+        return;
+    const QString filter = m_texts.LoadText(AudioFilterText);
+    QString selectedFilter;
+    const QString name = chooseAudioName
+                             ? chooseAudioName(filter, &selectedFilter)
+                             : QFileDialog::getSaveFileName(this, QString(), QString(), filter, &selectedFilter);
+    if (name.isEmpty())
+        return;
+    const SoundTarget target = soundTargetFor(name, selectedFilter);
+    ExportJob job;
+    job.text = text;
+    job.keying = trainerKeying(m_engine.inputs(), m_engine.audio().timbre(), m_settings.RampMs);
+    job.file.format = target.format;
+    job.file.frameRate = defaultFrameRate(target.format);
+    job.keying.frameRate = job.file.frameRate;
+    job.band = bandConditionSettings(m_preferencesPage->bandConditions(), QRandomGenerator::global()->generate64());
+    if (job.band.qrm) {
+        const int qrmHz = job.keying.toneHz + job.band.qrmOffsetHz;
+        if (qrmHz < 100 || 2 * qrmHz >= job.file.frameRate) {
+            message(m_texts.LoadText(AudioQrmOutOfBandText).arg(qrmHz).arg((job.file.frameRate - 1) / 2));
+            return;
+        }
+    }
+    m_audioExporter->start(job, target.path);
+}
+
+void TfrmCW::btnBandConditionsClick()
+{
+    BandConditionValues values = m_preferencesPage->bandConditions();
+    bool accepted = false;
+    if (editBandConditions) {
+        accepted = editBandConditions(values);
+    } else {
+        BandConditionsDialog dialog(this);
+        applyTexts(&dialog, m_texts, m_hintsShown);
+        dialog.setValues(values);
+        accepted = dialog.exec() == QDialog::Accepted;
+        values = dialog.values();
+    }
+    if (accepted)
+        m_preferencesPage->setBandConditions(values);
+}
+
+void TfrmCW::setBandConditionsSink(std::function<void(const BandConditionSettings&)> sink)
+{
+    m_bandConditionsSink = std::move(sink);
+    if (m_bandConditionsSink)
+        m_bandConditionsSink(bandConditions());
+}
+
+BandConditionSettings TfrmCW::bandConditions() const
+{
+    return bandConditionSettings(m_preferencesPage->bandConditions(), QRandomGenerator::global()->generate64());
 }
 
 void TfrmCW::btnKontrDruckClick()
@@ -871,6 +971,8 @@ bool TfrmCW::FormCloseQuery()
 
 void TfrmCW::FormClose()
 {
+    // An export still running is cancelled; its file goes with it.
+    m_audioExporter->cancelAndWait();
     sendMidiNote(false);
     closeMidiOutput();
 }

@@ -21,6 +21,7 @@ class TfrmCW;
 
 namespace piltrane {
 
+class AudioExporter;
 class CharacterSetPage;
 class CheckPage;
 class ControlColumn;
@@ -34,6 +35,7 @@ class TrainerEngine;
 class WindowArea;
 enum class RunRefusal;
 struct AccountingStep;
+struct BandConditionSettings;
 struct SessionView;
 
 /// The main window: the control column on the right (tone, speed, speed variation, the key picture, Start,
@@ -72,6 +74,21 @@ public:
     std::function<QString(const QString& filter)> chooseSaveName;
     /// Prints a page's lines as a job named `title`. Unset: the print dialog, then printTextLines.
     std::function<void(const QStringList& lines, const QString& title)> printLines;
+    /// Asks for the name to save practice audio under, confirming before an existing file is replaced; `filter`
+    /// lists the formats in QFileDialog's form, `selectedFilter` receives the chosen one. Empty when cancelled.
+    /// Unset: the system's file dialog.
+    std::function<QString(const QString& filter, QString* selectedFilter)> chooseAudioName;
+    /// Lets the learner change the band conditions' values; false when cancelled. Unset: the band conditions
+    /// dialog.
+    std::function<bool(BandConditionValues& values)> editBandConditions;
+
+    /// Where the band conditions go whenever they change (the live output); called at once with the current
+    /// ones.
+    void setBandConditionsSink(std::function<void(const BandConditionSettings&)> sink);
+    /// The band conditions as the learner set them, for the audio layer.
+    BandConditionSettings bandConditions() const;
+    /// Writes practice audio from the editor and check pages.
+    AudioExporter& audioExporter() { return *m_audioExporter; }
     /// Shows the copy-check window (btnCopyCheck, Ctrl+K). Unset: nothing.
     std::function<void()> showCopyCheck;
 
@@ -146,6 +163,12 @@ public slots:
     void btnAktualClick();
     /// Empties the check log and its memo.
     void btnClearKontrolleClick();
+    /// Saves the editor's text, keyed as a plain-text run in order, as practice audio.
+    void btnEdiAudioClick();
+    /// Saves the last run's text, as it was keyed, as practice audio.
+    void btnKontrAudioClick();
+    /// Opens the band conditions' values.
+    void btnBandConditionsClick();
     /// Side effects of leaving the current page for page `newTab`.
     void tabTabSetChange(int newTab);
     /// Shows the notebook page whose index is the current tab's.
@@ -211,6 +234,10 @@ private:
     void abortForEditor();
     /// The name of page `index` as its tab shows it, without the accelerator mark.
     QString pageName(int index) const;
+    /// Keys `text` (Windows-1252) with the current settings into a sound file the learner names.
+    void exportAudio(const QByteArray& text);
+    /// The audio buttons need something to save, no run and no other export.
+    void enableAudioButtons();
 
     // Steps of work that later parts of the program fill in; the order of the calls is fixed here.
     void ReadSettings();
@@ -237,6 +264,8 @@ private:
     std::unique_ptr<CharacterSetPage> m_characterSetPage;
     std::unique_ptr<PreferencesPage> m_preferencesPage;
     std::unique_ptr<LessonSelection> m_lessons;
+    std::unique_ptr<AudioExporter> m_audioExporter;
+    std::function<void(const BandConditionSettings&)> m_bandConditionsSink;
     /// The areas in the order the window walks them.
     std::vector<WindowArea*> m_areas;
     RandomSource* m_poolRandom = nullptr;

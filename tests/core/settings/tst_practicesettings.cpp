@@ -102,6 +102,7 @@ PracticeSettings changedSettings()
     s.Wpm = false;
     s.RampMs = 0;
     s.CopyCheckOpenAtRunEnd = true;
+    s.Band = {true, false, -3, 2400, false, 25, 60, true, -450, 40, -20};
     return s;
 }
 
@@ -364,6 +365,19 @@ RampMs=5
 
 [CopyCheck]
 OpenAtRunEnd=0
+
+[BandConditions]
+On=0
+Noise=1
+SnrDb=10
+BandwidthHz=500
+Fading=1
+FadingDepthDb=10
+FadingPeriodS=10
+Qrm=0
+QrmOffsetHz=250
+QrmWpm=25
+QrmLevelDb=-6
 )";
     expected.replace("\n", "\r\n").replace("<umlauts>", "\xE4\xF6\xFC");
 
@@ -506,7 +520,9 @@ void TestPracticeSettings::writesIntoAnExistingFileInPlace()
     QVERIFY(after.contains("\r\nFreq=666\r\nSpeedVariation=0\r\n\r\n[Window]\r\nLeft=3\r\n\r\n[Settings]\r\n"
                            "Language=0\r\nLanguage=10000\r\nWpm=1\r\n"));
     QVERIFY(after.contains("\r\n[Mode]\r\nGroups=1\r\n"));
-    QVERIFY(after.endsWith("\r\n\r\n[Sound]\r\nRampMs=5\r\n\r\n[CopyCheck]\r\nOpenAtRunEnd=0\r\n"));
+    QVERIFY(after.contains("\r\n\r\n[Sound]\r\nRampMs=5\r\n\r\n[CopyCheck]\r\nOpenAtRunEnd=0\r\n\r\n"
+                           "[BandConditions]\r\nOn=0\r\n"));
+    QVERIFY(after.endsWith("\r\nQrmLevelDb=-6\r\n"));
     QCOMPARE(after.count("ParisSpeed"), 0);
     QCOMPARE(loadPracticeSettings(path), settings);
 }

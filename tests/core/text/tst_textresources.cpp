@@ -33,7 +33,10 @@ const std::set<int> CaptionNumbers = {
 
 // Our own messages beyond the controls' captions.
 const std::set<int> OwnTextNumbers = {9000, 9010, 9011, 9100, 9200, 9201, 9202, 9203, 9204,
-                                      9210, 9211, 9220, 9221, 9400, 9600, 9800, 9801};
+                                      9210, 9211, 9220, 9221, 9400, 9600, 9800, 9801,
+                                      // practice audio and band conditions
+                                      9802, 9803, 9804, 9805, 9806, 9807, 9808, 9809, 9810, 9811, 9812, 9813,
+                                      9814, 9815, 9816, 9817, 9820, 9821, 9822, 9823, 9824, 9825, 9826, 9827};
 
 // The controls that have a bubble hint, by German hint number.
 const std::set<int> HintNumbers = {

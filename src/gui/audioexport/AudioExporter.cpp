@@ -1,0 +1,201 @@
+#include "gui/audioexport/AudioExporter.h"
+
+#include "core/keying/ElementTiming.h"
+#include "core/session/TrainerEngine.h"
+#include "core/text/TextResources.h"
+#include "gui/audioexport/AudioTexts.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProgressDialog>
+#include <QRegularExpression>
+#include <QThread>
+
+#include <algorithm>
+
+namespace piltrane {
+
+namespace {
+
+/// The progress dialog counts in thousandths, which an int holds for any length.
+constexpr int ProgressSteps = 1000;
+
+} // namespace
+
+KeyingParameters trainerKeying(const PracticeInputs& inputs, Timbre timbre, int rampMs)
+{
+    KeyingParameters k;
+    k.lettersPerMinute = inputs.setSpeed;
+    k.rhythm = inputs.rhythm;
+    k.toneHz = inputs.toneHz;
+    k.timbre = timbre;
+    k.rampMs = std::max(0, rampMs);
+    const ElementTimes times = elementTimesFor(k);
+    const double limit = std::max(0, std::min(times.dot, times.elementGap)) / 2.0;
+    k.rampMs = std::min(k.rampMs, limit);
+    return k;
+}
+
+BandConditionSettings bandConditionSettings(const BandConditionValues& v, std::uint64_t seed)
+{
+    BandConditionSettings s;
+    s.seed = seed;
+    if (!v.On)
+        return s;
+    if (v.Noise) {
+        s.snrDb = v.SnrDb;
+        s.bandwidthHz = v.BandwidthHz;
+    }
+    if (v.Fading) {
+        s.fadingDepthDb = v.FadingDepthDb;
+        s.fadingPeriodS = v.FadingPeriodS;
+    }
+    s.qrm = v.Qrm;
+    s.qrmOffsetHz = v.QrmOffsetHz;
+    s.qrmWpm = v.QrmWpm;
+    s.qrmLevelDb = v.QrmLevelDb;
+    return s;
+}
+
+SoundTarget soundTargetFor(const QString& chosenName, const QString& selectedFilter)
+{
+    SoundTarget target{chosenName, SoundFormat::Wav};
+    if (const std::optional<SoundFormat> named = soundFormatForPath(chosenName)) {
+        target.format = *named;
+        return target;
+    }
+    // "Text (*.ext)": the filter's first pattern names its format.
+    static const QRegularExpression pattern(QStringLiteral("\\*\\.([A-Za-z0-9]+)"));
+    const QRegularExpressionMatch match = pattern.match(selectedFilter);
+    const QString extension = match.hasMatch() ? match.captured(1) : QStringLiteral("wav");
+    target.format = soundFormatNamed(extension).value_or(SoundFormat::Wav);
+    target.path = chosenName + QLatin1Char('.') + soundFormatName(target.format);
+    return target;
+}
+
+AudioExporter::AudioExporter(const TextResources& texts, QWidget* dialogParent)
+    : m_texts(texts), m_dialogParent(dialogParent)
+{}
+
+AudioExporter::~AudioExporter()
+{
+    // No signals from here: whoever listens may be half destroyed.
+    if (!m_thread)
+        return;
+    cancel();
+    m_thread->wait();
+    delete m_thread;
+}
+
+bool AudioExporter::start(const ExportJob& job, const QString& target)
+{
+    if (m_thread)
+        return false;
+    m_cancel.store(false);
+    m_target = target;
+    m_totalFrames = 0;
+
+    if (!m_dialog) {
+        m_dialog = new QProgressDialog(m_dialogParent);
+        m_dialog->setObjectName(QStringLiteral("dlgAudioProgress"));
+        m_dialog->setProperty("tag", AudioProgressTitleText);
+        m_dialog->setWindowModality(Qt::NonModal);
+        m_dialog->setAutoClose(false);
+        m_dialog->setAutoReset(false);
+        m_dialog->setMinimumDuration(0);
+        m_dialog->setRange(0, ProgressSteps);
+        connect(m_dialog, &QProgressDialog::canceled, this, &AudioExporter::cancel);
+    }
+    m_dialog->setWindowTitle(m_texts.LoadText(AudioProgressTitleText));
+    m_dialog->setLabelText(m_texts.LoadText(AudioProgressText).arg(QFileInfo(target).fileName()));
+    m_dialog->setCancelButtonText(m_texts.LoadText(AudioCancelText));
+    m_dialog->setValue(0);
+    m_dialog->show();
+
+    m_thread = QThread::create([this, job, target] {
+        ExportJob work = job;
+        work.keying.frameRate = work.file.frameRate;
+        const std::int64_t hourLimit = std::int64_t(MaxHours) * 3600 * work.file.frameRate;
+        const std::int64_t limit = std::min(hourLimit, maxFramesOf(work.file.format));
+        const std::int64_t frames = renderedFrames(work.text, work.keying, limit);
+        if (frames > limit) {
+            const Refusal refusal = frames > hourLimit ? Refusal::TooLong : Refusal::WavTooLarge;
+            QMetaObject::invokeMethod(
+                this, [this, refusal] { done({}, refusal); }, Qt::QueuedConnection);
+            return;
+        }
+        QMetaObject::invokeMethod(
+            this, [this, frames] { m_totalFrames = frames; }, Qt::QueuedConnection);
+        RenderControl control;
+        control.cancel = &m_cancel;
+        control.progress = [this](std::int64_t written) {
+            if (progressObserver)
+                progressObserver(written);
+            QMetaObject::invokeMethod(
+                this, [this, written] { showProgress(written); }, Qt::QueuedConnection);
+        };
+        const ExportResult result = m_cancel.load() ? ExportResult{RenderOutcome::Cancelled, {}, 0}
+                                                    : exportToFile(work, target, frames, control);
+        QMetaObject::invokeMethod(
+            this, [this, result] { done(result, Refusal::None); }, Qt::QueuedConnection);
+    });
+    m_thread->start();
+    emit runningChanged(true);
+    return true;
+}
+
+QProgressDialog* AudioExporter::progressDialog() const
+{
+    return m_dialog;
+}
+
+void AudioExporter::showProgress(std::int64_t frames)
+{
+    if (!m_dialog || m_totalFrames <= 0)
+        return;
+    m_dialog->setValue(int(std::min<std::int64_t>(ProgressSteps, frames * ProgressSteps / m_totalFrames)));
+}
+
+void AudioExporter::endWorker()
+{
+    m_thread->wait();
+    delete m_thread;
+    m_thread = nullptr;
+    if (m_dialog)
+        m_dialog->hide();
+}
+
+void AudioExporter::done(const ExportResult& result, Refusal refusal)
+{
+    // A close that waited for the worker has ended it already.
+    if (!m_thread)
+        return;
+    endWorker();
+    emit runningChanged(false);
+    const QString shownName = QDir::toNativeSeparators(m_target);
+    switch (refusal) {
+    case Refusal::TooLong:
+        emit failed(m_texts.LoadText(AudioTooLongText).arg(MaxHours));
+        break;
+    case Refusal::WavTooLarge:
+        emit failed(m_texts.LoadText(AudioWavTooLargeText));
+        break;
+    case Refusal::None:
+        if (result.outcome == RenderOutcome::SinkFailed)
+            emit failed(m_texts.LoadText(AudioWriteFailedText).arg(shownName, result.error));
+        break;
+    }
+    emit finished(refusal == Refusal::None && result.outcome == RenderOutcome::Complete);
+}
+
+void AudioExporter::cancelAndWait()
+{
+    if (!m_thread)
+        return;
+    cancel();
+    endWorker();
+    emit runningChanged(false);
+    emit finished(false);
+}
+
+} // namespace piltrane

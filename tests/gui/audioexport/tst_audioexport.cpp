@@ -1,0 +1,425 @@
+#include "gui/mainwindow/TfrmCW.h"
+
+#include "audio/TextPlayback.h"
+#include "core/session/TrainerEngine.h"
+#include "gui/audioexport/AudioExporter.h"
+#include "gui/widgets/SpinSliderEdit.h"
+#include "support/MainWindowTest.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QPlainTextEdit>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSemaphore>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sndfile.h>
+
+#include <atomic>
+#include <cmath>
+#include <limits>
+#include <vector>
+
+using namespace piltrane;
+
+namespace {
+
+struct SoundRead
+{
+    bool ok = false;
+    int rate = 0;
+    int format = 0; ///< libsndfile's major format
+    std::vector<short> samples;
+};
+
+SoundRead readSound(const QString& path)
+{
+    SoundRead read;
+    SF_INFO info{};
+    SNDFILE* file = sf_open(QFile::encodeName(path).constData(), SFM_READ, &info);
+    if (!file)
+        return read;
+    read.rate = info.samplerate;
+    read.format = info.format & SF_FORMAT_TYPEMASK;
+    read.samples.resize(std::size_t(info.frames));
+    read.ok = sf_read_short(file, read.samples.data(), info.frames) == info.frames && info.channels == 1;
+    sf_close(file);
+    return read;
+}
+
+/// Hz of the longest stretch of tone, by its rising zero crossings.
+double pitchOfLongestTone(const std::vector<short>& samples, int rate)
+{
+    std::size_t bestStart = 0, bestLength = 0;
+    for (std::size_t i = 0; i < samples.size();) {
+        // A tone: no run of 50 quiet samples inside (a lossy file's silence is not quite 0).
+        std::size_t j = i, quiet = 0;
+        while (j < samples.size() && quiet < 50) {
+            quiet = std::abs(samples[j]) < 300 ? quiet + 1 : 0;
+            ++j;
+        }
+        if (j - i > bestLength) {
+            bestLength = j - i;
+            bestStart = i;
+        }
+        i = j;
+    }
+    int crossings = 0;
+    std::size_t first = 0, last = 0;
+    for (std::size_t i = bestStart + 1; i < bestStart + bestLength; ++i) {
+        if (samples[i - 1] < 0 && samples[i] >= 0) {
+            if (crossings == 0)
+                first = i;
+            last = i;
+            ++crossings;
+        }
+    }
+    return crossings < 2 ? 0 : (crossings - 1) * double(rate) / double(last - first);
+}
+
+} // namespace
+
+class TestAudioExport : public test::MainWindowTest
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void editorTextIsKeyedAsPlainText_data();
+    void editorTextIsKeyedAsPlainText();
+    void checkPageSavesTheLastRunAsKeyed();
+    void buttonsNeedTextAndNoExport();
+    void cancelFromTheProgressDialogLeavesNoFile();
+    void closingDuringAnExportLeavesNoFile();
+    void unwritableTargetIsTold();
+    void bandConditionsPersist();
+    void damagedBandConditionsFallBack_data();
+    void damagedBandConditionsFallBack();
+
+private:
+    void typeEditorText(const QString& text);
+    void clickAudioButton(const QString& name);
+    void waitForExport();
+    /// Holds the worker at its first progress report until a cancel is asked for.
+    void holdExportUntilCancelled();
+
+    QTemporaryDir m_dir;
+    QString m_chosenName;
+    QString m_chosenFilter;
+    QStringList m_messages;
+    QSemaphore m_reached;
+};
+
+void TestAudioExport::init()
+{
+    QVERIFY(m_dir.isValid());
+    QDir(m_dir.path()).removeRecursively();
+    QDir().mkpath(m_dir.path());
+    m_chosenName = m_dir.filePath(QStringLiteral("practice.wav"));
+    m_chosenFilter.clear();
+    m_messages.clear();
+    m_reached.acquire(m_reached.available());
+    openWindow([this](TfrmCW& window) {
+        window.chooseAudioName = [this](const QString& filter, QString* selected) {
+            // The filter the dialog offers lists every format.
+            for (const char* pattern : {"*.wav", "*.flac", "*.ogg", "*.opus", "*.mp3"})
+                if (!filter.contains(QLatin1String(pattern)))
+                    qFatal("no %s in the filter", pattern);
+            *selected = m_chosenFilter;
+            return m_chosenName;
+        };
+        window.showMessage = [this](const QString& text) { m_messages.append(text); };
+    });
+    control<QCheckBox>(QStringLiteral("ckbDeltaTempo"))->setCheckState(Qt::Unchecked);
+    // A sine, whose pitch its zero crossings tell.
+    clickTab(PreferencesPageIndex);
+    control<QRadioButton>(QStringLiteral("rbtTon1"))->click();
+}
+
+void TestAudioExport::cleanup()
+{
+    closeWindow();
+}
+
+void TestAudioExport::typeEditorText(const QString& text)
+{
+    clickTab(EditorPageIndex);
+    auto* memo = control<QPlainTextEdit>(QStringLiteral("memEdit"));
+    memo->setFocus();
+    QTest::keyClicks(memo, text);
+}
+
+void TestAudioExport::clickAudioButton(const QString& name)
+{
+    auto* button = control<QPushButton>(name);
+    QVERIFY(button->isEnabled());
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+void TestAudioExport::waitForExport()
+{
+    QTRY_VERIFY_WITH_TIMEOUT(!m_window->audioExporter().running(), 60000);
+}
+
+void TestAudioExport::holdExportUntilCancelled()
+{
+    AudioExporter& exporter = m_window->audioExporter();
+    exporter.progressObserver = [this, &exporter](std::int64_t) {
+        m_reached.release();
+        // Worker thread: what happens now in the window decides the outcome, not timing.
+        while (!exporter.cancelRequested())
+            QThread::yieldCurrentThread();
+    };
+}
+
+void TestAudioExport::editorTextIsKeyedAsPlainText_data()
+{
+    QTest::addColumn<bool>("wordFilter");
+    QTest::addColumn<QByteArray>("keyed");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QString>("written");
+    QTest::addColumn<int>("format");
+    QTest::addColumn<int>("rate");
+
+    const QByteArray both("paris paris ");
+    // A filtered list is sorted without repeated words, as a run in order sends it.
+    QTest::newRow("filtered words") << true << QByteArray("paris ") << "a.wav"
+                                    << ""
+                                    << "a.wav" << int(SF_FORMAT_WAV) << 20500;
+    QTest::newRow("wav by its extension") << false << both << "a.wav"
+                                          << ""
+                                          << "a.wav" << int(SF_FORMAT_WAV) << 20500;
+    QTest::newRow("no extension: the chosen filter's") << false << both << "b"
+                                                       << "FLAC files (*.flac)"
+                                                       << "b.flac" << int(SF_FORMAT_FLAC) << 20500;
+    QTest::newRow("the extension wins over the filter") << false << both << "c.ogg"
+                                                        << "WAV files (*.wav)"
+                                                        << "c.ogg" << int(SF_FORMAT_OGG) << 20500;
+    QTest::newRow("mp3 at its rate") << false << both << "d.mp3"
+                                     << ""
+                                     << "d.mp3" << int(SF_FORMAT_MPEG) << 22050;
+}
+
+void TestAudioExport::editorTextIsKeyedAsPlainText()
+{
+    QFETCH(bool, wordFilter);
+    QFETCH(QByteArray, keyed);
+    QFETCH(QString, name);
+    QFETCH(QString, filter);
+    QFETCH(QString, written);
+    QFETCH(int, format);
+    QFETCH(int, rate);
+    m_chosenName = m_dir.filePath(name);
+    m_chosenFilter = filter;
+
+    typeEditorText(QStringLiteral("Paris  paris"));
+    auto* filterBox = control<QCheckBox>(QStringLiteral("ckbEdiFilter"));
+    if (filterBox->isChecked() != wordFilter)
+        filterBox->click();
+    clickAudioButton(QStringLiteral("btnEdiAudio"));
+    QVERIFY(m_window->audioExporter().running());
+    waitForExport();
+    QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.join(u'\n')));
+    QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files), QStringList{written});
+
+    const SoundRead read = readSound(m_dir.filePath(written));
+    QVERIFY(read.ok);
+    QCOMPARE(read.format, format);
+    QCOMPARE(read.rate, rate);
+    // The words as a plain-text run sends them, each closed by a space, with the start signal and AR.
+    KeyingParameters keying;
+    keying.lettersPerMinute = m_engine->inputs().setSpeed;
+    keying.rhythm = m_engine->inputs().rhythm;
+    keying.toneHz = m_engine->inputs().toneHz;
+    keying.timbre = Timbre::Sine;
+    keying.frameRate = rate;
+    const std::int64_t expected = renderedFrames(keyed, keying, std::numeric_limits<std::int64_t>::max());
+    if (format == SF_FORMAT_WAV || format == SF_FORMAT_FLAC)
+        QCOMPARE(std::int64_t(read.samples.size()), expected);
+    else // lossy encoders pad to their frame size
+        QVERIFY2(std::abs(std::int64_t(read.samples.size()) - expected) < rate / 10,
+                 qPrintable(QStringLiteral("%1 frames, %2 expected").arg(read.samples.size()).arg(expected)));
+    const double pitch = pitchOfLongestTone(read.samples, rate);
+    QVERIFY2(std::abs(pitch - keying.toneHz) < 3, qPrintable(QString::number(pitch)));
+    // The button is back once the export has ended.
+    QVERIFY(control<QPushButton>(QStringLiteral("btnEdiAudio"))->isEnabled());
+}
+
+void TestAudioExport::checkPageSavesTheLastRunAsKeyed()
+{
+    typeEditorText(QStringLiteral("tst ee"));
+    QVERIFY(!control<QPushButton>(QStringLiteral("btnKontrAudio"))->isEnabled());
+    QTest::mouseClick(control(QStringLiteral("btnStart")), Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(m_engine->sessionState(), SessionState::Idle, 60000);
+    const QByteArray units = m_engine->lastRun().units;
+    // The filtered word list is sorted.
+    QCOMPARE(units, QByteArrayLiteral("ee tst "));
+    // Later changes of the editor do not change what the last run keyed.
+    control<QPlainTextEdit>(QStringLiteral("memEdit"))->setPlainText(QStringLiteral("other words"));
+
+    clickTab(CheckPageIndex);
+    clickAudioButton(QStringLiteral("btnKontrAudio"));
+    waitForExport();
+    const SoundRead read = readSound(m_chosenName);
+    QVERIFY(read.ok);
+    KeyingParameters keying;
+    keying.lettersPerMinute = m_engine->inputs().setSpeed;
+    keying.rhythm = m_engine->inputs().rhythm;
+    keying.toneHz = m_engine->inputs().toneHz;
+    keying.timbre = Timbre::Sine;
+    const std::unique_ptr<WavOutput> model = renderText(units, keying);
+    QVERIFY(std::equal(read.samples.begin(), read.samples.end(), model->samples().begin(), model->samples().end()));
+}
+
+void TestAudioExport::buttonsNeedTextAndNoExport()
+{
+    clickTab(EditorPageIndex);
+    auto* editorButton = control<QPushButton>(QStringLiteral("btnEdiAudio"));
+    QVERIFY(!editorButton->isEnabled());
+    typeEditorText(QStringLiteral("paris"));
+    QVERIFY(editorButton->isEnabled());
+
+    holdExportUntilCancelled();
+    clickAudioButton(QStringLiteral("btnEdiAudio"));
+    QVERIFY(m_reached.tryAcquire(1, 60000));
+    // One export at a time: the buttons wait for it; the rest of the window stays usable.
+    QVERIFY(!editorButton->isEnabled());
+    QVERIFY(control<QPushButton>(QStringLiteral("btnEdiSpeich"))->isEnabled());
+    QVERIFY(control<QPushButton>(QStringLiteral("btnStart"))->isEnabled());
+    m_window->audioExporter().cancel();
+    waitForExport();
+    QVERIFY(editorButton->isEnabled());
+}
+
+void TestAudioExport::cancelFromTheProgressDialogLeavesNoFile()
+{
+    typeEditorText(QStringLiteral("paris paris paris paris paris paris paris paris"));
+    holdExportUntilCancelled();
+    clickAudioButton(QStringLiteral("btnEdiAudio"));
+    QVERIFY(m_reached.tryAcquire(1, 60000));
+    QProgressDialog* progress = m_window->audioExporter().progressDialog();
+    QVERIFY(progress && progress->isVisible());
+    auto* cancel = progress->findChild<QPushButton*>();
+    QVERIFY(cancel);
+    QCOMPARE(cancel->text(), QStringLiteral("Cancel"));
+    QTest::mouseClick(cancel, Qt::LeftButton);
+    waitForExport();
+    QVERIFY(!progress->isVisible());
+    QVERIFY(m_messages.isEmpty());
+    QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+}
+
+void TestAudioExport::closingDuringAnExportLeavesNoFile()
+{
+    typeEditorText(QStringLiteral("paris paris paris paris paris paris paris paris"));
+    holdExportUntilCancelled();
+    clickAudioButton(QStringLiteral("btnEdiAudio"));
+    QVERIFY(m_reached.tryAcquire(1, 60000));
+    QVERIFY(m_window->close());
+    QVERIFY(!m_window->audioExporter().running());
+    QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+}
+
+void TestAudioExport::unwritableTargetIsTold()
+{
+    m_chosenName = m_dir.filePath(QStringLiteral("missing folder/practice.wav"));
+    typeEditorText(QStringLiteral("paris"));
+    clickAudioButton(QStringLiteral("btnEdiAudio"));
+    waitForExport();
+    QCOMPARE(m_messages.size(), 1);
+    QVERIFY2(
+        m_messages[0].startsWith(
+            QStringLiteral("The audio file \"%1\" could not be written").arg(QDir::toNativeSeparators(m_chosenName))),
+        qPrintable(m_messages[0]));
+    QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+}
+
+void TestAudioExport::bandConditionsPersist()
+{
+    const QString folder = settingsFolder();
+    BandConditionValues chosen;
+    chosen.SnrDb = 3;
+    chosen.BandwidthHz = 250;
+    chosen.Fading = false;
+    chosen.Qrm = true;
+    chosen.QrmOffsetHz = -300;
+    chosen.QrmWpm = 18;
+    chosen.QrmLevelDb = -12;
+    m_window->editBandConditions = [&](BandConditionValues& values) {
+        values = chosen;
+        return true;
+    };
+    clickTab(PreferencesPageIndex);
+    QTest::mouseClick(control(QStringLiteral("btnBandConditions")), Qt::LeftButton);
+    control<QCheckBox>(QStringLiteral("ckbBandConditions"))->click();
+    QVERIFY(m_window->close());
+
+    m_window.reset();
+    useSettingsFolder(folder);
+    openWindow();
+    QVERIFY(control<QCheckBox>(QStringLiteral("ckbBandConditions"))->isChecked());
+    BandConditionValues shown;
+    m_window->editBandConditions = [&](BandConditionValues& values) {
+        shown = values;
+        return false;
+    };
+    QTest::mouseClick(control(QStringLiteral("btnBandConditions")), Qt::LeftButton);
+    chosen.On = true;
+    QCOMPARE(shown, chosen);
+    const BandConditionSettings band = m_window->bandConditions();
+    QCOMPARE(band.snrDb.value_or(99), 3.0);
+    QCOMPARE(band.fadingDepthDb, 0.0);
+    QVERIFY(band.qrm);
+}
+
+void TestAudioExport::damagedBandConditionsFallBack_data()
+{
+    QTest::addColumn<QByteArray>("lines");
+    QTest::addColumn<int>("snr");
+    QTest::addColumn<int>("bandwidth");
+    QTest::addColumn<int>("qrmWpm");
+
+    QTest::newRow("in range") << QByteArray("SnrDb=-10\nBandwidthHz=3000\nQrmWpm=5\n") << -10 << 3000 << 5;
+    QTest::newRow("below the ranges") << QByteArray("SnrDb=-11\nBandwidthHz=99\nQrmWpm=4\n") << 10 << 500 << 25;
+    QTest::newRow("above the ranges") << QByteArray("SnrDb=41\nBandwidthHz=3001\nQrmWpm=61\n") << 10 << 500 << 25;
+    QTest::newRow("not numbers") << QByteArray("SnrDb=loud\nBandwidthHz=\nQrmWpm=\x01\xff\n") << 10 << 500 << 25;
+    QTest::newRow("huge numbers") << QByteArray("SnrDb=99999999999999999999\nBandwidthHz=-2147483648\n") << 10 << 500
+                                  << 25;
+}
+
+void TestAudioExport::damagedBandConditionsFallBack()
+{
+    QFETCH(QByteArray, lines);
+    QFETCH(int, snr);
+    QFETCH(int, bandwidth);
+    QFETCH(int, qrmWpm);
+    const QString folder = settingsFolder();
+    m_window.reset();
+    QFile file(QDir(folder).filePath(QStringLiteral("Piltrane2.ini")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("[BandConditions]\nOn=1\n" + lines);
+    file.close();
+    useSettingsFolder(folder);
+    openWindow();
+    BandConditionValues shown;
+    m_window->editBandConditions = [&](BandConditionValues& values) {
+        shown = values;
+        return false;
+    };
+    clickTab(PreferencesPageIndex);
+    QTest::mouseClick(control(QStringLiteral("btnBandConditions")), Qt::LeftButton);
+    QVERIFY(shown.On);
+    QCOMPARE(shown.SnrDb, snr);
+    QCOMPARE(shown.BandwidthHz, bandwidth);
+    QCOMPARE(shown.QrmWpm, qrmWpm);
+}
+
+QTEST_MAIN(TestAudioExport)
+#include "tst_audioexport.moc"
