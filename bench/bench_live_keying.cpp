@@ -51,6 +51,40 @@ bool waitFor(const std::function<bool()>& condition, int timeoutMs)
     return true;
 }
 
+// The CPU time of live keying with noise and fading under the tone (their figures of exactness would only
+// measure the noise).
+bool measureWithBand(int wpm)
+{
+    KeyingParameters keying;
+    keying.lettersPerMinute = wpmToLpm(wpm);
+    keying.rhythm.farnsworth = false;
+    keying.timbre = Timbre::Sine;
+    keying.toneHz = 600;
+    QByteArray text;
+    for (int i = 0; i < 22; ++i)
+        text += i ? " PARIS" : "PARIS";
+    BandConditionSettings band;
+    band.snrDb = 6;
+    band.bandwidthHz = 500;
+    band.fadingDepthDb = 15;
+    band.fadingPeriodS = 8;
+
+    const double cpuBefore = cpuSeconds();
+    QElapsedTimer wall;
+    wall.start();
+    QString error;
+    if (!playText(text, keying, &error, band)) {
+        std::fprintf(stderr, "no sound output: %s\n", qPrintable(error));
+        return false;
+    }
+    const double keyedSeconds = double(wall.elapsed()) / 1000;
+    const double cpu = cpuSeconds() - cpuBefore;
+    std::printf("%d WpM with noise (6 dB in 500 Hz) and fading (15 dB every 8 s):\n", wpm);
+    std::printf("  CPU: %.3f s over %.1f s of live keying = %.3f CPU s per minute (%.2f %% of one core)\n", cpu,
+                keyedSeconds, cpu / keyedSeconds * 60, cpu / keyedSeconds * 100);
+    return true;
+}
+
 bool measure(int wpm)
 {
     QTemporaryDir dir;
@@ -129,7 +163,8 @@ int main(int argc, char* argv[])
     QCoreApplication app(argc, argv);
     if (qEnvironmentVariableIsEmpty("PULSE_SERVER"))
         std::fprintf(stderr, "note: PULSE_SERVER is not set; run through scripts/bench.sh for the private null sink\n");
-    std::printf("targets: p99 <= 0.1 ms, max <= 1 ms, effective speed within 0.01 %%, CPU <= 2 %% of one core\n");
-    const bool ok = measure(20) && measure(60);
+    std::printf("targets: p99 <= 0.1 ms, max <= 1 ms, effective speed within 0.01 %%, CPU <= 2 %% of one core; "
+                "with noise and fading CPU <= 3 %% of one core\n");
+    const bool ok = measure(20) && measure(60) && measureWithBand(60);
     return ok ? 0 : 1;
 }

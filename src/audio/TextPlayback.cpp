@@ -113,7 +113,8 @@ RenderOutcome renderTextTo(const QByteArray& text, const KeyingParameters& param
     return RenderOutcome::Complete;
 }
 
-bool playText(const QByteArray& text, const KeyingParameters& parameters, QString* error)
+bool playText(const QByteArray& text, const KeyingParameters& parameters, QString* error,
+              const BandConditionSettings& conditions)
 {
     RtAudioOutput output;
     if (!output.openStream()) {
@@ -125,6 +126,7 @@ bool playText(const QByteArray& text, const KeyingParameters& parameters, QStrin
     const MorseTable table;
     KeyingSequencer sequencer(table, timer, output);
     configure(sequencer, timer, output, parameters);
+    output.setBandConditions(conditions);
     TextKeyer keyer(sequencer, timer, output);
 
     QEventLoop loop;

@@ -60,9 +60,11 @@ RenderOutcome renderTextTo(const QByteArray& text, const KeyingParameters& param
 /// Stops as soon as the keying passes `limitFrames` and then returns a value above it.
 std::int64_t renderedFrames(const QByteArray& text, const KeyingParameters& parameters, std::int64_t limitFrames);
 
-/// The same keyed live through the system's audio server, returning when the sound has been played.
-/// Runs its own event loop. False, with the reason in `error`, when no sound output can be opened.
-bool playText(const QByteArray& text, const KeyingParameters& parameters, QString* error = nullptr);
+/// The same keyed live through the system's audio server, returning when the sound has been played, with
+/// `conditions` under it as the trainer's live output has them. Runs its own event loop. False, with the reason
+/// in `error`, when no sound output can be opened.
+bool playText(const QByteArray& text, const KeyingParameters& parameters, QString* error = nullptr,
+              const BandConditionSettings& conditions = {});
 
 /// The element durations `parameters` give (what renderText and playText key with).
 ElementTimes elementTimesFor(const KeyingParameters& parameters);
