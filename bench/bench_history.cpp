@@ -3,14 +3,24 @@
 //    far longer than what was sent;
 //  - a history of 100,000 runs: the time to fill it, the size per run, the time to open it, and the time of the
 //    queries the statistics window runs for its two plots (target at most 300 ms together), besides the lesson
-//    advice and the weak characters.
+//    advice and the weak characters;
+//  - the copy-check window over those 100,000 runs: the time from opening it to its progress page drawn with both
+//    plots (target at most 300 ms), for the last 30 days, the last year and all runs.
 #include "BenchTiming.h"
+#include "audio/WavOutput.h"
 #include "core/copycheck/CopyComparison.h"
 #include "core/copycheck/ProgressRules.h"
+#include "core/keying/Clock.h"
+#include "core/session/TrainerEngine.h"
+#include "gui/copycheck/ProgressCharts.h"
+#include "gui/copycheck/TfrmCopyCheck.h"
+#include "gui/mainwindow/TfrmCW.h"
 #include "history/HistoryStore.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QComboBox>
 #include <QFileInfo>
+#include <QTabWidget>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -118,11 +128,10 @@ CheckedRun randomRun(std::mt19937& random, const QDateTime& started)
     return run;
 }
 
-void benchHistory()
+void benchHistory(const QTemporaryDir& dir)
 {
     constexpr int Runs = 100'000;
     constexpr int Batch = 1'000;
-    QTemporaryDir dir;
     const QString path = dir.filePath("history.sqlite");
     // About 55 runs a day for five years, a little apart.
     const QDateTime first(QDate(2021, 1, 1), QTime(8, 0), Qt::UTC);
@@ -191,12 +200,49 @@ void benchHistory()
     print("CSV export of 100,000 runs", medianMs(3, [&] { (void)store.exportCsv(dir.filePath("history.csv")); }));
 }
 
+// The copy-check window as the learner opens it over the history benchHistory filled: from Ctrl+K to its
+// progress page drawn, each time with a new window and a history opened anew, as at the first opening of a day.
+void benchWindow(const QTemporaryDir& dir)
+{
+    const QString path = dir.filePath("history.sqlite");
+    TfrmCW::setSettingsFolder(dir.path());
+    SteadyClock clock;
+    SilentOutput audio;
+    TrainerEngine engine(clock, audio);
+    TfrmCW window(engine);
+    window.show();
+    QApplication::processEvents();
+
+    const char* const periods[] = {"last 30 days", "last 12 months", "all runs"};
+    for (int period = 1; period <= 3; ++period) {
+        int plotted = 0;
+        const Timing t = medianMs(5, [&] {
+            HistoryStore history(path);
+            const std::unique_ptr<TfrmCopyCheck> copyCheck = createCopyCheck(window, history);
+            copyCheck->findChild<QComboBox*>(QStringLiteral("cmbPeriod"))->setCurrentIndex(period);
+            copyCheck->findChild<QTabWidget*>(QStringLiteral("tabPages"))->setCurrentIndex(2);
+            copyCheck->open();
+            // Drawn into an image: the whole window with both plots, as the screen would get it.
+            (void)copyCheck->grab();
+            plotted = copyCheck->charts().plottedRuns();
+        });
+        char label[96];
+        std::snprintf(label, sizeof label, "window: open with both plots, %s (%d points)", periods[period - 1],
+                      plotted);
+        print(label, t);
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     benchCompare();
-    benchHistory();
+    QTemporaryDir dir;
+    benchHistory(dir);
+    benchWindow(dir);
     return 0;
 }

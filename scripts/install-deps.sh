@@ -26,6 +26,8 @@ packages=(
     qt6-base-dev qt6-base-dev-tools libgl-dev
     # Qt SQL comes with qt6-base-dev; the history file needs its SQLite driver.
     libqt6sql6-sqlite
+    # The copy check's plots: Qt Charts to build with, and its library to run.
+    qt6-charts-dev libqt6charts6
     librtaudio-dev libsndfile1-dev
     fonts-dejavu-core fonts-liberation2
 )

@@ -2,6 +2,7 @@
 // the event loop until the main window closes.
 #include "audio/RtAudioOutput.h"
 #include "core/session/TrainerEngine.h"
+#include "gui/copycheck/TfrmCopyCheck.h"
 #include "gui/lessons/TfrmLessonEdit.h"
 #include "gui/mainwindow/TfrmCW.h"
 #include "gui/shell/HelpPages.h"
@@ -9,6 +10,7 @@
 #include "gui/shell/TfrmCwSplash.h"
 #include "gui/shell/TfrmDlg.h"
 #include "gui/shell/ThreadPriority.h"
+#include "history/HistoryStore.h"
 
 #include <QApplication>
 
@@ -64,6 +66,9 @@ int main(int argc, char* argv[])
     TfrmDlg confirmation([&mainWindow] { return mainWindow.texts().EnglishActive(); }, &mainWindow);
     mainWindow.registerTextWindow(&confirmation);
     const std::unique_ptr<TfrmLessonEdit> lessonBuilder = createLessonBuilder(mainWindow);
+    // The history file is opened when the copy check first needs it, not at start.
+    HistoryStore history(HistoryStore::defaultFilePath());
+    const std::unique_ptr<TfrmCopyCheck> copyCheck = createCopyCheck(mainWindow, history);
 
     mainWindow.confirmExit = [&confirmation] { return confirmation.askExit(); };
     mainWindow.showHelp = [&mainWindow] { showHelp(mainWindow.texts().EnglishActive()); };

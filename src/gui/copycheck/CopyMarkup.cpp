@@ -1,0 +1,90 @@
+#include "gui/copycheck/CopyMarkup.h"
+
+#include "core/copycheck/CopyComparison.h"
+#include "core/text/Cp1252.h"
+
+namespace piltrane {
+
+namespace {
+
+QString escaped(std::uint8_t ch)
+{
+    return shownCharacter(ch).toHtmlEscaped();
+}
+
+QString wrongHtml(const QString& sent, const QString& copied)
+{
+    return QStringLiteral("<span style=\"color:%1\"><u><b>%2</b></u>[%3]</span>")
+        .arg(QLatin1String(CopyMarkColours::Wrong), sent, copied);
+}
+
+QString missedHtml(const QString& sent)
+{
+    return QStringLiteral("<span style=\"color:%1\"><s>%2</s></span>")
+        .arg(QLatin1String(CopyMarkColours::Missed), sent);
+}
+
+QString extraHtml(const QString& copied)
+{
+    return QStringLiteral("<span style=\"color:%1\"><sup>+%2</sup></span>")
+        .arg(QLatin1String(CopyMarkColours::Extra), copied);
+}
+
+} // namespace
+
+QString shownCharacter(std::uint8_t ch)
+{
+    switch (ch) {
+    case '%':
+        return QStringLiteral("[VE]");
+    case '&':
+        return QStringLiteral("[AS]");
+    case '*':
+        return QStringLiteral("[SK]");
+    case '+':
+        return QStringLiteral("[AR]");
+    case '>':
+        return QStringLiteral("[KA]");
+    case '=':
+        return QStringLiteral("[BT]");
+    default:
+        return Cp1252::toUnicode(QByteArray(1, static_cast<char>(ch)));
+    }
+}
+
+QString markedCopyHtml(const CopyCheckResult& result)
+{
+    QString html = QStringLiteral("<p style=\"font-family:monospace; font-size:large; line-height:160%\">");
+    for (const CopyMark& mark : result.marks) {
+        switch (mark.kind) {
+        case CopyMarkKind::Right:
+            html += escaped(mark.sent);
+            break;
+        case CopyMarkKind::Wrong:
+            html += wrongHtml(escaped(mark.sent), escaped(mark.copied));
+            break;
+        case CopyMarkKind::Missed:
+            html += missedHtml(escaped(mark.sent));
+            break;
+        case CopyMarkKind::Extra:
+            html += extraHtml(escaped(mark.copied));
+            break;
+        case CopyMarkKind::Separator:
+            // A line end of the sent text separates like a blank; runs of blanks collapse in rich text anyway.
+            html += QLatin1Char(' ');
+            break;
+        }
+    }
+    html += QStringLiteral("</p>");
+    return html;
+}
+
+QString markLegendHtml(const QString& right, const QString& wrong, const QString& missed, const QString& extra)
+{
+    return QStringLiteral("a %1 &nbsp;·&nbsp; %2 %3 &nbsp;·&nbsp; %4 %5 &nbsp;·&nbsp; %6 %7")
+        .arg(right.toHtmlEscaped(), wrongHtml(QStringLiteral("a"), QStringLiteral("e")), wrong.toHtmlEscaped(),
+             missedHtml(QStringLiteral("a")), missed.toHtmlEscaped(), extraHtml(QStringLiteral("e")),
+             extra.toHtmlEscaped());
+}
+
+} // namespace piltrane

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+
+namespace piltrane {
+
+struct CopyCheckResult;
+
+/// The colours of the marks: from a palette that colour-blind readers tell apart, and every mark also differs in
+/// form (underline, strike-through, brackets, a plus sign), so it reads without colour.
+struct CopyMarkColours
+{
+    static constexpr char Wrong[] = "#D55E00";  ///< vermilion
+    static constexpr char Missed[] = "#0072B2"; ///< blue
+    static constexpr char Extra[] = "#CC79A7";  ///< reddish purple
+};
+
+/// A character as the window shows it: the prosigns the program sends as one character in their bracketed
+/// notation ("[AR]" for "+"), others as they are.
+QString shownCharacter(std::uint8_t ch);
+
+/// The sent text with each character marked, as rich text for a text view:
+///  - right: the character as sent;
+///  - wrong: the sent character underlined and bold, followed by what was copied in square brackets;
+///  - missed: the sent character struck through;
+///  - extra: what was copied after a plus sign, raised.
+/// Blanks of the sent text keep the groups apart.
+QString markedCopyHtml(const CopyCheckResult& result);
+
+/// One mark of each kind with its name, for the legend under the result.
+QString markLegendHtml(const QString& right, const QString& wrong, const QString& missed, const QString& extra);
+
+} // namespace piltrane
