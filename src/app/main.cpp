@@ -52,6 +52,9 @@ int main(int argc, char* argv[])
     TfrmCW mainWindow(engine);
     // Noise, fading and interference, when switched on, go under the live tone too.
     mainWindow.setBandConditionsSink([&audio](const BandConditionSettings& band) { audio.setBandConditions(band); });
+    // The band is heard while a run sounds, between its characters too; not while paused or idle.
+    QObject::connect(&engine, &TrainerEngine::sessionStateChanged, &mainWindow,
+                     [&audio](SessionState state) { audio.setBandAudible(state == SessionState::Running); });
     mainWindow.show();
     if (qEnvironmentVariableIsSet("PILTRANE_STARTUP_PROBE")) {
         // The start-up benchmark: report when the window is on screen with its settings applied, on the

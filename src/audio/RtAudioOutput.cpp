@@ -208,13 +208,14 @@ void RtAudioOutput::setToneFrequency(int hz)
         m_band.set(m_bandSettings, frameRate(), hz);
 }
 
-void RtAudioOutput::StopAudioNow(Nanos at)
+void RtAudioOutput::setBandAudible(bool audible)
 {
-    const bool wasActive = active();
-    TimelineOutput::StopAudioNow(at);
-    // The band falls silent with the last edge's ramp, not with the event's centre.
-    if (wasActive)
-        m_band.setAudibleFrames(0, m_stream ? std::int64_t(std::ceil(frameAt(at) + rampFrames())) : 0);
+    // Without a stream the band starts with the one that opens later, or stays silent.
+    const std::int64_t now = m_stream ? std::int64_t(std::ceil(frameAt(m_clock.now()))) : 0;
+    if (audible)
+        m_band.setAudibleFrames(now, LiveBandConditions::Never);
+    else
+        m_band.setAudibleFrames(0, now);
 }
 
 RtAudioOutput::RenderHead RtAudioOutput::readHead() const
@@ -316,14 +317,12 @@ void RtAudioOutput::post(const KeyEvent& event)
     }
 }
 
-void RtAudioOutput::opening(Nanos at)
+void RtAudioOutput::opening(Nanos)
 {
     watch();
     if (!m_stream && steadyNs() - m_lastOpenAttemptNs >= RetryNs)
         openStream();
     m_watchdog.start();
-    // Without a stream the band starts with the one that opens later.
-    m_band.setAudibleFrames(m_stream ? std::int64_t(std::floor(frameAt(at))) : 0, LiveBandConditions::Never);
 }
 
 bool RtAudioOutput::openStream()

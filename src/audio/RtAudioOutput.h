@@ -67,14 +67,16 @@ public:
     /// Events waiting on the main thread because the queue to the audio thread was full.
     std::size_t overflowEvents() const { return m_overflow.size(); }
 
-    /// Noise, fading and an interfering station under the keyed signal, heard from each StartAudio to its
-    /// StopAudioNow (so between the characters of a run, not while nothing is keyed). Off settings leave the
-    /// sound exactly as it is without them. Takes effect within a block. Main thread only.
+    /// Noise, fading and an interfering station under the keyed signal, heard while setBandAudible(true) holds
+    /// (a run sounds: between its characters and words too). Off settings leave the sound exactly as it is
+    /// without them. Takes effect within a block. Main thread only.
     void setBandConditions(const BandConditionSettings& settings);
     const BandConditionSettings& bandConditions() const { return m_bandSettings; }
     /// The pass band of the noise follows the tone. Main thread only.
     void setToneFrequency(int hz) override;
-    void StopAudioNow(Nanos at) override;
+    /// The band is heard from now on (true) or falls silent now (false), on the keying's time scale as events
+    /// are. Main thread only.
+    void setBandAudible(bool audible);
 
     /// What the audio callback does for one block: the keyed tone, then the band conditions. Audio thread,
     /// or any one thread while no stream is open.

@@ -134,6 +134,7 @@ bool playText(const QByteArray& text, const KeyingParameters& parameters, QStrin
         timer.setEnabled(false);
         loop.quit();
     });
+    output.setBandAudible(true);
     keyer.start(text, parameters.lettersPerMinute);
     loop.exec();
 
@@ -147,6 +148,7 @@ bool playText(const QByteArray& text, const KeyingParameters& parameters, QStrin
     });
     poll.start();
     loop.exec();
+    output.setBandAudible(false);
     output.drainAndClose();
     return true;
 }

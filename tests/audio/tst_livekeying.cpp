@@ -2,6 +2,7 @@
 // Runs through the private server that the test script starts; skipped when run without it.
 #include "audio/RtAudioOutput.h"
 #include "audio/TextPlayback.h"
+#include "audio/ToneGenerator.h"
 #include "core/keying/KeyingTimer.h"
 
 #include "KeyingExpectation.h"
@@ -119,6 +120,7 @@ private slots:
     void serverGoingAwayIsNoticed();
     void serverRestartKeepsTimeAndSound();
     void fullQueueKeepsEveryEdge();
+    void bandNoiseSoundsThroughTheRun();
 };
 
 void TestLiveKeying::init()
@@ -377,6 +379,58 @@ void TestLiveKeying::fullQueueKeepsEveryEdge()
     const std::vector<Segment> segments = measuredSegments(samples, rate, ToneHz);
     QVERIFY(segments.front().mark && segments.back().mark);
     QVERIFY(std::all_of(segments.begin(), segments.end(), [](const Segment& s) { return std::abs(s.ms - 5) < 0.5; }));
+}
+
+void TestLiveKeying::bandNoiseSoundsThroughTheRun()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("monitor.wav"));
+    QProcess recorder;
+    QVERIFY2(startMonitorRecording(recorder, path), "parec is missing");
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(path).size() > 4096, 10000);
+
+    KeyingParameters keying;
+    keying.lettersPerMinute = 100;
+    keying.timbre = Timbre::Sine;
+    keying.toneHz = 600;
+    BandConditionSettings band;
+    constexpr double SnrDb = 10;
+    band.snrDb = SnrDb;
+    QString error;
+    QVERIFY2(playText(QByteArrayLiteral("E E E"), keying, &error, band), qPrintable(error));
+
+    std::vector<short> samples;
+    int rate = 0;
+    // The stream ends with the run: the recording goes quiet again after it.
+    auto recorded = [&] {
+        samples.clear();
+        if (!readWav(path, samples, rate) || samples.empty())
+            return false;
+        const auto last = std::find_if(samples.rbegin(), samples.rend(), [](short s) { return s != 0; });
+        return last != samples.rend() && last - samples.rbegin() > rate / 2;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(recorded(), 10000);
+    recorder.terminate();
+    recorder.waitForFinished();
+
+    const auto first = std::find_if(samples.begin(), samples.end(), [](short s) { return s != 0; });
+    const auto last = std::find_if(samples.rbegin(), samples.rend(), [](short s) { return s != 0; }).base();
+    QVERIFY(first < last);
+    // Every tenth of a second of the run holds noise, the gaps between the letters too; the quietest (a gap,
+    // noise alone) has about the noise's power.
+    const std::ptrdiff_t window = rate / 10;
+    double quietest = 1e300;
+    for (auto at = first + rate / 5; at + window <= last - rate / 5; at += window / 2) {
+        double sum = 0;
+        for (auto i = at; i < at + window; ++i)
+            sum += double(*i) * *i;
+        quietest = std::min(quietest, sum / double(window));
+    }
+    QVERIFY(quietest < 1e300);
+    const double signalPower = double(ToneGenerator::Amplitude) * ToneGenerator::Amplitude / 2;
+    const double measured = 10 * std::log10(signalPower / quietest);
+    QVERIFY2(measured > SnrDb - 1 && measured < SnrDb + 3, qPrintable(QString::number(measured)));
 }
 
 QTEST_GUILESS_MAIN(TestLiveKeying)
