@@ -1,6 +1,7 @@
 #include "gui/mainwindow/TfrmCW.h"
 
 #include "audio/TextPlayback.h"
+#include "audio/ToneGenerator.h"
 #include "core/session/TrainerEngine.h"
 #include "gui/audioexport/AudioExporter.h"
 #include "gui/widgets/SpinSliderEdit.h"
@@ -94,6 +95,7 @@ private slots:
     void editorTextIsKeyedAsPlainText_data();
     void editorTextIsKeyedAsPlainText();
     void checkPageSavesTheLastRunAsKeyed();
+    void bandConditionsGoIntoTheExport();
     void buttonsNeedTextAndNoExport();
     void cancelFromTheProgressDialogLeavesNoFile();
     void closingDuringAnExportLeavesNoFile();
@@ -276,6 +278,43 @@ void TestAudioExport::checkPageSavesTheLastRunAsKeyed()
     keying.timbre = Timbre::Sine;
     const std::unique_ptr<WavOutput> model = renderText(units, keying);
     QVERIFY(std::equal(read.samples.begin(), read.samples.end(), model->samples().begin(), model->samples().end()));
+}
+
+void TestAudioExport::bandConditionsGoIntoTheExport()
+{
+    BandConditionValues values;
+    values.SnrDb = 6;
+    values.Fading = false;
+    m_window->editBandConditions = [&](BandConditionValues& shown) {
+        shown = values;
+        return true;
+    };
+    clickTab(PreferencesPageIndex);
+    QTest::mouseClick(control(QStringLiteral("btnBandConditions")), Qt::LeftButton);
+    control<QCheckBox>(QStringLiteral("ckbBandConditions"))->click();
+    typeEditorText(QStringLiteral("paris"));
+    clickAudioButton(QStringLiteral("btnEdiAudio"));
+    waitForExport();
+    const SoundRead read = readSound(m_chosenName);
+    QVERIFY(read.ok);
+
+    KeyingParameters keying;
+    keying.lettersPerMinute = m_engine->inputs().setSpeed;
+    keying.rhythm = m_engine->inputs().rhythm;
+    keying.toneHz = m_engine->inputs().toneHz;
+    keying.timbre = Timbre::Sine;
+    const std::unique_ptr<WavOutput> model = renderText(QByteArrayLiteral("paris "), keying);
+    // The keyed signal keeps its length and place; what was added is noise at the set ratio.
+    QCOMPARE(read.samples.size(), model->samples().size());
+    double added = 0;
+    for (std::size_t i = 0; i < read.samples.size(); ++i) {
+        const double d = double(read.samples[i]) - model->samples()[i];
+        added += d * d;
+    }
+    added /= double(read.samples.size());
+    const double signalPower = 0.5 * double(ToneGenerator::Amplitude) * ToneGenerator::Amplitude;
+    const double snr = 10 * std::log10(signalPower / added);
+    QVERIFY2(std::abs(snr - values.SnrDb) < 1, qPrintable(QString::number(snr)));
 }
 
 void TestAudioExport::buttonsNeedTextAndNoExport()
