@@ -100,6 +100,7 @@ private slots:
     void cancelFromTheProgressDialogLeavesNoFile();
     void closingDuringAnExportLeavesNoFile();
     void unwritableTargetIsTold();
+    void textOfMoreThanADayIsRefused();
     void bandConditionsPersist();
     void damagedBandConditionsFallBack_data();
     void damagedBandConditionsFallBack();
@@ -377,6 +378,21 @@ void TestAudioExport::unwritableTargetIsTold()
         m_messages[0].startsWith(
             QStringLiteral("The audio file \"%1\" could not be written").arg(QDir::toNativeSeparators(m_chosenName))),
         qPrintable(m_messages[0]));
+    QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+}
+
+void TestAudioExport::textOfMoreThanADayIsRefused()
+{
+    clickTab(EditorPageIndex);
+    // 8000 words at 5 WpM: more than 26 hours.
+    control<QPlainTextEdit>(QStringLiteral("memEdit"))->setPlainText(QStringLiteral("paris ").repeated(8000));
+    control<QCheckBox>(QStringLiteral("ckbEdiFilter"))->setChecked(false);
+    QCOMPARE(m_engine->inputs().setSpeed, 25);
+    clickAudioButton(QStringLiteral("btnEdiAudio"));
+    waitForExport();
+    QCOMPARE(m_messages,
+             QStringList{QStringLiteral("The text would last longer than 24 hours. Piltrane does not make audio files "
+                                        "that long: please shorten the text or key it faster.")});
     QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
 }
 
