@@ -133,8 +133,8 @@ void benchHistory(const QTemporaryDir& dir)
     constexpr int Runs = 100'000;
     constexpr int Batch = 1'000;
     const QString path = dir.filePath("history.sqlite");
-    // About 55 runs a day for five years, a little apart.
-    const QDateTime first(QDate(2021, 1, 1), QTime(8, 0), Qt::UTC);
+    // About 55 runs a day for five years, a little apart, up to now: the window's periods end now.
+    const QDateTime first = QDateTime::currentDateTimeUtc().addSecs(-qint64(Runs) * 1577);
     const auto startOf = [&](int n) { return first.addSecs(qint64(n) * 1577); };
 
     {
@@ -200,7 +200,7 @@ void benchHistory(const QTemporaryDir& dir)
     print("CSV export of 100,000 runs", medianMs(3, [&] { (void)store.exportCsv(dir.filePath("history.csv")); }));
 }
 
-// The copy-check window as the learner opens it over the history benchHistory filled: from Ctrl+K to its
+// The copy-check window as the learner opens it over the history benchHistory filled: from opening it to its
 // progress page drawn, each time with a new window and a history opened anew, as at the first opening of a day.
 void benchWindow(const QTemporaryDir& dir)
 {

@@ -26,7 +26,7 @@ QString missedHtml(const QString& sent)
 
 QString extraHtml(const QString& copied)
 {
-    return QStringLiteral("<span style=\"color:%1\"><sup>+%2</sup></span>")
+    return QStringLiteral("<span style=\"color:%1\"><sup><b>+%2</b></sup></span>")
         .arg(QLatin1String(CopyMarkColours::Extra), copied);
 }
 
@@ -54,7 +54,7 @@ QString shownCharacter(std::uint8_t ch)
 
 QString markedCopyHtml(const CopyCheckResult& result)
 {
-    QString html = QStringLiteral("<p style=\"font-family:monospace; font-size:large; line-height:160%\">");
+    QString html = QStringLiteral("<p style=\"font-family:monospace; font-size:15pt; line-height:160%\">");
     for (const CopyMark& mark : result.marks) {
         switch (mark.kind) {
         case CopyMarkKind::Right:

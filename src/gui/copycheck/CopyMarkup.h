@@ -14,7 +14,7 @@ struct CopyMarkColours
 {
     static constexpr char Wrong[] = "#D55E00";  ///< vermilion
     static constexpr char Missed[] = "#0072B2"; ///< blue
-    static constexpr char Extra[] = "#CC79A7";  ///< reddish purple
+    static constexpr char Extra[] = "#AA3377";  ///< purple
 };
 
 /// A character as the window shows it: the prosigns the program sends as one character in their bracketed

@@ -28,7 +28,7 @@ const QColor AccuracyColour(0x00, 0x72, 0xB2);
 const QColor SpeedColour(0xE6, 0x9F, 0x00);
 
 /// The characters plot shows at most this many bars; the weakest come first, so the rest are the strongest.
-constexpr int MaxPlottedCharacters = 40;
+constexpr int MaxPlottedCharacters = 30;
 
 QChartView* newView(QWidget* container)
 {
@@ -136,14 +136,18 @@ void ProgressCharts::showRuns(const std::vector<AccuracyPoint>& points, const Pr
         const QDateTime to = QDateTime::fromMSecsSinceEpoch(shown.back().startedMs);
         timeAxis->setRange(from.addSecs(-1800), to.addSecs(1800));
     }
+    // The legend names both lines and their units; axis titles would only take room from the plot.
     auto* accuracyAxis = new QValueAxis;
     accuracyAxis->setRange(0, 100);
     accuracyAxis->setLabelFormat(QStringLiteral("%d"));
-    accuracyAxis->setTitleText(texts.accuracyAxis);
+    accuracyAxis->setLinePenColor(AccuracyColour);
+    accuracyAxis->setLabelsColor(AccuracyColour);
     auto* speedAxis = new QValueAxis;
     speedAxis->setRange(0, maxSpeed * 1.1);
+    speedAxis->applyNiceNumbers();
     speedAxis->setLabelFormat(QStringLiteral("%d"));
-    speedAxis->setTitleText(texts.speedAxis);
+    speedAxis->setLinePenColor(SpeedColour);
+    speedAxis->setLabelsColor(QColor(0x80, 0x58, 0x00));
     chart->addAxis(timeAxis, Qt::AlignBottom);
     chart->addAxis(accuracyAxis, Qt::AlignLeft);
     chart->addAxis(speedAxis, Qt::AlignRight);

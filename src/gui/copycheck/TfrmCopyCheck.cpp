@@ -17,6 +17,7 @@
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QKeySequence>
+#include <QLocale>
 #include <QMessageBox>
 #include <QShortcut>
 #include <QTableWidget>
@@ -59,11 +60,6 @@ constexpr int DefaultPeriod = 1;
 
 /// The most confusions listed under each table.
 constexpr int ListedConfusions = 5;
-
-QString percent(double value)
-{
-    return QString::number(value, 'f', 1);
-}
 
 } // namespace
 
@@ -118,6 +114,12 @@ TfrmCopyCheck::~TfrmCopyCheck() = default;
 QString TfrmCopyCheck::text(int number) const
 {
     return m_texts.LoadText(number);
+}
+
+QString TfrmCopyCheck::percent(double value) const
+{
+    // A decimal comma in German, a point in English.
+    return QLocale(m_texts.EnglishActive() ? QLocale::English : QLocale::German).toString(value, 'f', 1);
 }
 
 void TfrmCopyCheck::open()

@@ -95,6 +95,8 @@ private:
     void showFigures(QTableWidget* table, QLabel* confusions, const CharacterStatistics& figures);
     void setStatus(const QString& text);
     QString text(int number) const;
+    /// A per-cent figure with one decimal, as the interface language writes it.
+    QString percent(double value) const;
     void message(const QString& text);
 
     std::unique_ptr<Ui::TfrmCopyCheck> m_ui;
