@@ -1,6 +1,7 @@
 #include "gui/audioexport/AudioExporter.h"
 
 #include "core/keying/ElementTiming.h"
+#include "core/keying/MorseTable.h"
 #include "core/session/TrainerEngine.h"
 #include "core/text/TextResources.h"
 #include "gui/audioexport/AudioTexts.h"
@@ -34,6 +35,27 @@ KeyingParameters trainerKeying(const PracticeInputs& inputs, Timbre timbre, int 
     const double limit = std::max(0, std::min(times.dot, times.elementGap)) / 2.0;
     k.rampMs = std::min(k.rampMs, limit);
     return k;
+}
+
+QByteArray transcribeUmlauts(const QByteArray& text)
+{
+    QByteArray out;
+    out.reserve(text.size() + text.size() / 8);
+    auto among = [](const auto& codes, std::uint8_t c) {
+        return std::find(codes.begin(), codes.end(), c) != codes.end();
+    };
+    for (const char ch : text) {
+        const auto c = static_cast<std::uint8_t>(ch);
+        if (among(MorseTable::UmlautA, c))
+            out += "ae";
+        else if (among(MorseTable::UmlautO, c))
+            out += "oe";
+        else if (among(MorseTable::UmlautU, c))
+            out += "ue";
+        else
+            out += ch;
+    }
+    return out;
 }
 
 BandConditionSettings bandConditionSettings(const BandConditionValues& v, std::uint64_t seed)

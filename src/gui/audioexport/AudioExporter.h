@@ -26,6 +26,10 @@ struct PracticeInputs;
 /// shortened to half the shortest element (a wider one melts dots into each other).
 KeyingParameters trainerKeying(const PracticeInputs& inputs, Timbre timbre, int rampMs);
 
+/// `text` (Windows-1252) with every umlaut written as its two letters, as a run keys it while the character set
+/// page transcribes umlauts (the file is keyed with the standard table).
+QByteArray transcribeUmlauts(const QByteArray& text);
+
 /// The band conditions of the settings for the audio layer; nothing is active while they are off.
 BandConditionSettings bandConditionSettings(const BandConditionValues& values, std::uint64_t seed);
 

@@ -767,7 +767,7 @@ void TfrmCW::exportAudio(const QByteArray& text)
         return;
     const SoundTarget target = soundTargetFor(name, selectedFilter);
     ExportJob job;
-    job.text = text;
+    job.text = m_characterSetPage->umlautTranscription() ? transcribeUmlauts(text) : text;
     job.keying = trainerKeying(m_engine.inputs(), m_engine.audio().timbre(), m_settings.RampMs);
     job.file.format = target.format;
     job.file.frameRate = defaultFrameRate(target.format);

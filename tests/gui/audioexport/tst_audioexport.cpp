@@ -95,6 +95,8 @@ private slots:
     void editorTextIsKeyedAsPlainText_data();
     void editorTextIsKeyedAsPlainText();
     void checkPageSavesTheLastRunAsKeyed();
+    void umlautsAreKeyedAsTheRunKeysThem_data();
+    void umlautsAreKeyedAsTheRunKeysThem();
     void bandConditionsGoIntoTheExport();
     void buttonsNeedTextAndNoExport();
     void cancelFromTheProgressDialogLeavesNoFile();
@@ -316,6 +318,41 @@ void TestAudioExport::bandConditionsGoIntoTheExport()
     const double signalPower = 0.5 * double(ToneGenerator::Amplitude) * ToneGenerator::Amplitude;
     const double snr = 10 * std::log10(signalPower / added);
     QVERIFY2(std::abs(snr - values.SnrDb) < 1, qPrintable(QString::number(snr)));
+}
+
+void TestAudioExport::umlautsAreKeyedAsTheRunKeysThem_data()
+{
+    QTest::addColumn<bool>("transcribe");
+    QTest::addColumn<QByteArray>("keyed");
+    QTest::newRow("own signs") << false << QByteArray("b\xE4r \xF6l \xFC ");
+    QTest::newRow("two letters each") << true << QByteArray("baer oel ue ");
+}
+
+void TestAudioExport::umlautsAreKeyedAsTheRunKeysThem()
+{
+    QFETCH(bool, transcribe);
+    QFETCH(QByteArray, keyed);
+    clickTab(CharacterSetPageIndex);
+    auto* box = control<QCheckBox>(QStringLiteral("ckbUmlaute"));
+    if (box->isChecked() != transcribe)
+        box->click();
+    // Typed keys cannot carry umlauts in the test; the text arrives as a paste would put it.
+    clickTab(EditorPageIndex);
+    control<QPlainTextEdit>(QStringLiteral("memEdit"))->setPlainText(QStringLiteral("bär öl ü"));
+    auto* filterBox = control<QCheckBox>(QStringLiteral("ckbEdiFilter"));
+    if (filterBox->isChecked())
+        filterBox->click();
+    clickAudioButton(QStringLiteral("btnEdiAudio"));
+    waitForExport();
+    const SoundRead read = readSound(m_chosenName);
+    QVERIFY(read.ok);
+    KeyingParameters keying;
+    keying.lettersPerMinute = m_engine->inputs().setSpeed;
+    keying.rhythm = m_engine->inputs().rhythm;
+    keying.toneHz = m_engine->inputs().toneHz;
+    keying.timbre = Timbre::Sine;
+    const std::unique_ptr<WavOutput> model = renderText(keyed, keying);
+    QVERIFY(std::equal(read.samples.begin(), read.samples.end(), model->samples().begin(), model->samples().end()));
 }
 
 void TestAudioExport::buttonsNeedTextAndNoExport()
