@@ -10,6 +10,7 @@
 #include "gui/shell/TfrmCwSplash.h"
 #include "gui/shell/TfrmDlg.h"
 #include "gui/shell/ThreadPriority.h"
+#include "gui/widgets/PasteGuard.h"
 #include "history/HistoryStore.h"
 
 #include <QApplication>
@@ -32,6 +33,8 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("piltrane"));
     QApplication::setApplicationVersion(QStringLiteral(PILTRANE_VERSION));
+    PasteGuard pasteGuard;
+    app.installEventFilter(&pasteGuard);
 
     // A second start only brings the running instance to the front; it reads no file and shows no window.
     SingleInstance instance;
