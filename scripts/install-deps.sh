@@ -26,8 +26,9 @@ packages=(
     qt6-base-dev qt6-base-dev-tools libgl-dev
     # Qt SQL comes with qt6-base-dev; the history file needs its SQLite driver.
     libqt6sql6-sqlite
-    # The copy check's plots: Qt Charts to build with, and its library to run.
-    qt6-charts-dev libqt6charts6
+    # The copy check's plots: Qt Charts to build with, and its library to run. Its CMake package asks for
+    # Qt's OpenGL module, whose CMake files qt6-charts-dev does not pull in.
+    qt6-charts-dev libqt6charts6 libqt6opengl6-dev
     librtaudio-dev libsndfile1-dev
     fonts-dejavu-core fonts-liberation2
 )
