@@ -17,8 +17,12 @@ case "${1:-}" in
     ;;
 esac
 
+# A package counts as there when it is installed or an installed package provides it (Debian 13's
+# qt6-base-dev provides libqt6opengl6-dev, which Debian 12 and Ubuntu 24.04 ship on its own).
 installed() {
-    dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"
+    dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed" && return 0
+    dpkg-query -W -f='${Status}\t${Provides}\n' 2>/dev/null | grep "^install ok installed" | cut -f2 |
+        grep -qE "(^|, )$1( |,|\$)"
 }
 
 packages=(
