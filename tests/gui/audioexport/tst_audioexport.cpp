@@ -113,6 +113,8 @@ private:
     void waitForExport();
     /// Holds the worker at its first progress report until a cancel is asked for.
     void holdExportUntilCancelled();
+    /// What the window keys with now (the tests keep the sine timbre and the file's default ramp).
+    KeyingParameters windowKeying() const;
 
     QTemporaryDir m_dir;
     QString m_chosenName;
@@ -120,6 +122,16 @@ private:
     QStringList m_messages;
     QSemaphore m_reached;
 };
+
+KeyingParameters TestAudioExport::windowKeying() const
+{
+    KeyingParameters keying;
+    keying.lettersPerMinute = m_engine->inputs().setSpeed;
+    keying.rhythm = m_engine->inputs().rhythm;
+    keying.toneHz = m_engine->inputs().toneHz;
+    keying.timbre = Timbre::Sine;
+    return keying;
+}
 
 void TestAudioExport::init()
 {
@@ -239,11 +251,7 @@ void TestAudioExport::editorTextIsKeyedAsPlainText()
     QCOMPARE(read.format, format);
     QCOMPARE(read.rate, rate);
     // The words as a plain-text run sends them, each closed by a space, with the start signal and AR.
-    KeyingParameters keying;
-    keying.lettersPerMinute = m_engine->inputs().setSpeed;
-    keying.rhythm = m_engine->inputs().rhythm;
-    keying.toneHz = m_engine->inputs().toneHz;
-    keying.timbre = Timbre::Sine;
+    KeyingParameters keying = windowKeying();
     keying.frameRate = rate;
     const std::int64_t expected = renderedFrames(keyed, keying, std::numeric_limits<std::int64_t>::max());
     if (format == SF_FORMAT_WAV || format == SF_FORMAT_FLAC)
@@ -274,11 +282,7 @@ void TestAudioExport::checkPageSavesTheLastRunAsKeyed()
     waitForExport();
     const SoundRead read = readSound(m_chosenName);
     QVERIFY(read.ok);
-    KeyingParameters keying;
-    keying.lettersPerMinute = m_engine->inputs().setSpeed;
-    keying.rhythm = m_engine->inputs().rhythm;
-    keying.toneHz = m_engine->inputs().toneHz;
-    keying.timbre = Timbre::Sine;
+    const KeyingParameters keying = windowKeying();
     const std::unique_ptr<WavOutput> model = renderText(units, keying);
     QVERIFY(std::equal(read.samples.begin(), read.samples.end(), model->samples().begin(), model->samples().end()));
 }
@@ -301,11 +305,7 @@ void TestAudioExport::bandConditionsGoIntoTheExport()
     const SoundRead read = readSound(m_chosenName);
     QVERIFY(read.ok);
 
-    KeyingParameters keying;
-    keying.lettersPerMinute = m_engine->inputs().setSpeed;
-    keying.rhythm = m_engine->inputs().rhythm;
-    keying.toneHz = m_engine->inputs().toneHz;
-    keying.timbre = Timbre::Sine;
+    const KeyingParameters keying = windowKeying();
     const std::unique_ptr<WavOutput> model = renderText(QByteArrayLiteral("paris "), keying);
     // The keyed signal keeps its length and place; what was added is noise at the set ratio.
     QCOMPARE(read.samples.size(), model->samples().size());
@@ -346,11 +346,7 @@ void TestAudioExport::umlautsAreKeyedAsTheRunKeysThem()
     waitForExport();
     const SoundRead read = readSound(m_chosenName);
     QVERIFY(read.ok);
-    KeyingParameters keying;
-    keying.lettersPerMinute = m_engine->inputs().setSpeed;
-    keying.rhythm = m_engine->inputs().rhythm;
-    keying.toneHz = m_engine->inputs().toneHz;
-    keying.timbre = Timbre::Sine;
+    const KeyingParameters keying = windowKeying();
     const std::unique_ptr<WavOutput> model = renderText(keyed, keying);
     QVERIFY(std::equal(read.samples.begin(), read.samples.end(), model->samples().begin(), model->samples().end()));
 }
