@@ -16,9 +16,8 @@ public:
     explicit TimelineOutput(int frameRate);
 
     int frameRate() const { return m_frameRate; }
-    /// Width of the raised-cosine ramp centred on every key edge, in ms; 0 gives hard edges.
-    void setRampMs(double ms) { m_rampMs = ms < 0 ? 0 : ms; }
-    double rampMs() const { return m_rampMs; }
+    void setRampMs(double ms) override { m_rampMs = ms < 0 ? 0 : ms; }
+    double rampMs() const override { return m_rampMs; }
 
     void setPaused(bool paused, Nanos at) override;
     bool paused() const override { return m_paused; }

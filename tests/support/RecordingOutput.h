@@ -64,6 +64,8 @@ public:
     int ToneFrequency() const override { return m_hz; }
     void setTimbre(Timbre t) override { m_timbre = t; }
     Timbre timbre() const override { return m_timbre; }
+    void setRampMs(double ms) override { m_rampMs = ms; }
+    double rampMs() const override { return m_rampMs; }
 
     bool soundAvailable() const override { return m_soundAvailable; }
     /// As an output does when its audio server goes away or comes back.
@@ -118,6 +120,7 @@ private:
     bool m_soundAvailable = true;
     int m_hz = 666;
     Timbre m_timbre = Timbre::Sawtooth;
+    double m_rampMs = 5.0;
 };
 
 } // namespace piltrane::test

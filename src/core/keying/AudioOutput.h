@@ -9,7 +9,13 @@
 namespace piltrane {
 
 /// Waveforms of the tone.
-enum class Timbre { Sine = 1, Triangle = 2, Sawtooth = 3, Rect = 4 };
+enum class Timbre
+{
+    Sine = 1,
+    Triangle = 2,
+    Sawtooth = 3,
+    Rect = 4
+};
 
 /// The sound as the keying sees it. Nothing sounds unless the output is started and not paused.
 ///
@@ -37,6 +43,10 @@ public:
     /// Takes effect at the next key-down.
     virtual void setTimbre(Timbre timbre) = 0;
     virtual Timbre timbre() const = 0;
+    /// Width of the raised-cosine ramp centred on every key edge, in ms; 0 gives hard edges. Takes effect at
+    /// the next key edge.
+    virtual void setRampMs(double ms) = 0;
+    virtual double rampMs() const = 0;
 
     /// False while the tone cannot be heard (no audio device could be opened, or the audio server went
     /// away); keying goes on silently meanwhile. Outputs without a device are always available.

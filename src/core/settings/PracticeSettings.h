@@ -24,6 +24,8 @@ inline LessonRows defaultLessonRows()
 
 /// The edge ramp the tone has without a setting, in ms (the audio output's default).
 inline constexpr int DefaultRampMs = 5;
+/// The longest edge ramp the live tone takes: a damaged value cannot smear whole elements together.
+inline constexpr int MaxLiveRampMs = 20;
 
 /// A value of the band conditions with the range it is accepted in; a value read outside it falls back to the
 /// default, since such a value gives sound nobody can copy (or makes no sense at all).

@@ -46,6 +46,8 @@
 #include <QShortcut>
 #include <QStandardPaths>
 
+#include <algorithm>
+
 namespace piltrane {
 
 namespace {
@@ -1059,6 +1061,7 @@ void TfrmCW::ReadSettings()
     const PracticeSettings& s = m_settings;
     // The timbre of the design state (rbtTon3), for a file that names no valid one.
     m_engine.audio().setTimbre(Timbre::Sawtooth);
+    m_engine.audio().setRampMs(std::clamp(s.RampMs, 0, MaxLiveRampMs));
     // In the order of the keys: their handlers act at once, one after the other.
     m_column->loadSettings(s);
     m_characterSetPage->loadUmlautSetting(s);

@@ -94,6 +94,8 @@ private slots:
     void categoryHistoryHoldsTheText();
     void timbreFollowsTheFile_data();
     void timbreFollowsTheFile();
+    void liveRampFollowsTheFile_data();
+    void liveRampFollowsTheFile();
     void closingWritesWhatTheControlsHold();
     void saveOnExitOffWritesNothing();
     void failedWriteLeavesFilesAndTells_data();
@@ -259,6 +261,28 @@ void TestWindowSettings::timbreFollowsTheFile()
     QVERIFY(writeAll(settingsPath(), file));
     openWindow();
     QCOMPARE(m_audio->timbre(), timbre);
+}
+
+void TestWindowSettings::liveRampFollowsTheFile_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<double>("rampMs");
+
+    QTest::newRow("none: default") << QByteArray("[Settings]\nTimbre=1\n") << 5.0;
+    QTest::newRow("hard edges") << QByteArray("[Sound]\nRampMs=0\n") << 0.0;
+    QTest::newRow("12 ms") << QByteArray("[Sound]\nRampMs=12\n") << 12.0;
+    QTest::newRow("negative") << QByteArray("[Sound]\nRampMs=-3\n") << 0.0;
+    QTest::newRow("absurd") << QByteArray("[Sound]\nRampMs=2000000000\n") << double(MaxLiveRampMs);
+}
+
+void TestWindowSettings::liveRampFollowsTheFile()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(double, rampMs);
+
+    QVERIFY(writeAll(settingsPath(), file));
+    openWindow();
+    QCOMPARE(m_audio->rampMs(), rampMs);
 }
 
 void TestWindowSettings::closingWritesWhatTheControlsHold()
