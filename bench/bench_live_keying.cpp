@@ -51,18 +51,32 @@ bool waitFor(const std::function<bool()>& condition, int timeoutMs)
     return true;
 }
 
-// The CPU time of live keying with noise and fading under the tone (their figures of exactness would only
-// measure the noise).
-bool measureWithBand(int wpm)
+// The keying both measurements use: sine tone at 600 Hz, no Farnsworth spacing.
+KeyingParameters parisKeying(int wpm)
 {
     KeyingParameters keying;
     keying.lettersPerMinute = wpmToLpm(wpm);
     keying.rhythm.farnsworth = false;
     keying.timbre = Timbre::Sine;
     keying.toneHz = 600;
+    return keying;
+}
+
+// 22 × PARIS: 318 marks with the start signal and AR, 635 marks and spaces.
+QByteArray parisText()
+{
     QByteArray text;
     for (int i = 0; i < 22; ++i)
         text += i ? " PARIS" : "PARIS";
+    return text;
+}
+
+// The CPU time of live keying with noise and fading under the tone (their figures of exactness would only
+// measure the noise).
+bool measureWithBand(int wpm)
+{
+    const KeyingParameters keying = parisKeying(wpm);
+    const QByteArray text = parisText();
     BandConditionSettings band;
     band.snrDb = 6;
     band.bandwidthHz = 500;
@@ -95,15 +109,8 @@ bool measure(int wpm)
         return false;
     }
 
-    KeyingParameters keying;
-    keying.lettersPerMinute = wpmToLpm(wpm);
-    keying.rhythm.farnsworth = false;
-    keying.timbre = Timbre::Sine;
-    keying.toneHz = 600;
-    QByteArray text;
-    // 22 × PARIS: 318 marks with the start signal and AR, 635 marks and spaces.
-    for (int i = 0; i < 22; ++i)
-        text += i ? " PARIS" : "PARIS";
+    const KeyingParameters keying = parisKeying(wpm);
+    const QByteArray text = parisText();
 
     const double cpuBefore = cpuSeconds();
     QElapsedTimer wall;
