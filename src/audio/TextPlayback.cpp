@@ -36,6 +36,13 @@ ElementTimes elementTimesFor(const KeyingParameters& parameters)
     return ComputeElementTimes(parameters.lettersPerMinute, parameters.rhythm).times;
 }
 
+double longestRampMs(const KeyingParameters& parameters)
+{
+    // Ramps wider than half the shortest element would melt dots into each other.
+    const ElementTimes times = elementTimesFor(parameters);
+    return std::max(0, std::min(times.dot, times.elementGap)) / 2.0;
+}
+
 std::int64_t renderedFrames(const QByteArray& text, const KeyingParameters& parameters, std::int64_t limitFrames)
 {
     VirtualClock clock;

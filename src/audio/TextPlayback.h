@@ -68,5 +68,8 @@ bool playText(const QByteArray& text, const KeyingParameters& parameters, QStrin
 
 /// The element durations `parameters` give (what renderText and playText key with).
 ElementTimes elementTimesFor(const KeyingParameters& parameters);
+/// The widest edge ramp, in ms, that the element durations of `parameters` take: half the shorter of the dot
+/// and the element gap.
+double longestRampMs(const KeyingParameters& parameters);
 
 } // namespace piltrane

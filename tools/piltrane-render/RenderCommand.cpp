@@ -351,10 +351,9 @@ int runRenderCommand(const QStringList& arguments, std::FILE* out, std::FILE* er
         parameters.timbre = timbreFrom(parser.value(timbre));
         if (auto v = intValue(parser, ramp))
             parameters.rampMs = *v;
-        // Ramps wider than half the shortest element would melt dots into each other.
         const ElementTimes times = elementTimesFor(parameters);
         const bool dotIsShorter = times.dot <= times.elementGap;
-        const double rampLimit = std::max(0, std::min(times.dot, times.elementGap)) / 2.0;
+        const double rampLimit = longestRampMs(parameters);
         if (parameters.rampMs > rampLimit) {
             note(QStringLiteral("the edge ramp of %1 ms is longer than half %2 (%3 ms) at this speed; shortened to %3 "
                                 "ms")

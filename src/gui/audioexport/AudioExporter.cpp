@@ -30,10 +30,7 @@ KeyingParameters trainerKeying(const PracticeInputs& inputs, Timbre timbre, int 
     k.rhythm = inputs.rhythm;
     k.toneHz = inputs.toneHz;
     k.timbre = timbre;
-    k.rampMs = std::max(0, rampMs);
-    const ElementTimes times = elementTimesFor(k);
-    const double limit = std::max(0, std::min(times.dot, times.elementGap)) / 2.0;
-    k.rampMs = std::min(k.rampMs, limit);
+    k.rampMs = std::min<double>(std::max(0, rampMs), longestRampMs(k));
     return k;
 }
 
