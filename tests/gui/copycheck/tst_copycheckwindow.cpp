@@ -88,6 +88,8 @@ private slots:
 
 private:
     void createCopyCheckWindow();
+    /// Closes both windows and opens them again on the settings in `folder`, as a new start of the program.
+    void restartWith(const QString& folder);
     void click(QWidget* widget);
     void clickRadio(const QString& name);
     void runToEnd();
@@ -126,6 +128,16 @@ void TestCopyCheckWindow::cleanup()
     m_history.reset();
     closeWindow();
     m_dir.reset();
+}
+
+void TestCopyCheckWindow::restartWith(const QString& folder)
+{
+    m_copyCheck.reset();
+    m_history.reset();
+    closeWindow();
+    useSettingsFolder(folder);
+    openWindow();
+    createCopyCheckWindow();
 }
 
 void TestCopyCheckWindow::createCopyCheckWindow()
@@ -349,23 +361,13 @@ void TestCopyCheckWindow::opensByItselfAtARunsEnd()
 void TestCopyCheckWindow::optionIsKeptAcrossARestart()
 {
     QTemporaryDir settings;
-    m_copyCheck.reset();
-    m_history.reset();
-    closeWindow();
-    useSettingsFolder(settings.path());
-    openWindow();
-    createCopyCheckWindow();
+    restartWith(settings.path());
     m_copyCheck->open();
     click(copyControl(QStringLiteral("ckbOpenAtRunEnd")));
     QVERIFY(m_copyCheck->opensAtRunEnd());
     m_window->close();
 
-    m_copyCheck.reset();
-    m_history.reset();
-    closeWindow();
-    useSettingsFolder(settings.path());
-    openWindow();
-    createCopyCheckWindow();
+    restartWith(settings.path());
     QVERIFY(m_copyCheck->opensAtRunEnd());
     QFile file(settings.filePath(QStringLiteral("Piltrane2.ini")));
     QVERIFY(file.open(QIODevice::ReadOnly));
