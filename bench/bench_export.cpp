@@ -1,6 +1,6 @@
 // Export speed and memory of piltrane-render in every format, beside ebook2cw as a yardstick: two hours of
-// random five-letter groups at 20 WpM, the same text, sample rate and MP3 bit rate for both. Each run is a
-// child process, so its CPU time and peak memory are its own (wait4's rusage).
+// random five-letter groups at 20 WpM, the same text, sample rate and MP3 bit rate (an average) for both.
+// Each run is a child process, so its CPU time and peak memory are its own (wait4's rusage).
 #include "audio/SoundFile.h"
 #include "audio/TextPlayback.h"
 

@@ -33,7 +33,7 @@ packages=(
     # The copy check's plots: Qt Charts to build with, and its library to run. Its CMake package asks for
     # Qt's OpenGL module, whose CMake files qt6-charts-dev does not pull in.
     qt6-charts-dev libqt6charts6 libqt6opengl6-dev
-    librtaudio-dev libsndfile1-dev
+    librtaudio-dev libsndfile1-dev libmp3lame-dev
     fonts-dejavu-core fonts-liberation2
 )
 if [ "$with_tests" -eq 1 ]; then

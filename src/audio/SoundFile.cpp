@@ -1,5 +1,7 @@
 #include "audio/SoundFile.h"
 
+#include "audio/Mp3Writer.h"
+
 #include <QFileInfo>
 #include <QtEndian>
 
@@ -274,7 +276,7 @@ private:
     std::array<std::int16_t, PieceFrames> m_piece{};
 };
 
-/// The other formats through libsndfile, whose virtual I/O writes into the sink.
+/// FLAC, Ogg Vorbis and Opus through libsndfile, whose virtual I/O writes into the sink.
 class LibraryWriter : public SoundFileWriter
 {
 public:
@@ -341,12 +343,9 @@ public:
         case SoundFormat::Opus:
             info.format = SF_FORMAT_OGG | SF_FORMAT_OPUS;
             break;
-        case SoundFormat::Mp3:
-            info.format = SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III;
-            break;
         case SoundFormat::Wav:
-            info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
-            break;
+        case SoundFormat::Mp3:
+            return fail(QStringLiteral("%1 has a writer of its own").arg(soundFormatName(settings.format)));
         }
         m_file = sf_open_virtual(&m_io, SFM_WRITE, &info, this);
         if (!m_file)
@@ -367,10 +366,6 @@ public:
             double level = double(range->maxKbps - kbps) / double(range->maxKbps - range->minKbps);
             sf_command(m_file, SFC_SET_COMPRESSION_LEVEL, &level, sizeof level);
         } else if (settings.quality) {
-            if (settings.format == SoundFormat::Mp3) {
-                int mode = SF_BITRATE_MODE_VARIABLE;
-                sf_command(m_file, SFC_SET_BITRATE_MODE, &mode, sizeof mode);
-            }
             double level = 1.0 - std::clamp(*settings.quality, 0.0, 1.0);
             sf_command(m_file, SFC_SET_COMPRESSION_LEVEL, &level, sizeof level);
         }
@@ -450,6 +445,8 @@ std::unique_ptr<SoundFileWriter> SoundFileWriter::open(ByteSink& sink, const Sou
             return refuse(writer->errorString());
         return writer;
     }
+    if (settings.format == SoundFormat::Mp3)
+        return openMp3Writer(sink, settings, error);
     auto writer = std::make_unique<LibraryWriter>(sink);
     if (!writer->start(settings))
         return refuse(writer->errorString());

@@ -27,7 +27,7 @@ struct SoundFileSettings
     int frameRate = 20500;
     /// 0 (smallest file) to 1 (best sound); lossy formats only. Variable bit rate for MP3.
     std::optional<double> quality;
-    /// Constant bit rate in kbit/s; Opus and MP3 only.
+    /// Bit rate in kbit/s; Opus (constant) and MP3 (average) only.
     std::optional<int> bitrateKbps;
     QString title;
     QString artist;
@@ -50,7 +50,7 @@ struct BitrateRange
     int minKbps;
     int maxKbps;
 };
-/// The constant bit rates `format` offers at `frameRate`; nothing when it has no bit rate to choose.
+/// The bit rates `format` offers at `frameRate`; nothing when it has no bit rate to choose.
 std::optional<BitrateRange> bitrateRange(SoundFormat format, int frameRate);
 /// True when `format` loses detail and so has a quality to choose.
 bool isLossy(SoundFormat format);

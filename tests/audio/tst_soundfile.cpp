@@ -159,6 +159,7 @@ private slots:
     void namesAndRates();
     void writesEveryFormat_data();
     void writesEveryFormat();
+    void mp3TagsAreCutBetweenCharacters();
     void refusesWhatTheFormatCannotHold_data();
     void refusesWhatTheFormatCannotHold();
     void failingSinkStopsTheFile_data();
@@ -190,19 +191,24 @@ void TestSoundFile::writesEveryFormat_data()
     QTest::addColumn<SoundFormat>("format");
     QTest::addColumn<int>("rate");
     QTest::addColumn<bool>("seekable");
-    QTest::newRow("wav file") << SoundFormat::Wav << 20500 << true;
-    QTest::newRow("wav pipe") << SoundFormat::Wav << 20500 << false;
-    QTest::newRow("wav 44100") << SoundFormat::Wav << 44100 << true;
-    QTest::newRow("flac file") << SoundFormat::Flac << 20500 << true;
-    QTest::newRow("flac pipe") << SoundFormat::Flac << 20500 << false;
-    QTest::newRow("flac 8000") << SoundFormat::Flac << 8000 << true;
-    QTest::newRow("ogg file") << SoundFormat::Ogg << 20500 << true;
-    QTest::newRow("ogg pipe") << SoundFormat::Ogg << 20500 << false;
-    QTest::newRow("opus file") << SoundFormat::Opus << 48000 << true;
-    QTest::newRow("opus pipe") << SoundFormat::Opus << 48000 << false;
-    QTest::newRow("opus 24000") << SoundFormat::Opus << 24000 << true;
-    QTest::newRow("mp3 file") << SoundFormat::Mp3 << 22050 << true;
-    QTest::newRow("mp3 48000") << SoundFormat::Mp3 << 48000 << true;
+    QTest::addColumn<int>("kbps"); // 0: the format's own choice
+    QTest::newRow("wav file") << SoundFormat::Wav << 20500 << true << 0;
+    QTest::newRow("wav pipe") << SoundFormat::Wav << 20500 << false << 0;
+    QTest::newRow("wav 44100") << SoundFormat::Wav << 44100 << true << 0;
+    QTest::newRow("flac file") << SoundFormat::Flac << 20500 << true << 0;
+    QTest::newRow("flac pipe") << SoundFormat::Flac << 20500 << false << 0;
+    QTest::newRow("flac 8000") << SoundFormat::Flac << 8000 << true << 0;
+    QTest::newRow("ogg file") << SoundFormat::Ogg << 20500 << true << 0;
+    QTest::newRow("ogg pipe") << SoundFormat::Ogg << 20500 << false << 0;
+    QTest::newRow("opus file") << SoundFormat::Opus << 48000 << true << 0;
+    QTest::newRow("opus pipe") << SoundFormat::Opus << 48000 << false << 0;
+    QTest::newRow("opus 24000") << SoundFormat::Opus << 24000 << true << 0;
+    QTest::newRow("mp3 file") << SoundFormat::Mp3 << 22050 << true << 0;
+    QTest::newRow("mp3 48000") << SoundFormat::Mp3 << 48000 << true << 0;
+    // A low rate: its length must still come back to the sample.
+    QTest::newRow("mp3 at 32 kbit/s") << SoundFormat::Mp3 << 22050 << true << 32;
+    QTest::newRow("mp3 8000 at 8 kbit/s") << SoundFormat::Mp3 << 8000 << true << 8;
+    QTest::newRow("opus at 32 kbit/s") << SoundFormat::Opus << 48000 << true << 32;
 }
 
 void TestSoundFile::writesEveryFormat()
@@ -210,6 +216,7 @@ void TestSoundFile::writesEveryFormat()
     QFETCH(SoundFormat, format);
     QFETCH(int, rate);
     QFETCH(bool, seekable);
+    QFETCH(int, kbps);
     // An odd length, written in blocks that do not divide it.
     const std::size_t frames = std::size_t(rate) * 2 + 123;
     const std::vector<std::int16_t> tone = sine(600, rate, frames);
@@ -219,6 +226,8 @@ void TestSoundFile::writesEveryFormat()
     settings.frameRate = rate;
     settings.title = QStringLiteral("Übung 1");
     settings.artist = QStringLiteral("Piltrane");
+    if (kbps > 0)
+        settings.bitrateKbps = kbps;
     QString error;
     const auto writer = SoundFileWriter::open(sink, settings, std::int64_t(frames), &error);
     QVERIFY2(writer, qPrintable(error));
@@ -234,6 +243,30 @@ void TestSoundFile::writesEveryFormat()
         QVERIFY(std::equal(tone.begin(), tone.end(), back.samples.begin()));
     QCOMPARE(back.title, settings.title);
     QCOMPARE(back.artist, settings.artist);
+    if (kbps > 0) {
+        const double seconds = double(frames) / rate;
+        const double kbpsWritten = double(sink.bytes.size()) * 8 / 1000 / seconds;
+        QVERIFY2(kbpsWritten > kbps * 0.5 && kbpsWritten < kbps * 1.5, qPrintable(QString::number(kbpsWritten)));
+    }
+}
+
+void TestSoundFile::mp3TagsAreCutBetweenCharacters()
+{
+    // An MP3's tag holds 30 bytes a field; the dash's three bytes would straddle the end.
+    const std::vector<std::int16_t> tone = sine(600, 22050, 22050);
+    MemorySink sink(true);
+    SoundFileSettings settings;
+    settings.format = SoundFormat::Mp3;
+    settings.frameRate = 22050;
+    settings.title = QStringLiteral("Übungen für die zweite Woche—Tag 3");
+    QString error;
+    const auto writer = SoundFileWriter::open(sink, settings, std::int64_t(tone.size()), &error);
+    QVERIFY2(writer, qPrintable(error));
+    QVERIFY(writeAll(*writer, tone, 4096));
+    const ReadBack back = readBack(sink.bytes);
+    QVERIFY(back.ok);
+    QCOMPARE(back.title, QStringLiteral("Übungen für die zweite Woche"));
+    QCOMPARE(back.artist, QString());
 }
 
 void TestSoundFile::refusesWhatTheFormatCannotHold_data()

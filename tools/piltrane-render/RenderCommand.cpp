@@ -211,7 +211,8 @@ int runRenderCommand(const QStringList& arguments, std::FILE* out, std::FILE* er
         QStringLiteral("Q"));
     const QCommandLineOption bitrate(
         QStringLiteral("bitrate"),
-        QStringLiteral("Constant bit rate of opus (6-256) or mp3 (8-160 below 32000 Hz, 32-320 above) in kbit/s."),
+        QStringLiteral("Bit rate in kbit/s of opus (6-256, constant) or mp3 (8-160 below 32000 Hz, 32-320 above; on "
+                       "average)."),
         QStringLiteral("KBPS"));
     const QCommandLineOption title(QStringLiteral("title"), QStringLiteral("Title tag of the file."),
                                    QStringLiteral("TEXT"));
