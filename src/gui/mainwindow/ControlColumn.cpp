@@ -8,6 +8,7 @@
 #include "gui/mainwindow/ControlHelpers.h"
 #include "gui/mainwindow/KeyPicture.h"
 #include "gui/mainwindow/WindowTexts.h"
+#include "gui/widgets/CheckStateSignal.h"
 #include "gui/widgets/SpinSliderEdit.h"
 
 #include <QCheckBox>
@@ -41,7 +42,7 @@ ControlColumn::ControlColumn(const ControlColumnWidgets& widgets, TrainerEngine&
     connect(m_w.spnDeltaSek, &SpinSliderEdit::doubleClicked, this, &ControlColumn::spnDeltaSekDblClick);
     for (SpinSliderEdit* field : {m_w.spnBpm, m_w.spnWPM, m_w.spnDeltaBpm, m_w.spnDeltaWpM})
         connect(field, &SpinSliderEdit::doubleClicked, this, [this, field] { spnBpmDblClick(field); });
-    connect(m_w.ckbDeltaTempo, &QCheckBox::stateChanged, this, &ControlColumn::ckbDeltaTempoClick);
+    connectCheckStateChanged(m_w.ckbDeltaTempo, this, &ControlColumn::ckbDeltaTempoClick);
     connect(m_w.btnStart, &QPushButton::clicked, this, &ControlColumn::startClicked);
     connect(m_w.btnFertig, &QPushButton::clicked, this, &ControlColumn::abortClicked);
     connect(m_w.btnExit, &QPushButton::clicked, this, &ControlColumn::exitClicked);

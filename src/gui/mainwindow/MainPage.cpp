@@ -12,6 +12,7 @@
 #include "gui/mainwindow/ControlHelpers.h"
 #include "gui/mainwindow/WindowFlags.h"
 #include "gui/mainwindow/WindowTexts.h"
+#include "gui/widgets/CheckStateSignal.h"
 #include "gui/widgets/SpinSliderEdit.h"
 
 #include <QCheckBox>
@@ -56,7 +57,7 @@ MainPage::MainPage(const MainPageWidgets& widgets, TrainerEngine& engine, Window
     connect(m_w.spnAnteil, &SpinSliderEdit::doubleClicked, this, &MainPage::spnAnteilDblClick);
     connect(m_w.ckbFilter, &QCheckBox::toggled, this, &MainPage::ckbFilterClick);
     connect(m_w.scrWort, &QScrollBar::valueChanged, this, &MainPage::scrWortChange);
-    connect(m_w.ckbMitlesen, &QCheckBox::stateChanged, this, &MainPage::ckbMitlesenClick);
+    connectCheckStateChanged(m_w.ckbMitlesen, this, &MainPage::ckbMitlesenClick);
     connect(m_w.spnGruppenZahl, &SpinSliderEdit::doubleClicked, this, &MainPage::spnGruppenZahlDblClick);
     connect(m_w.btnOpen, &QPushButton::clicked, this, &MainPage::openFileClicked);
     for (SpinSliderEdit* field : {m_w.spnGruppenZahl, m_w.spnGrpMin, m_w.spnGrpMax, m_w.spnAnteil})

@@ -6,6 +6,7 @@
 #include "core/settings/PracticeSettings.h"
 #include "gui/mainwindow/ControlHelpers.h"
 #include "gui/mainwindow/WindowFlags.h"
+#include "gui/widgets/CheckStateSignal.h"
 #include "gui/widgets/SpinSliderEdit.h"
 
 #include <QCheckBox>
@@ -28,7 +29,7 @@ PreferencesPage::PreferencesPage(const PreferencesPageWidgets& widgets, TrainerE
     connectChecked(m_w.rbtTon2, this, &PreferencesPage::rbtTon2Click);
     connectChecked(m_w.rbtTon3, this, &PreferencesPage::rbtTon3Click);
     connectChecked(m_w.rbtTon4, this, &PreferencesPage::rbtTon4Click);
-    connect(m_w.ckbHint, &QCheckBox::stateChanged, this, &PreferencesPage::hintsToggled);
+    connectCheckStateChanged(m_w.ckbHint, this, &PreferencesPage::hintsToggled);
     connect(m_w.ckbFilterSort, &QCheckBox::toggled, this, &PreferencesPage::ckbFilterSortClick);
     for (SpinSliderEdit* field : {m_w.spnFrnStdBpM, m_w.spnFrnStdWpM})
         connect(field, &SpinSliderEdit::changed, this, [this, field] { spnFrnStdWpMChange(field); });
