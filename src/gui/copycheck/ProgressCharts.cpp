@@ -30,6 +30,21 @@ const QColor SpeedColour(0xE6, 0x9F, 0x00);
 /// The characters plot shows at most this many bars; the weakest come first, so the rest are the strongest.
 constexpr int MaxPlottedCharacters = 30;
 
+// A bar's label: the character as the window shows it, but a prosign as its letters under one line, the
+// way it is written on paper: "[BT]" is wider than a bar among thirty.
+QString barLabel(std::uint8_t character)
+{
+    const QString shown = shownCharacter(character);
+    if (shown.size() < 3 || !shown.startsWith(u'[') || !shown.endsWith(u']'))
+        return shown;
+    QString overlined;
+    for (QChar letter : QStringView(shown).mid(1, shown.size() - 2)) {
+        overlined.append(letter);
+        overlined.append(QChar(0x0305)); // combining overline
+    }
+    return overlined;
+}
+
 QChartView* newView(QWidget* container)
 {
     auto* chart = new QChart;
@@ -171,7 +186,7 @@ void ProgressCharts::showCharacters(const CharacterStatistics& figures, const Pr
     bars->setColor(AccuracyColour);
     m_plottedCharacters.clear();
     for (const CharacterFigures& f : weakest) {
-        m_plottedCharacters.append(shownCharacter(f.character));
+        m_plottedCharacters.append(barLabel(f.character));
         bars->append(f.tally.accuracy().value_or(0.0));
     }
     auto* series = new QBarSeries;
@@ -179,6 +194,8 @@ void ProgressCharts::showCharacters(const CharacterStatistics& figures, const Pr
     chart->addSeries(series);
     auto* characterAxis = new QBarCategoryAxis;
     characterAxis->append(m_plottedCharacters.isEmpty() ? QStringList{QStringLiteral(" ")} : m_plottedCharacters);
+    // Charts cuts a label to "..." well before it fills its bar's width; the labels are short enough.
+    characterAxis->setTruncateLabels(false);
     auto* accuracyAxis = new QValueAxis;
     accuracyAxis->setRange(0, 100);
     accuracyAxis->setLabelFormat(QStringLiteral("%d"));

@@ -3,6 +3,10 @@
 #include "core/copycheck/CharacterStatistics.h"
 #include "history/HistoryStore.h"
 
+#include <QAbstractAxis>
+#include <QChart>
+#include <QChartView>
+#include <QFontMetricsF>
 #include <QTest>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -47,6 +51,7 @@ private slots:
     void thinning();
     void thinnedRunsKeepTheirTimeOrderAndRange();
     void charactersPlotWeakestFirst();
+    void prosignLabelsFitTheirBars();
 };
 
 void TestProgressCharts::thinning_data()
@@ -114,10 +119,43 @@ void TestProgressCharts::charactersPlotWeakestFirst()
     figures.addTally('s', {10, 7});
     figures.addTally('+', {4, 1});
     charts.showCharacters(figures, {});
-    QCOMPARE(charts.plottedCharacters(), (QStringList{"[AR]", "h", "s", "e"}));
+    // A prosign is written as on paper, its letters under one line.
+    QCOMPARE(charts.plottedCharacters(), (QStringList{QStringLiteral("A\u0305R\u0305"), "h", "s", "e"}));
 
     charts.showRuns(runs(3, 1000), {});
     QCOMPARE(charts.plottedRuns(), 3);
+}
+
+void TestProgressCharts::prosignLabelsFitTheirBars()
+{
+    // The most bars the plot shows, prosigns side by side among them, at the copy-check window's width.
+    QWidget container;
+    new QVBoxLayout(&container);
+    ProgressCharts charts(&container);
+    CharacterStatistics figures;
+    const QByteArray characters("%&*+>=abcdefghijklmnopqrstuvwxyz");
+    for (int i = 0; i < characters.size(); ++i)
+        figures.addTally(std::uint8_t(characters[i]), {20, i % 20});
+    charts.showCharacters(figures, {});
+    const QStringList labels = charts.plottedCharacters();
+    QCOMPARE(labels.size(), 30);
+    QVERIFY(labels.contains(QStringLiteral("B\u0305T\u0305")));
+    container.resize(780, 600);
+    container.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&container));
+    QCoreApplication::processEvents();
+    if (qEnvironmentVariableIsSet("PILTRANE_SHOT"))
+        container.grab().save(qEnvironmentVariable("PILTRANE_SHOT"));
+
+    QChart* chart = charts.charactersView()->chart();
+    const QList<QAbstractAxis*> axes = chart->axes(Qt::Horizontal);
+    QCOMPARE(axes.size(), 1);
+    QVERIFY(!axes.front()->labelsTruncated());
+    // Each label is narrower than its bar's share of the plot, so neighbours never overlap.
+    const QFontMetricsF metrics(axes.front()->labelsFont());
+    const qreal share = chart->plotArea().width() / labels.size();
+    for (const QString& label : labels)
+        QVERIFY2(metrics.horizontalAdvance(label) < share, qPrintable(label));
 }
 
 QTEST_MAIN(TestProgressCharts)
