@@ -72,11 +72,25 @@ ExportResult renderInto(const ExportJob& job, ByteSink& sink, std::int64_t frame
     return result;
 }
 
-ExportResult failure(const QString& target, const QString& reason)
+ExportResult failure(const QString& target, const QString& reason, int code = 0)
 {
     ExportResult result;
     result.outcome = RenderOutcome::SinkFailed;
     result.error = QStringLiteral("cannot write %1: %2").arg(target, reason);
+    result.systemError = code;
+    return result;
+}
+
+ExportResult failure(const QString& target, int code)
+{
+    return failure(target, systemError(code), code);
+}
+
+// The descriptor's errno when the writing failed on it.
+ExportResult withSinkError(ExportResult result, const FdSink& sink)
+{
+    if (result.outcome == RenderOutcome::SinkFailed && result.systemError == 0)
+        result.systemError = sink.errorCode();
     return result;
 }
 
@@ -92,12 +106,13 @@ ExportResult writeDirect(const ExportJob& job, const QString& target, std::int64
 {
     const int fd = ::open(QFile::encodeName(target).constData(), O_WRONLY | O_CLOEXEC);
     if (fd < 0)
-        return failure(target, systemError(errno));
+        return failure(target, errno);
     FdSink sink(fd, false);
-    ExportResult result = renderInto(job, sink, frames, control);
+    ExportResult result = withSinkError(renderInto(job, sink, frames, control), sink);
     if (::close(fd) != 0 && errno != EINTR && result.outcome == RenderOutcome::Complete) {
         result.outcome = RenderOutcome::SinkFailed;
-        result.error = systemError(errno);
+        result.systemError = errno;
+        result.error = systemError(result.systemError);
     }
     return named(result, target);
 }
@@ -110,13 +125,14 @@ ExportResult writeReplacing(const ExportJob& job, const QString& path, const QSt
     // Unbuffered: the samples go straight to the descriptor, so errno tells why a write failed.
     errno = 0;
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return failure(target, errno != 0 ? systemError(errno) : file.errorString());
+        return errno != 0 ? failure(target, errno) : failure(target, file.errorString());
     FdSink sink(file.handle(), true);
-    ExportResult result = renderInto(job, sink, frames, control);
+    ExportResult result = withSinkError(renderInto(job, sink, frames, control), sink);
     if (result.outcome == RenderOutcome::Complete) {
         errno = 0;
         if (!file.commit()) {
             result.outcome = RenderOutcome::SinkFailed;
+            result.systemError = errno;
             result.error = errno != 0 ? systemError(errno) : file.errorString();
         }
     } else {
@@ -153,25 +169,25 @@ ExportResult writeInPlace(const ExportJob& job, const QString& target, std::int6
     QTemporaryFile rendered(QFileInfo(target).absolutePath() + QStringLiteral("/.piltrane-render-XXXXXX"));
     errno = 0;
     if (!rendered.open())
-        return failure(target, errno != 0 ? systemError(errno) : rendered.errorString());
+        return errno != 0 ? failure(target, errno) : failure(target, rendered.errorString());
     FdSink sink(rendered.handle(), true);
-    ExportResult result = renderInto(job, sink, frames, control);
+    ExportResult result = withSinkError(renderInto(job, sink, frames, control), sink);
     if (result.outcome != RenderOutcome::Complete)
         return named(result, target);
 
     const std::int64_t size = sink.length();
     rlimit limit{};
     if (::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY && rlim_t(size) > limit.rlim_cur)
-        return failure(target, systemError(EFBIG));
+        return failure(target, EFBIG);
     const int fd = ::open(QFile::encodeName(target).constData(), O_WRONLY | O_CLOEXEC);
     if (fd < 0)
-        return failure(target, systemError(errno));
+        return failure(target, errno);
     // Reserving keeps the size, so a refusal changes nothing; a file system that cannot reserve is
     // written without.
     if (::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, off_t(size)) != 0 && errno != EOPNOTSUPP && errno != ENOSYS) {
         const int error = errno;
         ::close(fd);
-        return failure(target, systemError(error));
+        return failure(target, error);
     }
     int error = 0;
     if (::lseek(rendered.handle(), 0, SEEK_SET) != 0 || !copyAll(rendered.handle(), fd))
@@ -188,7 +204,7 @@ ExportResult writeInPlace(const ExportJob& job, const QString& target, std::int6
                                    .arg(systemError(error)));
     }
     if (::close(fd) != 0 && errno != EINTR)
-        return failure(target, systemError(errno));
+        return failure(target, errno);
     return result;
 }
 
@@ -202,7 +218,7 @@ ExportResult exportToFile(const ExportJob& job, const QString& target, std::int6
     if (::stat(QFile::encodeName(target).constData(), &info) != 0)
         return writeReplacing(job, target, target, frames, control);
     if (S_ISDIR(info.st_mode))
-        return failure(target, systemError(EISDIR));
+        return failure(target, EISDIR);
     if (!S_ISREG(info.st_mode))
         return writeDirect(job, target, frames, control);
     if (info.st_nlink > 1)
@@ -215,7 +231,7 @@ ExportResult exportToStream(const ExportJob& job, int fd, const QString& name, s
                             const RenderControl& control)
 {
     FdSink sink(fd, false);
-    return named(renderInto(job, sink, frames, control), name);
+    return named(withSinkError(renderInto(job, sink, frames, control), sink), name);
 }
 
 } // namespace piltrane

@@ -24,6 +24,7 @@ struct ExportResult
 {
     RenderOutcome outcome = RenderOutcome::Complete;
     QString error;           ///< why it failed, naming the target
+    int systemError = 0;     ///< errno behind the failure, 0 when it was not a failed system call
     std::int64_t frames = 0; ///< frames written
 };
 

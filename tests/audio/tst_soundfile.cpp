@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cstring>
 #include <vector>
 
@@ -167,6 +168,8 @@ private slots:
     void cancelledExportLeavesNoFile_data();
     void cancelledExportLeavesNoFile();
     void exportRendersAtTheFilesRate();
+    void failedExportNamesTheSystemError_data();
+    void failedExportNamesTheSystemError();
 };
 
 void TestSoundFile::namesAndRates()
@@ -388,6 +391,30 @@ void TestSoundFile::cancelledExportLeavesNoFile()
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), old);
     }
+}
+
+void TestSoundFile::failedExportNamesTheSystemError_data()
+{
+    QTest::addColumn<QString>("target"); // relative to a fresh folder, unless absolute
+    QTest::addColumn<int>("systemError");
+    QTest::newRow("a full disk") << "/dev/full" << ENOSPC;
+    QTest::newRow("a missing folder") << "missing/practice.wav" << ENOENT;
+    QTest::newRow("a folder") << "." << EISDIR;
+}
+
+void TestSoundFile::failedExportNamesTheSystemError()
+{
+    // The trainer words the reasons a learner can mend in the learner's language by this code.
+    QFETCH(QString, target);
+    QFETCH(int, systemError);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    ExportJob job;
+    job.text = "PARIS";
+    const ExportResult result = exportToFile(job, QDir(dir.path()).filePath(target));
+    QCOMPARE(result.outcome, RenderOutcome::SinkFailed);
+    QCOMPARE(result.systemError, systemError);
+    QVERIFY2(result.error.contains(QString::fromLocal8Bit(std::strerror(systemError))), qPrintable(result.error));
 }
 
 void TestSoundFile::exportRendersAtTheFilesRate()

@@ -13,6 +13,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <cerrno>
 
 namespace piltrane {
 
@@ -20,6 +21,28 @@ namespace {
 
 /// The progress dialog counts in thousandths, which an int holds for any length.
 constexpr int ProgressSteps = 1000;
+
+/// Why writing failed, in the learner's language where it is something the learner can mend; anything
+/// else as the system and the encoder word it.
+QString failureReason(const ExportResult& result, const TextResources& texts)
+{
+    switch (result.systemError) {
+    case ENOSPC:
+    case EDQUOT:
+        return texts.LoadText(AudioDiskFullText);
+    case EACCES:
+    case EPERM:
+        return texts.LoadText(AudioNoPermissionText);
+    case EROFS:
+        return texts.LoadText(AudioReadOnlyText);
+    case ENOENT:
+        return texts.LoadText(AudioNoFolderText);
+    case EFBIG:
+        return texts.LoadText(AudioFileTooLargeText);
+    default:
+        return result.error;
+    }
+}
 
 } // namespace
 
@@ -201,7 +224,7 @@ void AudioExporter::done(const ExportResult& result, Refusal refusal)
         break;
     case Refusal::None:
         if (result.outcome == RenderOutcome::SinkFailed)
-            emit failed(m_texts.LoadText(AudioWriteFailedText).arg(shownName, result.error));
+            emit failed(m_texts.LoadText(AudioWriteFailedText).arg(shownName, failureReason(result, m_texts)));
         break;
     }
     emit finished(refusal == Refusal::None && result.outcome == RenderOutcome::Complete);

@@ -406,11 +406,10 @@ void TestAudioExport::unwritableTargetIsTold()
     typeEditorText(QStringLiteral("paris"));
     clickAudioButton(QStringLiteral("btnEdiAudio"));
     waitForExport();
-    QCOMPARE(m_messages.size(), 1);
-    QVERIFY2(
-        m_messages[0].startsWith(
-            QStringLiteral("The audio file \"%1\" could not be written").arg(QDir::toNativeSeparators(m_chosenName))),
-        qPrintable(m_messages[0]));
+    // The reason in the learner's words, not the system's.
+    QCOMPARE(m_messages, QStringList{QStringLiteral("The audio file \"%1\" could not be written; no partial file is "
+                                                    "left behind. (The folder does not exist.)")
+                                         .arg(QDir::toNativeSeparators(m_chosenName))});
     QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
 }
 
