@@ -513,7 +513,7 @@ std::vector<HistoryRun> HistoryStore::runsInRange(qint64 fromMs, qint64 toMs) co
     while (query.next()) {
         HistoryRun run;
         run.id = query.value(0).toLongLong();
-        run.started = QDateTime::fromMSecsSinceEpoch(query.value(1).toLongLong(), Qt::UTC);
+        run.started = utcFromMSecsSinceEpoch(query.value(1).toLongLong());
         run.mode = practiceModeFromName(query.value(2).toString().toLatin1(), PracticeMode::Groups);
         run.lesson = query.value(3).toInt();
         run.lessonMode = lessonModeFromName(query.value(4).toString().toLatin1());

@@ -21,7 +21,7 @@ namespace {
 
 QDateTime utc(int day, int hour, int minute, int second = 0, int ms = 0)
 {
-    return QDateTime(QDate(2026, 3, day), QTime(hour, minute, second, ms), Qt::UTC);
+    return utcDateTime(QDate(2026, 3, day), QTime(hour, minute, second, ms));
 }
 
 CheckedRun checkedRun(const QDateTime& started, const QByteArray& sent, const QByteArray& copy, int lesson = 0,

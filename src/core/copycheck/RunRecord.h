@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QTimeZone>
 
 #include <cstdint>
 
@@ -17,6 +18,27 @@ enum class LessonMode
     UpTo,
     New,
 };
+
+/// A moment in UTC, as run times are kept: ISO text ends in "Z". From Qt 6.5 UTC is a time zone, and the
+/// time spec that meant it before is deprecated; a UTC zone object of older Qt would write "+00:00".
+inline QDateTime utcFromMSecsSinceEpoch(qint64 msecs)
+{
+#if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
+    return QDateTime::fromMSecsSinceEpoch(msecs, QTimeZone(QTimeZone::UTC));
+#else
+    return QDateTime::fromMSecsSinceEpoch(msecs, Qt::UTC);
+#endif
+}
+
+/// `date` at `time` in UTC; see utcFromMSecsSinceEpoch.
+inline QDateTime utcDateTime(QDate date, QTime time)
+{
+#if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
+    return QDateTime(date, time, QTimeZone(QTimeZone::UTC));
+#else
+    return QDateTime(date, time, Qt::UTC);
+#endif
+}
 
 /// Everything a checked run is judged and filed by. `units` holds the characters exactly as the accounting
 /// counted them (Windows-1252, case kept, a line end as a space), without the start signal and the closing AR.

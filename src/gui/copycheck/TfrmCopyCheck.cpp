@@ -303,7 +303,7 @@ void TfrmCopyCheck::refreshPlots()
     // A day ahead, so a clock set back a little still shows today's runs.
     const QDateTime to = now.addDays(1);
     const QDateTime from =
-        PeriodDays[period] > 0 ? now.addDays(-PeriodDays[period]) : QDateTime::fromMSecsSinceEpoch(0, Qt::UTC);
+        PeriodDays[period] > 0 ? now.addDays(-PeriodDays[period]) : utcFromMSecsSinceEpoch(0);
     const ProgressChartTexts texts{text(ChartTexts), text(ChartTexts + 1), text(ChartTexts + 2), text(ChartTexts + 3)};
     m_charts->showRuns(m_history.accuracyPointsBetween(from, to), texts);
     m_charts->showCharacters(m_history.characterAccuracyBetween(from, to), texts);

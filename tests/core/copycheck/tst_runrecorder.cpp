@@ -74,7 +74,7 @@ void TestRunRecorder::unitsMatchTheLog()
 void TestRunRecorder::finishHandsOutAndEnds()
 {
     RunRecord settings;
-    settings.started = QDateTime(QDate(2026, 3, 1), QTime(12, 0), Qt::UTC);
+    settings.started = utcDateTime(QDate(2026, 3, 1), QTime(12, 0));
     settings.mode = PracticeMode::EasyGroups;
     settings.lesson = 7;
     settings.lessonMode = LessonMode::New;
