@@ -24,6 +24,9 @@ void* operator new(std::size_t size)
         return p;
     throw std::bad_alloc();
 }
+// GCC 14 inlines these into code that frees a vector and, seeing free() meet operator new, warns of a
+// mismatch that is none: the operator new above allocates with malloc.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void operator delete(void* p) noexcept
 {
     std::free(p);
