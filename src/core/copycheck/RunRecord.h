@@ -20,7 +20,7 @@ enum class LessonMode
 };
 
 /// A moment in UTC, as run times are kept: ISO text ends in "Z". From Qt 6.5 UTC is a time zone, and the
-/// time spec that meant it before is deprecated; a UTC zone object of older Qt would write "+00:00".
+/// Qt::TimeSpec value that meant it before is deprecated; a UTC zone object of older Qt writes "+00:00".
 inline QDateTime utcFromMSecsSinceEpoch(qint64 msecs)
 {
 #if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
