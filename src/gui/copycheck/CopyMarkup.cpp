@@ -1,6 +1,7 @@
 #include "gui/copycheck/CopyMarkup.h"
 
 #include "core/copycheck/CopyComparison.h"
+#include "core/session/ProsignNotation.h"
 #include "core/text/Cp1252.h"
 
 namespace piltrane {
@@ -34,22 +35,12 @@ QString extraHtml(const QString& copied)
 
 QString shownCharacter(std::uint8_t ch)
 {
-    switch (ch) {
-    case '%':
-        return QStringLiteral("[VE]");
-    case '&':
-        return QStringLiteral("[AS]");
-    case '*':
-        return QStringLiteral("[SK]");
-    case '+':
-        return QStringLiteral("[AR]");
-    case '>':
-        return QStringLiteral("[KA]");
-    case '=':
+    // A prosign by its German name whatever the language ([KA], not [CT]), and "=" as [BT].
+    if (ch == '=')
         return QStringLiteral("[BT]");
-    default:
-        return Cp1252::toUnicode(QByteArray(1, static_cast<char>(ch)));
-    }
+    if (const std::optional<QByteArray> notation = ProsignNotation(ch, false))
+        return QString::fromLatin1(*notation);
+    return Cp1252::toUnicode(QByteArray(1, static_cast<char>(ch)));
 }
 
 QString markedCopyHtml(const CopyCheckResult& result)

@@ -139,7 +139,11 @@ void TestProgressCharts::prosignLabelsFitTheirBars()
     charts.showCharacters(figures, {});
     const QStringList labels = charts.plottedCharacters();
     QCOMPARE(labels.size(), 30);
-    QVERIFY(labels.contains(QStringLiteral("B\u0305T\u0305")));
+    // Every prosign by its German name, letters overlined.
+    for (const char* prosign : {"VE", "AS", "SK", "AR", "KA", "BT"}) {
+        const QString overlined = QString(QChar(prosign[0])) + QChar(0x0305) + QChar(prosign[1]) + QChar(0x0305);
+        QVERIFY2(labels.contains(overlined), prosign);
+    }
     container.resize(780, 600);
     container.show();
     QVERIFY(QTest::qWaitForWindowExposed(&container));
