@@ -107,6 +107,31 @@ qsizetype firstToneSample(const std::vector<short>& samples)
     return it == samples.end() ? -1 : qsizetype(it - samples.begin());
 }
 
+/// The private sink's monitor recorded into a folder of its own. start() returns once the recorder is taking
+/// data, so what plays afterwards is on record.
+class MonitorRecording
+{
+public:
+    ~MonitorRecording() { stop(); }
+    bool start()
+    {
+        return m_dir.isValid() && startMonitorRecording(m_recorder, path()) &&
+               QTest::qWaitFor([this] { return QFileInfo(path()).size() > 4096; }, 10000);
+    }
+    void stop()
+    {
+        if (m_recorder.state() == QProcess::NotRunning)
+            return;
+        m_recorder.terminate();
+        m_recorder.waitForFinished();
+    }
+    QString path() const { return m_dir.filePath(QStringLiteral("monitor.wav")); }
+
+private:
+    QTemporaryDir m_dir;
+    QProcess m_recorder;
+};
+
 } // namespace
 
 class TestLiveKeying : public QObject
@@ -131,13 +156,10 @@ void TestLiveKeying::init()
 
 void TestLiveKeying::recordedDurationsMatch()
 {
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    const QString path = dir.filePath(QStringLiteral("monitor.wav"));
-    QProcess recorder;
-    QVERIFY2(startMonitorRecording(recorder, path), "parec is missing");
     // Play only once the recorder is taking data.
-    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(path).size() > 4096, 10000);
+    MonitorRecording monitor;
+    QVERIFY2(monitor.start(), "parec is missing or records nothing");
+    const QString path = monitor.path();
 
     KeyingParameters keying;
     keying.lettersPerMinute = 150;
@@ -156,8 +178,7 @@ void TestLiveKeying::recordedDurationsMatch()
         return readWav(path, samples, rate) && measuredSegments(samples, rate, keying.toneHz).size() >= want.size();
     };
     QTRY_VERIFY_WITH_TIMEOUT(recorded(), 10000);
-    recorder.terminate();
-    recorder.waitForFinished();
+    monitor.stop();
 
     const std::vector<Segment> got = measuredSegments(samples, rate, keying.toneHz);
     QCOMPARE(got.size(), want.size());
@@ -345,12 +366,9 @@ void TestLiveKeying::fullQueueKeepsEveryEdge()
 {
     // More edges ahead than the queue to the audio thread holds: the rest wait on the main thread and
     // every one is heard; none is dropped (a lost key-up would leave the tone on).
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    const QString path = dir.filePath(QStringLiteral("monitor.wav"));
-    QProcess recorder;
-    QVERIFY2(startMonitorRecording(recorder, path), "parec is missing");
-    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(path).size() > 4096, 10000);
+    MonitorRecording monitor;
+    QVERIFY2(monitor.start(), "parec is missing or records nothing");
+    const QString path = monitor.path();
 
     constexpr int Edges = 1300;
     constexpr int ToneHz = 2400;
@@ -374,8 +392,7 @@ void TestLiveKeying::fullQueueKeepsEveryEdge()
     };
     // Marks and the spaces between them; the tone ends with the last key-up.
     QTRY_COMPARE_WITH_TIMEOUT(heard(), std::size_t(Edges - 1), 15000);
-    recorder.terminate();
-    recorder.waitForFinished();
+    monitor.stop();
     const std::vector<Segment> segments = measuredSegments(samples, rate, ToneHz);
     QVERIFY(segments.front().mark && segments.back().mark);
     QVERIFY(std::all_of(segments.begin(), segments.end(), [](const Segment& s) { return std::abs(s.ms - 5) < 0.5; }));
@@ -383,12 +400,9 @@ void TestLiveKeying::fullQueueKeepsEveryEdge()
 
 void TestLiveKeying::bandNoiseSoundsThroughTheRun()
 {
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    const QString path = dir.filePath(QStringLiteral("monitor.wav"));
-    QProcess recorder;
-    QVERIFY2(startMonitorRecording(recorder, path), "parec is missing");
-    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(path).size() > 4096, 10000);
+    MonitorRecording monitor;
+    QVERIFY2(monitor.start(), "parec is missing or records nothing");
+    const QString path = monitor.path();
 
     KeyingParameters keying;
     keying.lettersPerMinute = 100;
@@ -411,8 +425,7 @@ void TestLiveKeying::bandNoiseSoundsThroughTheRun()
         return last != samples.rend() && last - samples.rbegin() > rate / 2;
     };
     QTRY_VERIFY_WITH_TIMEOUT(recorded(), 10000);
-    recorder.terminate();
-    recorder.waitForFinished();
+    monitor.stop();
 
     const auto first = std::find_if(samples.begin(), samples.end(), [](short s) { return s != 0; });
     const auto last = std::find_if(samples.rbegin(), samples.rend(), [](short s) { return s != 0; }).base();
