@@ -267,6 +267,8 @@ void TfrmCopyCheck::ensureHistoryOpen()
     m_historyOpened = true;
     (void)m_history.open();
     tellNotices();
+    // The figures over all runs were drawn before there was a history to read them from.
+    showResult();
 }
 
 void TfrmCopyCheck::tellNotices()

@@ -80,6 +80,7 @@ private slots:
     void lessonAdvice();
     void practiseWeakCharactersFillsSetOne();
     void plotsShowTheFiledRuns();
+    void figuresOverAllRunsShowOnOpening();
     void csvExport_data();
     void csvExport();
     void damagedHistoryIsMovedAsideAndTold();
@@ -490,6 +491,23 @@ void TestCopyCheckWindow::plotsShowTheFiledRuns()
     QCOMPARE(m_copyCheck->charts().plottedRuns(), 2);
     period->setCurrentIndex(3);
     QCOMPARE(m_copyCheck->charts().plottedRuns(), 3);
+}
+
+void TestCopyCheckWindow::figuresOverAllRunsShowOnOpening()
+{
+    // Runs filed in an earlier session: opening the window shows their figures before any comparison.
+    {
+        HistoryStore earlier(m_historyPath);
+        QVERIFY(earlier.open());
+        QVERIFY(earlier.addRun(filedRun(0, 50.0, 60)).has_value());
+    }
+    m_copyCheck.reset();
+    m_history.reset();
+    createCopyCheckWindow();
+    m_copyCheck->open();
+    auto* allRuns = copyControl<QTableWidget>(QStringLiteral("tblAllRuns"));
+    QVERIFY(allRuns->rowCount() > 0);
+    QCOMPARE(copyControl<QTableWidget>(QStringLiteral("tblThisRun"))->rowCount(), 0);
 }
 
 void TestCopyCheckWindow::csvExport_data()
