@@ -20,6 +20,7 @@
 #include <thread>
 
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -94,6 +95,9 @@ private slots:
     void writesTheKeyedText_data();
     void writesTheKeyedText();
     void readsTextFromFile();
+    void readsAPipeToItsEnd();
+    void saysWhenFarnsworthDoesNotApply_data();
+    void saysWhenFarnsworthDoesNotApply();
     void refusesBadInput_data();
     void refusesBadInput();
     void helpListsTheOptions();
@@ -178,6 +182,80 @@ void TestRenderCommand::readsTextFromFile()
     QFile a(fromFile), b(fromText);
     QVERIFY(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
     QCOMPARE(a.readAll(), b.readAll());
+}
+
+void TestRenderCommand::readsAPipeToItsEnd()
+{
+    // A writer that is slower than the reader: the first piece has been read before the second is written.
+    // The text read must still be all of it, as from a file.
+    const QString input = m_dir.filePath(QStringLiteral("text.txt"));
+    writeFile(input, "PARIS TEST");
+    const QString fromFile = m_dir.filePath(QStringLiteral("file.wav"));
+    QCOMPARE(run({QStringLiteral("-i"), input, QStringLiteral("-o"), fromFile}).code, 0);
+
+    int fds[2];
+    QCOMPARE(::pipe(fds), 0);
+    const int savedStdin = ::dup(STDIN_FILENO);
+    QVERIFY(savedStdin >= 0);
+    QCOMPARE(::dup2(fds[0], STDIN_FILENO), STDIN_FILENO);
+    ::close(fds[0]);
+    std::thread writer([fd = fds[1]] {
+        const QByteArray first = "PARIS ";
+        const QByteArray second = "TEST";
+        (void)!::write(fd, first.constData(), size_t(first.size()));
+        int unread = 1;
+        while (::ioctl(STDIN_FILENO, FIONREAD, &unread) == 0 && unread > 0)
+            std::this_thread::yield();
+        (void)!::write(fd, second.constData(), size_t(second.size()));
+        ::close(fd);
+    });
+    const QString fromPipe = m_dir.filePath(QStringLiteral("pipe.wav"));
+    const Result r = run({QStringLiteral("-i"), QStringLiteral("-"), QStringLiteral("-o"), fromPipe});
+    writer.join();
+    ::dup2(savedStdin, STDIN_FILENO);
+    ::close(savedStdin);
+    QCOMPARE(r.code, 0);
+    QVERIFY2(r.err.isEmpty(), qPrintable(r.err));
+    QCOMPARE(fileBytes(fromPipe), fileBytes(fromFile));
+}
+
+void TestRenderCommand::saysWhenFarnsworthDoesNotApply_data()
+{
+    QTest::addColumn<QStringList>("speed");
+    QTest::addColumn<QString>("farnsworth");
+    QTest::addColumn<QString>("note");
+    const QString none;
+    QTest::newRow("below, wpm") << QStringList{QStringLiteral("--wpm"), QStringLiteral("20")} << QStringLiteral("15")
+                                << QStringLiteral("the Farnsworth speed of 15 wpm is not above the speed of 20 wpm; "
+                                                  "keyed without Farnsworth spacing");
+    QTest::newRow("equal, wpm") << QStringList{QStringLiteral("--wpm"), QStringLiteral("20")} << QStringLiteral("20")
+                                << QStringLiteral("the Farnsworth speed of 20 wpm is not above the speed of 20 wpm");
+    QTest::newRow("below, lpm") << QStringList{QStringLiteral("--lpm"), QStringLiteral("100")} << QStringLiteral("60")
+                                << QStringLiteral("the Farnsworth speed of 60 lpm is not above the speed of 100 lpm");
+    QTest::newRow("above: applies, nothing to say")
+        << QStringList{QStringLiteral("--wpm"), QStringLiteral("10")} << QStringLiteral("20") << none;
+}
+
+void TestRenderCommand::saysWhenFarnsworthDoesNotApply()
+{
+    QFETCH(QStringList, speed);
+    QFETCH(QString, farnsworth);
+    QFETCH(QString, note);
+    const QString with = m_dir.filePath(QStringLiteral("with.wav"));
+    const QString without = m_dir.filePath(QStringLiteral("without.wav"));
+    const Result r = run(speed + QStringList{QStringLiteral("--farnsworth"), farnsworth, QStringLiteral("-o"), with,
+                                             QStringLiteral("PARIS PARIS")});
+    QCOMPARE(r.code, 0);
+    const Result plain = run(speed + QStringList{QStringLiteral("-o"), without, QStringLiteral("PARIS PARIS")});
+    QCOMPARE(plain.code, 0);
+    if (note.isEmpty()) {
+        QVERIFY2(r.err.isEmpty(), qPrintable(r.err));
+        QVERIFY(fileBytes(with) != fileBytes(without));
+    } else {
+        QVERIFY2(r.err.contains(note), qPrintable(r.err));
+        QVERIFY(r.err.startsWith(QStringLiteral("piltrane-render: ")));
+        QCOMPARE(fileBytes(with), fileBytes(without));
+    }
 }
 
 void TestRenderCommand::refusesBadInput_data()

@@ -10,7 +10,9 @@
 #include <QFile>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <optional>
 
 #include <unistd.h>
@@ -71,22 +73,35 @@ constexpr qint64 MaxInputBytes = 16 * 1024 * 1024;
 
 QByteArray readInput(const QString& path)
 {
+    const bool fromStdin = path == QLatin1String("-");
+    const QString name = fromStdin ? QStringLiteral("standard input") : path;
     QFile in;
-    if (path == QLatin1String("-")) {
-        if (!in.open(stdin, QIODevice::ReadOnly))
+    if (fromStdin) {
+        if (!in.open(STDIN_FILENO, QIODevice::ReadOnly))
             throw Failure(QStringLiteral("cannot read standard input"));
     } else {
         in.setFileName(path);
-        if (!in.open(QIODevice::ReadOnly))
+        if (!in.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
             throw Failure(QStringLiteral("cannot read %1: %2").arg(path, in.errorString()));
     }
-    const QByteArray raw = in.read(MaxInputBytes + 1);
-    if (in.error() != QFileDevice::NoError)
-        throw Failure(QStringLiteral("cannot read %1: %2").arg(path, in.errorString()));
+    // A pipe hands over only what its writer has written so far, so one read may end long before the input
+    // does: read until the end itself (a read of nothing), or until the input is over the limit.
+    QByteArray raw;
+    char buffer[64 * 1024];
+    while (raw.size() <= MaxInputBytes) {
+        const ssize_t n = ::read(in.handle(), buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            throw Failure(QStringLiteral("cannot read %1: %2").arg(name, QString::fromLocal8Bit(std::strerror(errno))));
+        if (n == 0)
+            break;
+        raw.append(buffer, n);
+    }
     if (raw.size() > MaxInputBytes)
         throw Failure(QStringLiteral("refused: %1 holds more than %2 MB of text, more than %3 hours of Morse at any "
                                      "speed")
-                          .arg(path == QLatin1String("-") ? QStringLiteral("standard input") : path)
+                          .arg(name)
                           .arg(MaxInputBytes / (1024 * 1024))
                           .arg(MaxRenderHours));
     return decodeText(raw).bytes;
@@ -336,6 +351,16 @@ int runRenderCommand(const QStringList& arguments, std::FILE* out, std::FILE* er
         if (auto v = intValue(parser, farnsworth)) {
             parameters.rhythm.farnsworth = true;
             parameters.rhythm.farnsworthSpeed = inWpm ? wpmToLpm(*v) : *v;
+            // Farnsworth spacing only slows a faster character speed down; otherwise the plain timing applies.
+            if (parameters.rhythm.farnsworthSpeed <= parameters.lettersPerMinute) {
+                const QString unit = inWpm ? QStringLiteral("wpm") : QStringLiteral("lpm");
+                const int speed = inWpm ? *intValue(parser, wpm) : parameters.lettersPerMinute;
+                note(QStringLiteral("the Farnsworth speed of %1 %2 is not above the speed of %3 %2; keyed without "
+                                    "Farnsworth spacing")
+                         .arg(*v)
+                         .arg(unit)
+                         .arg(speed));
+            }
         } else {
             parameters.rhythm.farnsworth = false;
         }
