@@ -28,6 +28,11 @@ constexpr std::int64_t NanosPerSecond = 1'000'000'000;
 constexpr std::int64_t StallNs = 4 * NanosPerSecond;
 // Opening is retried at most this often while the server is missing.
 constexpr std::int64_t RetryNs = 1 * NanosPerSecond;
+// A stream counts as playing once the server has asked for frames without a gap longer than UnevenGapNs for
+// EvenPaceNs, or at the latest SurelyPlayingNs after its first request (a server that asks in large bursts).
+constexpr std::int64_t UnevenGapNs = NanosPerSecond / 10;
+constexpr std::int64_t EvenPaceNs = NanosPerSecond / 4;
+constexpr std::int64_t SurelyPlayingNs = 3 * NanosPerSecond;
 // How often the main thread looks at the stream.
 constexpr int WatchIntervalMs = 250;
 // A server buffers at most a few seconds ahead. One that has taken more than this beyond the time
@@ -184,6 +189,17 @@ int RtAudioOutput::callback(void* out, void*, unsigned frames, double, unsigned,
     output->m_headSteadyNs.store(stamp, std::memory_order_relaxed);
     output->m_headSeq.store(seq + 2, std::memory_order_release);
     output->m_renderedFrames.store(rendered, std::memory_order_release);
+    if (!output->m_streamPlaying.load(std::memory_order_relaxed)) {
+        // The first requests of a new stream only fill the server's buffer, and a server may then hold the
+        // stream for a second or more before it plays: it plays once it asks for frames at an even pace.
+        if (stamp - output->m_lastCallbackNs > UnevenGapNs)
+            output->m_evenSinceNs = stamp;
+        if (output->m_firstCallbackNs < 0)
+            output->m_firstCallbackNs = stamp;
+        output->m_lastCallbackNs = stamp;
+        if (stamp - output->m_evenSinceNs >= EvenPaceNs || stamp - output->m_firstCallbackNs >= SurelyPlayingNs)
+            output->m_streamPlaying.store(true, std::memory_order_release);
+    }
     return 0;
 }
 
@@ -258,8 +274,8 @@ void RtAudioOutput::watch()
         setSoundAvailable(false);
     }
     if (!m_stream && active() && steadyNs() - m_lastOpenAttemptNs >= RetryNs)
-        openStream();
-    if (m_stream)
+        openStream(UntilFirstBlock::RunOn);
+    if (m_stream && !awaitingFirstBlock())
         flushOverflow();
     m_band.collect();
     if (!m_stream && !active())
@@ -275,11 +291,24 @@ void RtAudioOutput::setSoundAvailable(bool available)
         soundAvailabilityChanged(available);
 }
 
+bool RtAudioOutput::awaitingFirstBlock() const
+{
+    if (m_awaitingFirstBlock && m_streamPlaying.load(std::memory_order_acquire)) {
+        // The steady clock has carried the time so far: the frames of the first render head are heard at the
+        // time the steady clock gave when they were handed over.
+        const RenderHead head = readHead();
+        m_originTime = m_steadyBase + Nanos(head.steadyNs - m_steadyBaseNs);
+        m_originFrame = double(head.frames);
+        m_awaitingFirstBlock = false;
+    }
+    return m_awaitingFirstBlock;
+}
+
 Nanos RtAudioOutput::timelineNow() const
 {
     const std::int64_t nowNs = steadyNs();
     Nanos t;
-    if (m_stream) {
+    if (m_stream && !awaitingFirstBlock()) {
         const double frames = estimatedRenderFrame(readHead(), nowNs) - m_originFrame;
         t = m_originTime + Nanos(std::int64_t(frames * NanosPerSecond / frameRate()));
     } else {
@@ -291,7 +320,7 @@ Nanos RtAudioOutput::timelineNow() const
 
 double RtAudioOutput::frameAt(Nanos at) const
 {
-    if (!m_stream)
+    if (!m_stream || awaitingFirstBlock())
         return 0;
     const double lead = double(ScheduleLead.count()) * frameRate() / NanosPerSecond;
     return m_originFrame + lead + double((at - m_originTime).count()) * frameRate() / NanosPerSecond;
@@ -305,7 +334,8 @@ void RtAudioOutput::flushOverflow()
 
 void RtAudioOutput::post(const KeyEvent& event)
 {
-    if (!m_stream)
+    // Before a returning server plays, an edge has no frame to sound at; the tone comes back at the next key-down.
+    if (!m_stream || awaitingFirstBlock())
         return;
     // A full queue means the audio thread has stopped taking events for a while. An edge must never be
     // lost (a lost key-up would leave the tone sounding), so it waits here, in order, until there is
@@ -327,10 +357,16 @@ void RtAudioOutput::opening(Nanos)
 
 bool RtAudioOutput::openStream()
 {
+    return openStream(UntilFirstBlock::Wait);
+}
+
+bool RtAudioOutput::openStream(UntilFirstBlock mode)
+{
     if (m_stream)
         return true;
     m_lastOpenAttemptNs = steadyNs();
     m_streamFailed.store(false);
+    m_streamPlaying.store(false);
     unsigned periodFrames = 512;
     std::string error;
     // Set just before the stream starts, when its thread cannot be rendering yet.
@@ -343,8 +379,12 @@ bool RtAudioOutput::openStream()
         m_headSteadyNs.store(nowNs);
         m_openFrame.store(rendered);
         m_openSteadyNs.store(nowNs);
+        m_firstCallbackNs = -1;
+        m_lastCallbackNs = nowNs;
+        m_evenSinceNs = nowNs;
         m_originFrame = double(rendered);
         m_originTime = timelineNow();
+        m_awaitingFirstBlock = mode == UntilFirstBlock::RunOn;
     };
     std::unique_ptr<RtAudio> stream =
         startDevice(frameRate(), periodFrames, &RtAudioOutput::callback, this, beforeStart, error);
@@ -381,6 +421,7 @@ void RtAudioOutput::closeStream()
     // The steady clock takes over where the stream's time base stands.
     m_steadyBase = timelineNow();
     m_steadyBaseNs = steadyNs();
+    m_awaitingFirstBlock = false;
     std::unique_ptr<RtAudio> stream = std::move(m_stream);
     endDevice(*stream, false);
     stream.reset();

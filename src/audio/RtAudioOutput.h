@@ -27,7 +27,8 @@ namespace piltrane {
 /// much late still sounds on time. When no stream can be opened, or the server goes away, the clock
 /// carries on from the steady clock where the stream left it, keying goes on silently, and the output
 /// tries again at the next StartAudio and, while started, about once a second; the tone returns at the
-/// next key-down after a stream opens.
+/// next key-down after a stream opens. A stream found again while started does not hold the time while the
+/// server gets it going (that can take seconds): until it plays, the steady clock runs on and edges are not heard.
 ///
 /// Reading the clock never touches the stream: the stream's health is checked by a watchdog timer on
 /// the main thread and at StartAudio.
@@ -51,7 +52,8 @@ public:
     /// Frames the renderer has produced for a healthy stream (audio thread's count, read on any thread).
     std::int64_t framesRendered() const { return m_renderedFrames.load(std::memory_order_acquire); }
 
-    /// Opens the stream now if it is not open (otherwise StartAudio does it). Main thread only.
+    /// Opens the stream now if it is not open (otherwise StartAudio does it). Until the server asks for its
+    /// first block the keying's time waits for it, so nothing keyed meanwhile is lost. Main thread only.
     bool openStream();
     /// Closes the stream at once; the clock carries on from the steady clock. Main thread only.
     void closeStream();
@@ -111,6 +113,17 @@ private:
     /// Audio thread: records the failure of this output's stream (RtAudio reports it there).
     friend void reportStreamError(RtAudioOutput& output);
 
+    /// How the keying's time behaves between opening a stream and the server's first request for frames.
+    enum class UntilFirstBlock
+    {
+        Wait,  ///< the time holds, so what is keyed then sounds when the stream plays (a run's start)
+        RunOn, ///< the time runs on with the steady clock and what is keyed then is not heard (a server
+               ///< that came back during a run: the run's time must not fall behind)
+    };
+    bool openStream(UntilFirstBlock mode);
+    /// Main thread: the stream is open but the server does not play it yet, and its time base is not set.
+    bool awaitingFirstBlock() const;
+
     Nanos timelineNow() const;
     RenderHead readHead() const;
     double estimatedRenderFrame(const RenderHead& head, std::int64_t steadyNs) const;
@@ -139,6 +152,14 @@ private:
     std::atomic<std::int64_t> m_headFrames{0};
     std::atomic<std::int64_t> m_headSteadyNs{0};
     std::atomic<std::int64_t> m_renderedFrames{0};
+    /// Set by the audio thread once the server plays the stream (it asks for frames at an even pace); cleared
+    /// by the main thread before a stream starts.
+    std::atomic<bool> m_streamPlaying{false};
+    // The audio thread's record of the server's requests until the stream plays; set by the main thread
+    // before the stream starts.
+    std::int64_t m_firstCallbackNs = -1;
+    std::int64_t m_lastCallbackNs = 0;
+    std::int64_t m_evenSinceNs = 0;
     /// Set by RtAudio's error callback on the audio thread, or by the audio callback when the server
     /// takes frames far faster than it can play them; cleared by the main thread before a stream opens.
     std::atomic<bool> m_streamFailed{false};
@@ -148,8 +169,11 @@ private:
 
     // Main thread: the mapping between keying time and frames while the stream runs.
     mutable Nanos m_lastNow{0};
-    Nanos m_originTime{0};
-    double m_originFrame = 0; ///< render position estimate when the stream's time base began
+    // Mutable: a stream opened with RunOn gets its time base when the clock is first read after the server's
+    // first request.
+    mutable Nanos m_originTime{0};
+    mutable double m_originFrame = 0; ///< render position estimate when the stream's time base began
+    mutable bool m_awaitingFirstBlock = false;
     Nanos m_steadyBase{0};
     std::int64_t m_steadyBaseNs = 0;
     std::int64_t m_lastOpenAttemptNs = -1'000'000'000'000;

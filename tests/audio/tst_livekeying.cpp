@@ -360,6 +360,12 @@ void TestLiveKeying::serverRestartKeepsTimeAndSound()
 
     QVERIFY(!wentBack);
     QVERIFY2(worstLeapMs < MaxLeapMs, qPrintable(QStringLiteral("the clock leapt %1 ms").arg(worstLeapMs)));
+    // Nor did it stand still while the returning server took its time to start playing: the run's time
+    // has kept pace with the wall clock through the outage and the reopening.
+    const double outageWallMs = double(wall.elapsed() - killedMs);
+    const double outageClockMs = double((output.clock().now() - clockAtKill).count()) / 1e6;
+    QVERIFY2(std::abs(outageClockMs - outageWallMs) < MaxLeapMs,
+             qPrintable(QStringLiteral("clock ran %1 ms in %2 ms").arg(outageClockMs).arg(outageWallMs)));
 }
 
 void TestLiveKeying::fullQueueKeepsEveryEdge()
