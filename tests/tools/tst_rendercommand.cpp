@@ -5,6 +5,7 @@
 
 #include "audio/TextPlayback.h"
 #include "core/keying/ElementTiming.h"
+#include "core/text/TextFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -115,6 +116,9 @@ private slots:
     void shortensARampLongerThanHalfADot();
     void brokenPipeFails();
     void bandConditionsAreReproducible();
+    void generatesPracticeText_data();
+    void generatesPracticeText();
+    void generatedTextFollowsTheSeed();
 
 private:
     QTemporaryDir m_dir;
@@ -337,6 +341,21 @@ void TestRenderCommand::refusesBadInput_data()
     QTest::newRow("play and output") << QStringList{QStringLiteral("--play"), out, QStringLiteral("x.wav"),
                                                     QStringLiteral("E")}
                                      << 1 << "exclude each other";
+    QTest::newRow("unknown kind to generate")
+        << opt("--generate", "poems") << 1 << "--generate must be qso, contest, calls or words, not 'poems'";
+    QTest::newRow("unknown language") << opt("--generate", "qso") + opt("--language", "fr") << 1
+                                      << "--language must be en or de";
+    QTest::newRow("no minutes") << opt("--generate", "words") + opt("--minutes", "0") << 1
+                                << "--minutes must be between 1 and 600";
+    QTest::newRow("minutes without generating")
+        << opt("--minutes", "3") + QStringList{e} << 1 << "--minutes applies to --generate";
+    QTest::newRow("generated and given text")
+        << opt("--generate", "calls") + QStringList{e} << 1 << "give a text or --generate, not both";
+    QTest::newRow("shuffled contacts") << opt("--generate", "qso") + QStringList{QStringLiteral("--shuffle")} << 1
+                                       << "--shuffle applies to --generate words";
+    QTest::newRow("text to an unwritable place")
+        << opt("--generate", "calls") + opt("--save-text", "/nonexistent/dir/t.txt") + QStringList{out, "x.wav"} << 1
+        << "cannot write the text to /nonexistent/dir/t.txt";
 }
 
 void TestRenderCommand::refusesBadInput()
@@ -379,6 +398,11 @@ void TestRenderCommand::helpListsTheOptions()
                                "--fading",
                                "--qrm",
                                "--seed",
+                               "--generate",
+                               "--language",
+                               "--minutes",
+                               "--shuffle",
+                               "--save-text",
                                "DEPTH[:PERIOD]",
                                "OFFSET[:WPM[:LEVEL]]",
                                "Signal-to-noise ratio"})
@@ -734,6 +758,71 @@ void TestRenderCommand::bandConditionsAreReproducible()
     QVERIFY(first != plain);
     QCOMPARE(again, first);
     QVERIFY(other != first);
+}
+
+void TestRenderCommand::generatesPracticeText_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QByteArray>("expected");
+    auto opt = [](const char* kind, const char* language) {
+        return QStringList{QStringLiteral("--generate"), QLatin1String(kind), QStringLiteral("--language"),
+                           QLatin1String(language)};
+    };
+    QTest::newRow("contacts, English") << opt("qso", "en") << QByteArray("CQ ");
+    QTest::newRow("contacts, German") << opt("qso", "de") << QByteArray("F\xDCR");
+    QTest::newRow("contest") << opt("contest", "en") << QByteArray("5NN");
+    QTest::newRow("calls") << opt("calls", "de") << QByteArray("/");
+    QTest::newRow("words in frequency order") << opt("words", "en") << QByteArray("the of to and a in");
+    QTest::newRow("words at random") << opt("words", "de") + QStringList{QStringLiteral("--shuffle")}
+                                     << QByteArray(" ");
+}
+
+void TestRenderCommand::generatesPracticeText()
+{
+    QFETCH(QStringList, options);
+    QFETCH(QByteArray, expected);
+    const QString wav = m_dir.filePath(QStringLiteral("practice.wav"));
+    const QString textPath = m_dir.filePath(QStringLiteral("practice.txt"));
+    const Result r = run(options + QStringList{QStringLiteral("--minutes"), QStringLiteral("1"),
+                                               QStringLiteral("--wpm"), QStringLiteral("30"),
+                                               QStringLiteral("--save-text"), textPath, QStringLiteral("-o"), wav});
+    QCOMPARE(r.code, 0);
+    QVERIFY2(r.err.isEmpty(), qPrintable(r.err));
+    const std::optional<DecodedText> saved = readTextFile(textPath);
+    QVERIFY(saved);
+    QByteArray text = unifyLineEnds(saved->bytes, ' ');
+    QVERIFY(text.endsWith(' '));
+    text.chop(1);
+    QVERIFY2(text.contains(expected), text.constData());
+
+    // The sound is that text keyed, and the text is just long enough: a minute with its last unit (a line
+    // of a contact, a word, a call), less without it.
+    KeyingParameters parameters;
+    parameters.lettersPerMinute = 150;
+    parameters.rhythm.farnsworth = false;
+    QCOMPARE(fileBytes(wav), renderText(text, parameters)->wavBytes());
+    const std::int64_t minute = 60 * parameters.frameRate;
+    QVERIFY(renderedFrames(text, parameters, minute) >= minute);
+    const QByteArray lines = saved->bytes.trimmed();
+    const bool linePerUnit = lines.contains('\n');
+    const qsizetype lastUnit = linePerUnit ? lines.lastIndexOf("\r\n") : lines.lastIndexOf(' ');
+    QVERIFY(lastUnit > 0);
+    QVERIFY(renderedFrames(unifyLineEnds(lines.left(lastUnit), ' '), parameters, minute) < minute);
+}
+
+void TestRenderCommand::generatedTextFollowsTheSeed()
+{
+    auto textFor = [&](const char* seed) {
+        const QString textPath = m_dir.filePath(QStringLiteral("seed%1.txt").arg(QLatin1String(seed)));
+        const Result r = run({QStringLiteral("--generate"), QStringLiteral("qso"), QStringLiteral("--seed"),
+                              QLatin1String(seed), QStringLiteral("--save-text"), textPath, QStringLiteral("-o"),
+                              m_dir.filePath(QStringLiteral("seed.wav"))});
+        return r.code == 0 ? fileBytes(textPath) : QByteArray();
+    };
+    const QByteArray first = textFor("3");
+    QVERIFY(!first.isEmpty());
+    QCOMPARE(textFor("3"), first);
+    QVERIFY(textFor("4") != first);
 }
 
 QTEST_GUILESS_MAIN(TestRenderCommand)

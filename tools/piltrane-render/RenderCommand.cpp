@@ -2,7 +2,10 @@
 
 #include "audio/SoundExport.h"
 #include "audio/TextPlayback.h"
+#include "core/editor/TextSaver.h"
 #include "core/keying/ElementTiming.h"
+#include "core/material/RandomSource.h"
+#include "core/onair/OnAirText.h"
 #include "core/text/Cp1252.h"
 #include "core/text/TextFile.h"
 
@@ -181,6 +184,47 @@ QString hoursText(double hours)
     return QString::number(hours, 'f', hours < 10 ? 1 : 0);
 }
 
+OnAirKind onAirKindFrom(const QString& name)
+{
+    if (name == QLatin1String("qso"))
+        return OnAirKind::Qso;
+    if (name == QLatin1String("contest"))
+        return OnAirKind::Contest;
+    if (name == QLatin1String("calls"))
+        return OnAirKind::Calls;
+    if (name == QLatin1String("words"))
+        return OnAirKind::Words;
+    throw Failure(QStringLiteral("--generate must be qso, contest, calls or words, not '%1'").arg(name));
+}
+
+OnAirLanguage onAirLanguageFrom(const QString& name)
+{
+    if (name == QLatin1String("en"))
+        return OnAirLanguage::English;
+    if (name == QLatin1String("de"))
+        return OnAirLanguage::German;
+    throw Failure(QStringLiteral("--language must be en or de, not '%1'").arg(name));
+}
+
+// Whole units of practice text (a transmission, a contest contact, a call, a word) up to the first length
+// that keys for `minutes` at the command's speed, start signal and AR included. Contacts keep one
+// transmission a line, for reading along.
+QByteArray generatedText(const OnAirTextOptions& options, std::uint64_t seed, int minutes,
+                         const KeyingParameters& parameters)
+{
+    // Both halves of the 64-bit seed count, so seeds that differ only above 2^32 give other texts.
+    SeededRandom random(std::uint32_t(seed ^ (seed >> 32)));
+    const std::unique_ptr<OnAirGenerator> generator = makeOnAirGenerator(options, random);
+    const std::int64_t target = std::int64_t(minutes) * 60 * parameters.frameRate;
+    const bool linePerUnit = options.kind == OnAirKind::Qso || options.kind == OnAirKind::Contest;
+    return generateOnAirText(
+        *generator, nullptr,
+        [&](const QByteArray& candidate) {
+            return renderedFrames(unifyLineEnds(candidate, ' '), parameters, target) >= target;
+        },
+        linePerUnit ? '\n' : ' ');
+}
+
 } // namespace
 
 int runRenderCommand(const QStringList& arguments, std::FILE* out, std::FILE* err)
@@ -198,7 +242,8 @@ int runRenderCommand(const QStringList& arguments, std::FILE* out, std::FILE* er
         "down so that it does not clip."));
     const QCommandLineOption helpOption = parser.addHelpOption();
     const QCommandLineOption versionOption = parser.addVersionOption();
-    parser.addPositionalArgument(QStringLiteral("TEXT"), QStringLiteral("The text to key (or use --input)."),
+    parser.addPositionalArgument(QStringLiteral("TEXT"),
+                                 QStringLiteral("The text to key (or use --input or --generate)."),
                                  QStringLiteral("[TEXT...]"));
     const QCommandLineOption input({QStringLiteral("i"), QStringLiteral("input")},
                                    QStringLiteral("Read the text from FILE ('-' for standard input)."),
@@ -253,8 +298,30 @@ int runRenderCommand(const QStringList& arguments, std::FILE* out, std::FILE* er
         QStringLiteral("OFFSET[:WPM[:LEVEL]]"));
     const QCommandLineOption seed(
         QStringLiteral("seed"),
-        QStringLiteral("Seed of the noise and the interfering text; the same seed gives the same sound (default 1)."),
+        QStringLiteral("Seed of the generated text, the noise and the interfering text; the same seed gives the same "
+                       "sound (default 1)."),
         QStringLiteral("N"));
+    const QCommandLineOption generate(
+        QStringLiteral("generate"),
+        QStringLiteral("Key practice text made up instead of a given one: qso (ragchew contacts), contest (contest "
+                       "contacts with 5NN and the exchange), calls (callsigns) or words (the most frequent words)."),
+        QStringLiteral("KIND"));
+    const QCommandLineOption language(
+        QStringLiteral("language"),
+        QStringLiteral("Conventions and words of the generated text: en or de (default en)."), QStringLiteral("LANG"));
+    const IntOption minutes{{QStringLiteral("minutes"),
+                             QStringLiteral("Length of the generated text when keyed at the speed given, in minutes "
+                                            "(1-600; default 5)."),
+                             QStringLiteral("N")},
+                            1,
+                            600};
+    const QCommandLineOption shuffle(QStringLiteral("shuffle"),
+                                     QStringLiteral("With --generate words: draw the words at random instead of in "
+                                                    "order of frequency."));
+    const QCommandLineOption saveText(
+        QStringLiteral("save-text"),
+        QStringLiteral("Also write the generated text to FILE (UTF-8), to check what was copied."),
+        QStringLiteral("FILE"));
     const IntOption wpm{
         {QStringLiteral("wpm"), QStringLiteral("Speed in words per minute (2-120)."), QStringLiteral("N")}, 2, 120};
     const IntOption lpm{{QStringLiteral("lpm"), QStringLiteral("Speed in letters per minute (10-600; default 25)."),
@@ -311,6 +378,11 @@ int runRenderCommand(const QStringList& arguments, std::FILE* out, std::FILE* er
                        fading,
                        qrm,
                        seed,
+                       generate,
+                       language,
+                       minutes.option,
+                       shuffle,
+                       saveText,
                        wpm.option,
                        lpm.option,
                        farnsworthOption,
@@ -394,12 +466,34 @@ int runRenderCommand(const QStringList& arguments, std::FILE* out, std::FILE* er
         if (parser.isSet(input) && !words.isEmpty())
             throw Failure(QStringLiteral("give the text as TEXT or with --input, not both"));
         QByteArray text;
-        if (parser.isSet(input))
-            text = readInput(parser.value(input));
-        else if (!words.isEmpty())
-            text = Cp1252::fromUnicode(words.join(QLatin1Char(' '))).bytes;
-        else
-            throw Failure(QStringLiteral("no text: give TEXT or --input FILE"));
+        if (parser.isSet(generate)) {
+            if (parser.isSet(input) || !words.isEmpty())
+                throw Failure(QStringLiteral("give a text or --generate, not both"));
+            OnAirTextOptions options;
+            options.kind = onAirKindFrom(parser.value(generate));
+            if (parser.isSet(language))
+                options.language = onAirLanguageFrom(parser.value(language));
+            if (parser.isSet(shuffle) && options.kind != OnAirKind::Words)
+                throw Failure(QStringLiteral("--shuffle applies to --generate words"));
+            options.randomWords = parser.isSet(shuffle);
+            text = generatedText(options, band.seed, intValue(parser, minutes).value_or(5), parameters);
+            if (parser.isSet(saveText)) {
+                const QStringList lines = Cp1252::toUnicode(text).split(QLatin1Char('\n'));
+                if (!saveTextLines(parser.value(saveText), lines))
+                    throw Failure(QStringLiteral("cannot write the text to %1").arg(parser.value(saveText)));
+            }
+        } else {
+            for (const QCommandLineOption* generatedOnly : {&language, &minutes.option, &shuffle, &saveText}) {
+                if (parser.isSet(*generatedOnly))
+                    throw Failure(QStringLiteral("--%1 applies to --generate").arg(generatedOnly->names().constLast()));
+            }
+            if (parser.isSet(input))
+                text = readInput(parser.value(input));
+            else if (!words.isEmpty())
+                text = Cp1252::fromUnicode(words.join(QLatin1Char(' '))).bytes;
+            else
+                throw Failure(QStringLiteral("no text: give TEXT, --input FILE or --generate KIND"));
+        }
         // Line breaks separate words.
         text = unifyLineEnds(text, ' ');
 
@@ -408,6 +502,9 @@ int runRenderCommand(const QStringList& arguments, std::FILE* out, std::FILE* er
                 throw Failure(QStringLiteral("--play and --output exclude each other"));
             for (const QCommandLineOption* fileOnly :
                  {&format, &rate.option, &quality, &bitrate, &title, &artist, &snr, &bandwidth, &fading, &qrm, &seed}) {
+                // The seed of a generated text applies to what is played too.
+                if (fileOnly == &seed && parser.isSet(generate))
+                    continue;
                 if (parser.isSet(*fileOnly))
                     throw Failure(
                         QStringLiteral("--%1 applies to files, not to --play").arg(fileOnly->names().constLast()));
