@@ -71,7 +71,7 @@ Callsign CallsignGenerator::draw()
         call.text += "/M";
     } else if (form < 13) {
         call.text += "/QRP";
-    } else if (form < 15 && call.prefix->cqZone == 0) {
+    } else if (form < 15 && call.prefix->country == "United States") {
         // A station of the United States away from its own call area signs with the area it is in.
         char area = '0' + char(m_random.uniform(10));
         if (area == call.digit)

@@ -40,12 +40,24 @@ int ContestGenerator::cqZone(const Callsign& call)
 {
     if (call.prefix->cqZone != 0)
         return call.prefix->cqZone;
-    // The call areas of the United States: the west coast states lie in zone 3, the middle in 4, the east in 5.
+    // Where the call area decides, the zone most of its area lies in.
+    if (call.prefix->country == "Canada") {
+        switch (call.digit) {
+        case '1':
+        case '2':
+            return 5;
+        case '7':
+            return 3;
+        default:
+            return 4;
+        }
+    }
     switch (call.digit) {
     case '6':
     case '7':
         return 3;
     case '5':
+    case '8':
     case '9':
     case '0':
         return 4;

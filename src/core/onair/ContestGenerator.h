@@ -41,7 +41,7 @@ public:
     /// The facts of the last unit's contact.
     const ContestFacts& facts() const { return m_facts; }
 
-    /// The CQ zone of a home call's area.
+    /// The CQ zone of a home call's area; in the United States and Canada the zone most of its call area lies in.
     static int cqZone(const Callsign& call);
     /// The state or province a station of the United States or Canada sends; empty for any other.
     static QByteArray stateOrProvince(const Callsign& call, int pick);

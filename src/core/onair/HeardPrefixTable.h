@@ -14,7 +14,7 @@ struct HeardPrefix
     QByteArray digits;        ///< the call-area digits used after it
     int weight = 1;           ///< relative frequency on the bands
     QByteArray suffixLengths; ///< the suffix lengths in use, as digits: "23"
-    int cqZone = 0;           ///< CQ zone of its home area; 0 where the call area decides (United States)
+    int cqZone = 0;           ///< CQ zone of its home area; 0 where the call area decides (United States, Canada)
     QByteArray country;       ///< as the ITU allocation table names it
 };
 

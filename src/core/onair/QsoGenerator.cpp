@@ -78,9 +78,13 @@ QByteArray QsoGenerator::report()
 
 QByteArray QsoGenerator::greeting()
 {
-    if (m_language == OnAirLanguage::German)
-        return pick({"GM", "GT", "GA", "GE", "GUTEN MORGEN", "GUTEN TAG", "GUTEN ABEND"});
-    return pick({"GM", "GA", "GE", "GD"});
+    // Both stations greet for the same time of day, each in its own words.
+    if (m_language == OnAirLanguage::German) {
+        static constexpr const char* byTime[][2] = {{"GM", "GUTEN MORGEN"}, {"GT", "GUTEN TAG"}, {"GE", "GUTEN ABEND"}};
+        return bytes(byTime[m_timeOfDay][m_random.uniform(2)]);
+    }
+    static constexpr const char* byTime[][2] = {{"GM", "GM"}, {"GA", "GD"}, {"GE", "GE"}};
+    return bytes(byTime[m_timeOfDay][m_random.uniform(2)]);
 }
 
 QByteArray QsoGenerator::introduction(const QByteArray& rst, const QByteArray& name, const QByteArray& qth)
@@ -202,6 +206,7 @@ void QsoGenerator::newContact()
         name = words->names.at(m_random.uniform(int(words->names.size())));
     };
     m_facts = {};
+    m_timeOfDay = m_random.uniform(3);
     m_facts.callA = a.home;
     m_facts.callB = b.home;
     townAndName(a, m_facts.qthA, m_facts.nameA);
@@ -253,7 +258,7 @@ void QsoGenerator::newContact()
         for (const QByteArray& d : stationDetails())
             overB << "=" << d;
     }
-    overB << "=" << pick({"HW?", "HW CPY?", "BK"}) << aDeB << "KN";
+    overB << "=" << pick({"HW?", "HW CPY?", "OK?"}) << aDeB << "KN";
     m_overs.append(joined(overB));
 
     QList<QByteArray> overA{bDeA, "=", pick({"R FB", "R R FB", "FB"}) + ' ' + m_facts.nameB};
@@ -266,7 +271,7 @@ void QsoGenerator::newContact()
         m_overs.append(joined({aDeB, "=", "R", closing(m_facts.nameA), aDeB, "SK", chance(50) ? "E E" : ""}));
         return;
     }
-    overA << "=" << pick({"HW?", "BK"}) << bDeA << "KN";
+    overA << "=" << pick({"HW?", "HW CPY?"}) << bDeA << "KN";
     m_overs.append(joined(overA));
 
     QList<QByteArray> lastB{aDeB, "=", pick({"R FB", "R R", "FB"}) + ' ' + m_facts.nameA};

@@ -55,6 +55,7 @@ private:
     QsoFacts m_facts;
     QList<QByteArray> m_overs;
     qsizetype m_next = 0;
+    int m_timeOfDay = 0; ///< morning, day or evening, for the greetings of one contact
 };
 
 } // namespace piltrane

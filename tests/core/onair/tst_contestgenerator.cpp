@@ -22,16 +22,17 @@ bool isNumber(const QByteArray& text, int min, int max)
     return ok && value >= min && value <= max;
 }
 
-// The CQ zones of the call areas of the United States, written out once more for the check.
+// The CQ zone most of each call area of the United States and Canada lies in, written out once more for the
+// check.
 int expectedZone(const Callsign& call)
 {
+    if (call.prefix->country == "Canada")
+        return QHash<char, int>{{'1', 5}, {'2', 5}, {'3', 4}, {'4', 4}, {'5', 4}, {'6', 4}, {'7', 3}}.value(call.digit);
     if (call.prefix->country != "United States")
         return call.prefix->cqZone;
-    if (call.digit == '6' || call.digit == '7')
-        return 3;
-    if (call.digit == '5' || call.digit == '9' || call.digit == '0')
-        return 4;
-    return 5;
+    return QHash<char, int>{{'1', 5}, {'2', 5}, {'3', 5}, {'4', 5}, {'5', 4},
+                            {'6', 3}, {'7', 3}, {'8', 4}, {'9', 4}, {'0', 4}}
+        .value(call.digit);
 }
 
 // The states of the call areas of the United States, the Canadian provinces by their digit.

@@ -85,6 +85,19 @@ void TestQsoGenerator::contactHoldsItsPartsInOrder()
                      report.constData());
         QVERIFY(f.callA != f.callB);
         QVERIFY(!c.text.contains("  "));
+        // Both stations greet for the same time of day.
+        QSet<int> times;
+        const QByteArray padded = ' ' + c.text + ' ';
+        const QList<std::pair<const char*, int>> greetings{{" GM ", 0},         {" GUTEN MORGEN ", 0}, {" GA ", 1},
+                                                           {" GT ", 1},         {" GUTEN TAG ", 1},    {" GE ", 2},
+                                                           {" GUTEN ABEND ", 2}};
+        for (const auto& [greeting, time] : greetings) {
+            if (padded.contains(greeting))
+                times.insert(time);
+        }
+        if (QByteArray(padded).replace(" GD DX ", " ").contains(" GD "))
+            times.insert(1);
+        QVERIFY2(times.size() == 1, c.text.constData());
     }
 }
 
