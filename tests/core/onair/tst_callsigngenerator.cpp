@@ -97,7 +97,7 @@ void TestCallsignGenerator::prefixesComeByHowOftenTheyAreHeard()
     for (const HeardPrefix& e : table.entries())
         totalWeight += e.weight;
     // K has weight 40, DL 30, TF 1: each near its share.
-    for (const QByteArray prefix : {QByteArray("K"), QByteArray("DL"), QByteArray("TF")}) {
+    for (const QByteArray& prefix : {QByteArray("K"), QByteArray("DL"), QByteArray("TF")}) {
         int weight = 0;
         for (const HeardPrefix& e : table.entries())
             weight += e.prefix == prefix ? e.weight : 0;
