@@ -102,10 +102,13 @@ private slots:
     void failedWriteLeavesFilesAndTells();
     void fileNameInAnyCase_data();
     void fileNameInAnyCase();
+    void ratioChangedUnderFarnsworthIsKept_data();
+    void ratioChangedUnderFarnsworthIsKept();
 
 private:
     QString settingsPath() { return QDir(settingsFolder()).filePath(QLatin1String(SettingsFileName)); }
     QVariant shown(const QString& name) const;
+    void retype(const QString& name, const QString& text);
 };
 
 void TestWindowSettings::cleanup()
@@ -381,6 +384,70 @@ void TestWindowSettings::fileNameInAnyCase()
     QVERIFY(m_window->close());
     QCOMPARE(loadPracticeSettings(path).Freq, 800);
     QCOMPARE(QDir(settingsFolder()).entryList(QDir::Files | QDir::Hidden), QStringList{name});
+}
+
+void TestWindowSettings::retype(const QString& name, const QString& text)
+{
+    auto* field = control<SpinSliderEdit>(name);
+    QVERIFY2(field->isVisible() && field->isEnabled(), qPrintable(name));
+    QTest::mouseClick(field->findChild<QLineEdit*>(), Qt::LeftButton);
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(field, text);
+}
+
+void TestWindowSettings::ratioChangedUnderFarnsworthIsKept_data()
+{
+    QTest::addColumn<bool>("switchOnByHand"); // Farnsworth read from the file, or ticked by the learner
+    QTest::addColumn<QByteArray>("ratio");
+
+    QTest::newRow("Farnsworth from the file") << false << QByteArray("70");
+    QTest::newRow("Farnsworth ticked by hand") << true << QByteArray("35");
+}
+
+void TestWindowSettings::ratioChangedUnderFarnsworthIsKept()
+{
+    QFETCH(bool, switchOnByHand);
+    QFETCH(QByteArray, ratio);
+
+    // One folder for both starts.
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    useSettingsFolder(dir.path());
+    QVERIFY(
+        writeAll(settingsPath(), QByteArray("[Rhythm]\r\nExpert=1\r\nRatio=60\r\nDashLength=400\r\nCharSpace=400\r\n"
+                                            "WordSpace=800\r\nFarnsworth=")
+                                     .append(switchOnByHand ? "0" : "1")
+                                     .append("\r\n")));
+    openWindow();
+    auto* farnsworth = control<QCheckBox>(QStringLiteral("ckbLerngerecht"));
+    if (switchOnByHand) {
+        QTest::mouseClick(farnsworth, Qt::LeftButton, {}, QPoint(6, farnsworth->height() / 2));
+        QVERIFY(farnsworth->isChecked());
+    }
+    retype(QStringLiteral("spnRatio"), QString::fromLatin1(ratio));
+    QVERIFY(farnsworth->isChecked());
+    QVERIFY(m_window->close());
+
+    // The ratio the learner set and saw; the rhythm kept for Farnsworth off stays as it was.
+    const PracticeSettings written = loadPracticeSettings(settingsPath());
+    QCOMPARE(written.Ratio, ratio.toInt());
+    QCOMPARE(written.DashLength, 400);
+    QCOMPARE(written.CharSpace, 400);
+    QCOMPARE(written.WordSpace, 800);
+    QVERIFY(written.Farnsworth);
+
+    closeWindow();
+    useSettingsFolder(dir.path());
+    openWindow();
+    QCOMPARE(control<SpinSliderEdit>(QStringLiteral("spnRatio"))->value(), ratio.toInt());
+    // Switching Farnsworth off brings back the learner's rhythm with the ratio last set.
+    farnsworth = control<QCheckBox>(QStringLiteral("ckbLerngerecht"));
+    QTest::mouseClick(farnsworth, Qt::LeftButton, {}, QPoint(6, farnsworth->height() / 2));
+    QVERIFY(!farnsworth->isChecked());
+    QCOMPARE(control<SpinSliderEdit>(QStringLiteral("spnRatio"))->value(), ratio.toInt());
+    QCOMPARE(control<SpinSliderEdit>(QStringLiteral("spnStrLg"))->value(), 400);
+    QCOMPARE(control<SpinSliderEdit>(QStringLiteral("spnZA"))->value(), 400);
+    QCOMPARE(control<SpinSliderEdit>(QStringLiteral("spnWA"))->value(), 800);
 }
 
 QTEST_MAIN(TestWindowSettings)
