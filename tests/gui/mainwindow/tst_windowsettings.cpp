@@ -4,6 +4,7 @@
 #include "core/settings/PracticeSettings.h"
 #include "core/settings/SettingsLocation.h"
 #include "gui/widgets/SpinSliderEdit.h"
+#include "support/FileSizeLimit.h"
 #include "support/MainWindowTest.h"
 #include "support/TestFiles.h"
 
@@ -11,9 +12,12 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTest>
+
+#include <optional>
 
 using namespace piltrane;
 using piltrane::test::readAll;
@@ -102,6 +106,10 @@ private slots:
     void failedWriteLeavesFilesAndTells();
     void fileNameInAnyCase_data();
     void fileNameInAnyCase();
+    void failedWriteNamesTheReason_data();
+    void failedWriteNamesTheReason();
+    void oversizedFileIsRefusedAndTold();
+    void overlongTextIsCutAndToldOnce();
     void ratioChangedUnderFarnsworthIsKept_data();
     void ratioChangedUnderFarnsworthIsKept();
 
@@ -324,10 +332,14 @@ void TestWindowSettings::saveOnExitOffWritesNothing()
 void TestWindowSettings::failedWriteLeavesFilesAndTells_data()
 {
     QTest::addColumn<bool>("german");
-    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("message"); // %1: the file
 
-    QTest::newRow("English") << false << QStringLiteral("Unable to save settings.");
-    QTest::newRow("German") << true << QStringLiteral("Einstellungen konnten nicht gespeichert werden.");
+    QTest::newRow("English") << false
+                             << QStringLiteral(
+                                    "Unable to save settings.\nFile: %1\nReason: The folder does not exist.");
+    QTest::newRow("German") << true
+                            << QStringLiteral("Einstellungen konnten nicht gespeichert werden.\nDatei: %1\n"
+                                              "Grund: Den Ordner gibt es nicht.");
 }
 
 void TestWindowSettings::failedWriteLeavesFilesAndTells()
@@ -351,9 +363,9 @@ void TestWindowSettings::failedWriteLeavesFilesAndTells()
         QVERIFY(germanButton->isChecked());
     }
 
-    // Leaving goes on all the same.
+    // Leaving goes on all the same; the message names the file and why it could not be written.
     QVERIFY(m_window->close());
-    QCOMPARE(messages, QStringList{message});
+    QCOMPARE(messages, QStringList{message.arg(QDir::toNativeSeparators(QDir(notAFolder).filePath(SettingsFileName)))});
     QCOMPARE(readAll(notAFolder), contents);
     QCOMPARE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList{"notAFolder"});
 }
@@ -384,6 +396,86 @@ void TestWindowSettings::fileNameInAnyCase()
     QVERIFY(m_window->close());
     QCOMPARE(loadPracticeSettings(path).Freq, 800);
     QCOMPARE(QDir(settingsFolder()).entryList(QDir::Files | QDir::Hidden), QStringList{name});
+}
+
+void TestWindowSettings::failedWriteNamesTheReason_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QString>("reason");
+
+    QTest::newRow("a folder in the file's place") << "folder"
+                                                  << "There is no regular file there but a folder or a device.";
+    QTest::newRow("larger than may be written") << "file size limit"
+                                                << "The file would be too large for this disk.";
+}
+
+void TestWindowSettings::failedWriteNamesTheReason()
+{
+    QFETCH(QString, how);
+    QFETCH(QString, reason);
+
+    QStringList messages;
+    if (how == "folder")
+        QVERIFY(QDir(settingsFolder()).mkdir(QLatin1String(SettingsFileName)));
+    openWindow(
+        [&messages](TfrmCW& window) { window.showMessage = [&messages](const QString& text) { messages << text; }; });
+    if (how == "folder") {
+        // Read as a file that cannot be read, which is told at start as well.
+        QTRY_COMPARE(messages.size(), 1);
+        QVERIFY2(messages[0].startsWith("The settings file \"" + QDir::toNativeSeparators(settingsPath()) +
+                                        "\" cannot be read"),
+                 qPrintable(messages[0]));
+        messages.clear();
+    }
+    {
+        std::optional<piltrane::test::FileSizeLimit> limit;
+        if (how == "file size limit") {
+            limit.emplace(64);
+            QVERIFY(limit->active());
+        }
+        QVERIFY(m_window->close());
+    }
+    QCOMPARE(messages, QStringList{QStringLiteral("Unable to save settings.\nFile: %1\nReason: %2")
+                                       .arg(QDir::toNativeSeparators(settingsPath()), reason)});
+}
+
+void TestWindowSettings::oversizedFileIsRefusedAndTold()
+{
+    // Sparse: it costs no disk space.
+    QVERIFY(writeAll(settingsPath(), "[General]\r\nParisSpeed=100\r\n"));
+    QVERIFY(QFile::resize(settingsPath(), MaxIniFileBytes + 1));
+    QStringList messages;
+    openWindow(
+        [&messages](TfrmCW& window) { window.showMessage = [&messages](const QString& text) { messages << text; }; });
+    QTRY_COMPARE(messages.size(), 1);
+    QCOMPARE(messages[0], QStringLiteral("The settings file \"%1\" is larger than 64 MB and is not read: Piltrane "
+                                         "starts with the default settings and does not overwrite the file.")
+                              .arg(QDir::toNativeSeparators(settingsPath())));
+    QCOMPARE(control<SpinSliderEdit>(QStringLiteral("spnBpm"))->value(), 25);
+
+    QVERIFY(m_window->close());
+    QCOMPARE(QFileInfo(settingsPath()).size(), MaxIniFileBytes + 1);
+    QCOMPARE(messages.size(), 2);
+    QVERIFY2(messages[1].endsWith("Reason: The existing file could not be read; it stays as it is."),
+             qPrintable(messages[1]));
+}
+
+void TestWindowSettings::overlongTextIsCutAndToldOnce()
+{
+    const QByteArray letters = QByteArray("etaoin").repeated(6000);
+    QVERIFY(writeAll(settingsPath(), "[CharacterSet]\r\nLetters=" + letters + "\r\n[Settings]\r\nLanguage=0\r\n"));
+    QStringList messages;
+    openWindow(
+        [&messages](TfrmCW& window) { window.showMessage = [&messages](const QString& text) { messages << text; }; });
+    QTRY_COMPARE(messages.size(), 1);
+    QCOMPARE(messages[0], QStringLiteral("Der Wert von Letters in der Einstellungsdatei ist länger als 32767 Zeichen; "
+                                         "nur die ersten 32767 werden übernommen."));
+    QCOMPARE(control<QComboBox>(QStringLiteral("cmbBu"))->currentText().size(), MaxCategoryTextLength);
+
+    // Written back as it was cut, without a second word about it.
+    QVERIFY(m_window->close());
+    QCOMPARE(messages.size(), 1);
+    QCOMPARE(loadPracticeSettings(settingsPath()).Letters, letters.left(MaxCategoryTextLength));
 }
 
 void TestWindowSettings::retype(const QString& name, const QString& text)
