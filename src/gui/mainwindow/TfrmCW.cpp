@@ -106,11 +106,23 @@ QString& settingsFolderOverride()
     return folder;
 }
 
+// The program's folder and whether it is writable, as tests pretend it; empty: the real one.
+std::pair<QString, bool>& programFolderOverride()
+{
+    static std::pair<QString, bool> folder;
+    return folder;
+}
+
 } // namespace
 
 void TfrmCW::setSettingsFolder(const QString& folder)
 {
     settingsFolderOverride() = folder;
+}
+
+void TfrmCW::setProgramFolder(const QString& folder, bool writable)
+{
+    programFolderOverride() = {folder, writable};
 }
 
 TfrmCW::TfrmCW(TrainerEngine& engine, QWidget* parent)
@@ -342,10 +354,13 @@ void TfrmCW::FormCreate()
     // Creation runs at the highest priority the system grants.
     setCurrentThreadPriority(ThreadPriority::TimeCritical);
     m_appDir = QCoreApplication::applicationDirPath() + QLatin1Char('/');
+    const bool pretended = !programFolderOverride().first.isEmpty();
+    const QString programFolder = pretended ? programFolderOverride().first : m_appDir;
+    const bool writable = pretended ? programFolderOverride().second : QFileInfo(m_appDir).isWritable();
     const SettingsFiles files =
         !settingsFolderOverride().isEmpty()
             ? SettingsFiles{settingsFilePath(settingsFolderOverride()), settingsFilePath(settingsFolderOverride())}
-            : settingsFiles(m_appDir, QFileInfo(m_appDir).isWritable(),
+            : settingsFiles(programFolder, writable,
                             QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation));
     m_settingsReadPath = files.readPath;
     m_settingsPath = files.writePath;

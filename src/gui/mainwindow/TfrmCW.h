@@ -120,6 +120,10 @@ public:
     /// Makes windows created from now on keep their settings file in `folder` instead of beside the program
     /// or in the configuration folder (tests, or a second set of settings); empty returns to the usual place.
     static void setSettingsFolder(const QString& folder);
+    /// Makes windows created from now on look for their settings as if the program lived in `folder`, writable
+    /// or not (tests of a read-only install); empty returns to the program's own folder. A settings folder set
+    /// by setSettingsFolder comes first.
+    static void setProgramFolder(const QString& folder, bool writable);
     /// Whether bubble hints show (ckbHint).
     bool hintsShown() const { return m_hintsShown; }
 

@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QStandardPaths>
 #include <QTest>
 
 #include <optional>
@@ -110,6 +111,7 @@ private slots:
     void failedWriteNamesTheReason();
     void oversizedFileIsRefusedAndTold();
     void overlongTextIsCutAndToldOnce();
+    void readOnlyProgramFolderHandsOverToTheConfigFolder();
     void ratioChangedUnderFarnsworthIsKept_data();
     void ratioChangedUnderFarnsworthIsKept();
 
@@ -476,6 +478,62 @@ void TestWindowSettings::overlongTextIsCutAndToldOnce()
     QVERIFY(m_window->close());
     QCOMPARE(messages.size(), 1);
     QCOMPARE(loadPracticeSettings(settingsPath()).Letters, letters.left(MaxCategoryTextLength));
+}
+
+void TestWindowSettings::readOnlyProgramFolderHandsOverToTheConfigFolder()
+{
+    // A program installed in a folder the learner may not write, with settings beside it.
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString program = dir.filePath("program");
+    QVERIFY(QDir().mkpath(program));
+    const QString programFile = QDir(program).filePath(SettingsFileName);
+    const QByteArray installed("[General]\r\nParisSpeed=100\r\n");
+    QVERIFY(writeAll(programFile, installed));
+    const QByteArray configHome = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir.filePath("config")));
+    const QString configFile = QDir(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation))
+                                   .filePath(QLatin1String(SettingsFileName));
+    QVERIFY(configFile.startsWith(dir.path()));
+    TfrmCW::setProgramFolder(program, false);
+    const auto start = [this](QStringList& messages) {
+        TfrmCW::setSettingsFolder({});
+        m_clock = std::make_unique<VirtualClock>();
+        m_audio = std::make_unique<piltrane::test::RecordingOutput>();
+        m_engine = std::make_unique<TrainerEngine>(*m_clock, *m_audio);
+        m_window = std::make_unique<TfrmCW>(*m_engine);
+        m_window->showMessage = [&messages](const QString& text) { messages << text; };
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    };
+
+    QStringList messages;
+    start(messages);
+    QTRY_COMPARE(messages.size(), 1);
+    QCOMPARE(messages[0], QStringLiteral("The folder \"%1\" is read-only. The settings were read from there and are "
+                                         "saved here from now on:\n%2")
+                              .arg(QDir::toNativeSeparators(program), QDir::toNativeSeparators(configFile)));
+    QCOMPARE(control<SpinSliderEdit>(QStringLiteral("spnBpm"))->value(), 100);
+    control<SpinSliderEdit>(QStringLiteral("spnTon"))->setValue(800);
+    QVERIFY(m_window->close());
+    QCOMPARE(readAll(programFile), installed);
+    QCOMPARE(loadPracticeSettings(configFile).ParisSpeed, 100);
+    QCOMPARE(loadPracticeSettings(configFile).Freq, 800);
+    m_window.reset();
+
+    // Told once: the next start reads the configuration folder without a word.
+    QStringList again;
+    start(again);
+    QCOMPARE(control<SpinSliderEdit>(QStringLiteral("spnTon"))->value(), 800);
+    QCOMPARE(m_window->settingsPath(), configFile);
+    QVERIFY(m_window->close());
+    QVERIFY(again.isEmpty());
+
+    TfrmCW::setProgramFolder({}, true);
+    if (configHome.isNull())
+        qunsetenv("XDG_CONFIG_HOME");
+    else
+        qputenv("XDG_CONFIG_HOME", configHome);
 }
 
 void TestWindowSettings::retype(const QString& name, const QString& text)
