@@ -1,5 +1,6 @@
 #include "gui/audioexport/AudioExporter.h"
 
+#include "core/files/WriteFailure.h"
 #include "core/keying/ElementTiming.h"
 #include "core/keying/MorseTable.h"
 #include "core/session/TrainerEngine.h"
@@ -13,7 +14,6 @@
 #include <QThread>
 
 #include <algorithm>
-#include <cerrno>
 
 namespace piltrane {
 
@@ -26,22 +26,8 @@ constexpr int ProgressSteps = 1000;
 /// else as the system and the encoder word it.
 QString failureReason(const ExportResult& result, const TextResources& texts)
 {
-    switch (result.systemError) {
-    case ENOSPC:
-    case EDQUOT:
-        return texts.LoadText(AudioDiskFullText);
-    case EACCES:
-    case EPERM:
-        return texts.LoadText(AudioNoPermissionText);
-    case EROFS:
-        return texts.LoadText(AudioReadOnlyText);
-    case ENOENT:
-        return texts.LoadText(AudioNoFolderText);
-    case EFBIG:
-        return texts.LoadText(AudioFileTooLargeText);
-    default:
-        return result.error;
-    }
+    return writeFailureText(texts,
+                            WriteFailure{writeFailureReason(result.systemError), result.systemError, result.error});
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "ui_TfrmCW.h"
 
 #include "core/editor/TextSaver.h"
+#include "core/files/WriteFailure.h"
 #include "core/keying/AudioOutput.h"
 #include "core/keying/KeyingSequencer.h"
 #include "core/keying/KeyingTimer.h"
@@ -45,6 +46,7 @@
 #include <QScreen>
 #include <QShortcut>
 #include <QStandardPaths>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -91,9 +93,23 @@ QFont previewFont()
     return boldFont(SansFamilies, 48);
 }
 
+// What reading and writing the settings file tells the learner, beyond "Unable to save settings.".
+constexpr int SettingsNotSavedWhyText = 9861; // %1: the settings file, %2: why it could not be written
+constexpr int SettingsTooLargeText = 9864;    // %1: the settings file, %2: the limit in MB
+constexpr int SettingsUnreadableText = 9865;  // %1: the settings file
+constexpr int SettingsValueCutText = 9866;    // %1: the key, %2: the characters kept
+constexpr int SettingsMovedText = 9867;       // %1: the read-only program folder, %2: the new file
+
 QString& settingsFolderOverride()
 {
     static QString folder;
+    return folder;
+}
+
+// The program's folder and whether it is writable, as tests pretend it; empty: the real one.
+std::pair<QString, bool>& programFolderOverride()
+{
+    static std::pair<QString, bool> folder;
     return folder;
 }
 
@@ -102,6 +118,11 @@ QString& settingsFolderOverride()
 void TfrmCW::setSettingsFolder(const QString& folder)
 {
     settingsFolderOverride() = folder;
+}
+
+void TfrmCW::setProgramFolder(const QString& folder, bool writable)
+{
+    programFolderOverride() = {folder, writable};
 }
 
 TfrmCW::TfrmCW(TrainerEngine& engine, QWidget* parent)
@@ -333,11 +354,17 @@ void TfrmCW::FormCreate()
     // Creation runs at the highest priority the system grants.
     setCurrentThreadPriority(ThreadPriority::TimeCritical);
     m_appDir = QCoreApplication::applicationDirPath() + QLatin1Char('/');
-    const QString folder = !settingsFolderOverride().isEmpty()
-                               ? settingsFolderOverride()
-                               : settingsFolder(m_appDir, QFileInfo(m_appDir).isWritable(),
-                                                QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation));
-    m_settingsPath = settingsFilePath(folder);
+    const bool pretended = !programFolderOverride().first.isEmpty();
+    const QString programFolder = pretended ? programFolderOverride().first : m_appDir;
+    const bool writable = pretended ? programFolderOverride().second : QFileInfo(m_appDir).isWritable();
+    const SettingsFiles files =
+        !settingsFolderOverride().isEmpty()
+            ? SettingsFiles{settingsFilePath(settingsFolderOverride()), settingsFilePath(settingsFolderOverride())}
+            : settingsFiles(programFolder, writable,
+                            QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation));
+    m_settingsReadPath = files.readPath;
+    m_settingsPath = files.writePath;
+    m_settingsMoved = files.movedToConfigFolder;
     m_ui->spnBpm->setMaxValue(600);
     adaptFontsToScreen();
     // The echo line (with the counters) starts empty.
@@ -374,6 +401,14 @@ void TfrmCW::FormCreate()
     m_mainPage->ShowTargetSpeed(m_engine.sequencer().EffectiveSpeed);
     // The start-up raises the priority again once all windows exist.
     setCurrentThreadPriority(ThreadPriority::Idle);
+    // What reading the settings found is told once the window is up, in the language read.
+    if (!m_settingsNotes.isEmpty()) {
+        QTimer::singleShot(0, this, [this] {
+            const QString notes = m_settingsNotes.join(QStringLiteral("\n\n"));
+            m_settingsNotes.clear();
+            message(notes);
+        });
+    }
 }
 
 void TfrmCW::finishCreation()
@@ -1057,7 +1092,8 @@ void TfrmCW::AppMessage(QObject* receiver, QEvent* event)
 
 void TfrmCW::ReadSettings()
 {
-    m_settings = loadPracticeSettings(m_settingsPath);
+    const SettingsFileRead read = readSettingsFile(m_settingsReadPath);
+    m_settings = read.settings;
     const PracticeSettings& s = m_settings;
     // The timbre of the design state (rbtTon3), for a file that names no valid one.
     m_engine.audio().setTimbre(Timbre::Sawtooth);
@@ -1071,6 +1107,31 @@ void TfrmCW::ReadSettings()
     m_characterSetPage->loadCategorySettings(s);
     m_texts.setLanguage(s.Language == static_cast<quint16>(Language::German) ? Language::German : Language::English);
     m_preferencesPage->loadPreferences(s);
+    noteSettingsRead(read);
+}
+
+void TfrmCW::noteSettingsRead(const SettingsFileRead& read)
+{
+    const QString file = QDir::toNativeSeparators(m_settingsReadPath);
+    switch (read.status) {
+    case IniFileStatus::TooLarge:
+        m_settingsNotes << m_texts.LoadText(SettingsTooLargeText).arg(file).arg(MaxIniFileBytes / (1024 * 1024));
+        break;
+    case IniFileStatus::Unreadable:
+        m_settingsNotes << m_texts.LoadText(SettingsUnreadableText).arg(file);
+        break;
+    case IniFileStatus::Missing:
+    case IniFileStatus::Read:
+        break;
+    }
+    for (const QByteArray& key : read.cutKeys)
+        m_settingsNotes
+            << m_texts.LoadText(SettingsValueCutText).arg(QString::fromLatin1(key)).arg(MaxCategoryTextLength);
+    if (m_settingsMoved) {
+        m_settingsNotes << m_texts.LoadText(SettingsMovedText)
+                               .arg(QDir::toNativeSeparators(QFileInfo(m_settingsReadPath).absolutePath()),
+                                    QDir::toNativeSeparators(m_settingsPath));
+    }
 }
 
 void TfrmCW::ReadSpeedUnit()
@@ -1086,10 +1147,13 @@ void TfrmCW::WriteSettings()
     for (const WindowArea* area : m_areas)
         area->storeSettings(s);
     s.Language = static_cast<quint16>(m_texts.EnglishActive() ? Language::English : Language::German);
-    if (savePracticeSettings(m_settingsPath, s))
+    WriteFailure failure;
+    if (savePracticeSettings(m_settingsPath, s, nullptr, &failure))
         return;
     // Leaving goes on all the same.
-    message(m_texts.LoadText(SettingsNotSavedText));
+    message(m_texts.LoadText(SettingsNotSavedText) + QLatin1Char('\n') +
+            m_texts.LoadText(SettingsNotSavedWhyText)
+                .arg(QDir::toNativeSeparators(m_settingsPath), writeFailureText(m_texts, failure)));
 }
 
 void TfrmCW::chooseLesson(int lesson)

@@ -120,6 +120,10 @@ public:
     /// Makes windows created from now on keep their settings file in `folder` instead of beside the program
     /// or in the configuration folder (tests, or a second set of settings); empty returns to the usual place.
     static void setSettingsFolder(const QString& folder);
+    /// Makes windows created from now on look for their settings as if the program lived in `folder`, writable
+    /// or not (tests of a read-only install); empty returns to the program's own folder. A settings folder set
+    /// by setSettingsFolder comes first.
+    static void setProgramFolder(const QString& folder, bool writable);
     /// Whether bubble hints show (ckbHint).
     bool hintsShown() const { return m_hintsShown; }
 
@@ -243,6 +247,8 @@ private:
     void ReadSettings();
     void ReadSpeedUnit();
     void WriteSettings();
+    /// Notes what the learner should know about the settings just read: a file refused, a text cut, a new place.
+    void noteSettingsRead(const SettingsFileRead& read);
     void spnLektChange();
     /// A character preview keys: the controls lock as for a run, but Start keeps its caption and waits.
     void lockForPreview(bool active);
@@ -272,6 +278,12 @@ private:
     std::vector<QPointer<QWidget>> m_textWindows;
     QString m_appDir;
     QString m_settingsPath;
+    /// Where the settings were read from: the same file, unless the program's folder is read-only and the
+    /// settings move to the configuration folder (`m_settingsMoved`).
+    QString m_settingsReadPath;
+    bool m_settingsMoved = false;
+    /// What reading the settings found that the learner should know, told once the window is up.
+    QStringList m_settingsNotes;
     /// The settings as read; written back with what the areas hold at closing.
     PracticeSettings m_settings;
     QString m_helpFileName;
