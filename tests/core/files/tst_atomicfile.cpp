@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
+
 using namespace piltrane;
 using namespace piltrane::test;
 
@@ -51,6 +53,24 @@ private slots:
         QCOMPARE(readAll(path), old);
         // No temporary file is left behind either.
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("file.ini")});
+    }
+
+    void failureNamesTheSystemError()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("file.ini"));
+        int error = -1;
+        QVERIFY(writeFileAtomically(path, "fits", nullptr, &error));
+        QCOMPARE(error, 0);
+        bool written = true;
+        {
+            FileSizeLimit limit(100);
+            QVERIFY(limit.active());
+            written = writeFileAtomically(path, QByteArray(10000, 'n'), nullptr, &error);
+        }
+        QVERIFY(!written);
+        QCOMPARE(error, EFBIG);
+        QCOMPARE(readAll(path), QByteArray("fits"));
     }
 
     void folderThatCannotBeMadeFails()
