@@ -28,6 +28,7 @@
 #include "gui/mainwindow/RhythmPanel.h"
 #include "gui/mainwindow/TextPrinter.h"
 #include "gui/mainwindow/WindowTexts.h"
+#include "gui/shell/TfrmCwSplash.h"
 #include "gui/shell/ThreadPriority.h"
 #include "gui/widgets/SpinSliderEdit.h"
 
@@ -632,6 +633,9 @@ void TfrmCW::onSessionStateChanged(SessionState state)
     const bool sending = state == SessionState::Running;
     setTabStripTextColour(sending ? greyText() : buttonText());
     m_ui->tabTabSet->setEnabled(!sending);
+    // Nothing stays over the window while it sends (the start-up splash screen, the About box).
+    if (sending)
+        endSplashScreens();
     for (WindowArea* area : m_areas)
         area->applySessionState(view);
     setSpinEditsEditable(idle || (state == SessionState::Paused && !m_askingToLeave));
@@ -768,6 +772,16 @@ void TfrmCW::exportAudio(const QByteArray& text)
     if (name.isEmpty())
         return;
     const SoundTarget target = soundTargetFor(name, selectedFilter);
+    // The dialog asked before replacing the name it was given, not the one with the extension added.
+    if (QFileInfo(target.path) != QFileInfo(name) && QFileInfo::exists(target.path)) {
+        const QString question = m_texts.LoadText(ReplaceFileText).arg(QDir::toNativeSeparators(target.path));
+        const bool replace =
+            confirmReplace ? confirmReplace(question)
+                           : QMessageBox::question(this, windowTitle(), question, QMessageBox::Yes | QMessageBox::No,
+                                                   QMessageBox::No) == QMessageBox::Yes;
+        if (!replace)
+            return;
+    }
     ExportJob job;
     job.text = m_characterSetPage->umlautTranscription() ? transcribeUmlauts(text) : text;
     job.keying = trainerKeying(m_engine.inputs(), m_engine.audio().timbre(), m_settings.RampMs);
@@ -829,9 +843,20 @@ void TfrmCW::btnKontrDruckClick()
     QPrinter printer;
     preparePrinter(printer);
     printer.setDocName(title);
-    QPrintDialog dialog(&printer, this);
-    if (dialog.exec() != QDialog::Accepted)
+    if (choosePrinter ? !choosePrinter(printer) : QPrintDialog(&printer, this).exec() != QDialog::Accepted)
         return;
+    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()) {
+        // Into a file: an old file of that name stays whole unless the new one is complete.
+        const FilePrintResult result = printTextLinesToFile(printer, lines, title);
+        if (!result.ok) {
+            ExportResult failure;
+            failure.error = result.error;
+            failure.systemError = result.systemError;
+            message(m_texts.LoadText(PrintToFileFailedText)
+                        .arg(QDir::toNativeSeparators(printer.outputFileName()), failureReason(failure, m_texts)));
+        }
+        return;
+    }
     if (!printTextLines(printer, lines, title))
         message(m_texts.LoadText(PrintFailedText));
 }

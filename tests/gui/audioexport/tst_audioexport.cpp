@@ -102,6 +102,8 @@ private slots:
     void cancelFromTheProgressDialogLeavesNoFile();
     void closingDuringAnExportLeavesNoFile();
     void unwritableTargetIsTold();
+    void replacingAFileTheDialogDidNotConfirm_data();
+    void replacingAFileTheDialogDidNotConfirm();
     void textOfMoreThanADayIsRefused();
     void bandConditionsPersist();
     void damagedBandConditionsFallBack_data();
@@ -411,6 +413,66 @@ void TestAudioExport::unwritableTargetIsTold()
                                                     "left behind. (The folder does not exist.)")
                                          .arg(QDir::toNativeSeparators(m_chosenName))});
     QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+}
+
+void TestAudioExport::replacingAFileTheDialogDidNotConfirm_data()
+{
+    QTest::addColumn<QString>("name");   ///< what the dialog confirmed
+    QTest::addColumn<QString>("filter"); ///< the file type chosen in it
+    QTest::addColumn<bool>("existing");  ///< practice.wav is there before
+    QTest::addColumn<bool>("answer");    ///< to the question, if one comes
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<bool>("written");
+
+    const QString wav = QStringLiteral("WAV files (*.wav)");
+    QTest::newRow("name confirmed as it is: the dialog asked")
+        << "practice.wav" << wav << true << false << false << true;
+    QTest::newRow("extension added, file there, answer yes") << "practice" << wav << true << true << true << true;
+    QTest::newRow("extension added, file there, answer no") << "practice" << wav << true << false << true << false;
+    QTest::newRow("extension added, no file there") << "practice" << wav << false << false << false << true;
+}
+
+void TestAudioExport::replacingAFileTheDialogDidNotConfirm()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, filter);
+    QFETCH(bool, existing);
+    QFETCH(bool, answer);
+    QFETCH(bool, asked);
+    QFETCH(bool, written);
+    m_chosenName = m_dir.filePath(name);
+    m_chosenFilter = filter;
+    const QString target = m_dir.filePath(QStringLiteral("practice.wav"));
+    const QByteArray old("an earlier recording");
+    if (existing) {
+        QFile file(target);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(old), old.size());
+    }
+    QStringList questions;
+    m_window->confirmReplace = [&questions, answer](const QString& question) {
+        questions.append(question);
+        return answer;
+    };
+
+    typeEditorText(QStringLiteral("paris"));
+    clickAudioButton(QStringLiteral("btnEdiAudio"));
+    waitForExport();
+
+    // The question names the file that would be replaced, in the interface language.
+    QCOMPARE(questions, asked ? QStringList{QStringLiteral("The file \"%1\" already exists. Replace it?")
+                                                .arg(QDir::toNativeSeparators(target))}
+                              : QStringList());
+    QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.join(u'\n')));
+    QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden),
+             (written || existing) ? QStringList{QStringLiteral("practice.wav")} : QStringList());
+    QFile file(target);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray now = file.readAll();
+    if (written)
+        QVERIFY(readSound(target).ok);
+    else
+        QCOMPARE(now, old);
 }
 
 void TestAudioExport::textOfMoreThanADayIsRefused()
