@@ -17,5 +17,7 @@ inline constexpr int SaveFilterText = 9221;       ///< the save dialog's filters
 inline constexpr int ReplaceFileText = 9885;       ///< %1: a file that is there already; asks to replace it
 inline constexpr int PrintToFileFailedText = 9886; ///< %1: the file, %2: why
 inline constexpr int LoadMissingText = 9887;       ///< %1: the chosen file is not there (any more)
+inline constexpr int ReplaceButtonText = 9888;     ///< answers ReplaceFileText: replace the file
+inline constexpr int KeepButtonText = 9889;        ///< answers ReplaceFileText: keep it
 
 } // namespace piltrane

@@ -775,11 +775,7 @@ void TfrmCW::exportAudio(const QByteArray& text)
     // The dialog asked before replacing the name it was given, not the one with the extension added.
     if (QFileInfo(target.path) != QFileInfo(name) && QFileInfo::exists(target.path)) {
         const QString question = m_texts.LoadText(ReplaceFileText).arg(QDir::toNativeSeparators(target.path));
-        const bool replace =
-            confirmReplace ? confirmReplace(question)
-                           : QMessageBox::question(this, windowTitle(), question, QMessageBox::Yes | QMessageBox::No,
-                                                   QMessageBox::No) == QMessageBox::Yes;
-        if (!replace)
+        if (!(confirmReplace ? confirmReplace(question) : askToReplace(question)))
             return;
     }
     ExportJob job;
@@ -797,6 +793,18 @@ void TfrmCW::exportAudio(const QByteArray& text)
         }
     }
     m_audioExporter->start(job, target.path);
+}
+
+bool TfrmCW::askToReplace(const QString& question)
+{
+    // The buttons speak the interface language too; keeping the file is the default.
+    QMessageBox box(QMessageBox::Question, windowTitle(), question, QMessageBox::NoButton, this);
+    QPushButton* replace = box.addButton(m_texts.LoadText(ReplaceButtonText), QMessageBox::YesRole);
+    QPushButton* keep = box.addButton(m_texts.LoadText(KeepButtonText), QMessageBox::NoRole);
+    box.setDefaultButton(keep);
+    box.setEscapeButton(keep);
+    box.exec();
+    return box.clickedButton() == replace;
 }
 
 void TfrmCW::btnBandConditionsClick()

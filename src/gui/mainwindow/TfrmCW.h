@@ -247,6 +247,8 @@ private:
     QString pageName(int index) const;
     /// Keys `text` (Windows-1252) with the current settings into a sound file the learner names.
     void exportAudio(const QByteArray& text);
+    /// The question whether to replace a file, with Replace and Keep buttons; true replaces.
+    bool askToReplace(const QString& question);
     /// The audio buttons need something to save, no run and no other export.
     void enableAudioButtons();
 

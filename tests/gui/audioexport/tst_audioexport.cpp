@@ -9,7 +9,9 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QApplication>
 #include <QFile>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -17,6 +19,7 @@
 #include <QSemaphore>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <sndfile.h>
 
@@ -104,6 +107,7 @@ private slots:
     void unwritableTargetIsTold();
     void replacingAFileTheDialogDidNotConfirm_data();
     void replacingAFileTheDialogDidNotConfirm();
+    void replaceQuestionSpeaksTheInterfaceLanguage();
     void textOfMoreThanADayIsRefused();
     void bandConditionsPersist();
     void damagedBandConditionsFallBack_data();
@@ -473,6 +477,44 @@ void TestAudioExport::replacingAFileTheDialogDidNotConfirm()
         QVERIFY(readSound(target).ok);
     else
         QCOMPARE(now, old);
+}
+
+void TestAudioExport::replaceQuestionSpeaksTheInterfaceLanguage()
+{
+    clickTab(PreferencesPageIndex);
+    QTest::mouseClick(control<QRadioButton>(QStringLiteral("rbtDeutsch")), Qt::LeftButton, {}, QPoint(8, 8));
+    QVERIFY(control<QRadioButton>(QStringLiteral("rbtDeutsch"))->isChecked());
+    m_chosenName = m_dir.filePath(QStringLiteral("practice"));
+    m_chosenFilter = QStringLiteral("WAV-Dateien (*.wav)");
+    const QString target = m_dir.filePath(QStringLiteral("practice.wav"));
+    const QByteArray old("an earlier recording");
+    {
+        QFile file(target);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(old), old.size());
+    }
+    // The window's own question, answered by its default button.
+    QString question;
+    QStringList buttons;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        QVERIFY(box);
+        question = box->text();
+        for (QAbstractButton* button : box->buttons())
+            buttons.append(button->text());
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    typeEditorText(QStringLiteral("paris"));
+    clickAudioButton(QStringLiteral("btnEdiAudio"));
+    waitForExport();
+
+    QCOMPARE(question,
+             QStringLiteral("Die Datei \"%1\" gibt es schon. Ersetzen?").arg(QDir::toNativeSeparators(target)));
+    buttons.sort();
+    QCOMPARE(buttons, (QStringList{QStringLiteral("&Behalten"), QStringLiteral("&Ersetzen")}));
+    QFile file(target);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), old);
 }
 
 void TestAudioExport::textOfMoreThanADayIsRefused()
