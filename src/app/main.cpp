@@ -77,8 +77,16 @@ int main(int argc, char* argv[])
     const std::unique_ptr<TfrmCopyCheck> copyCheck = createCopyCheck(mainWindow, history);
 
     mainWindow.confirmExit = [&confirmation] { return confirmation.askExit(); };
-    mainWindow.showHelp = [&mainWindow] { showHelp(mainWindow.texts().EnglishActive()); };
-    mainWindow.showAbout = [&mainWindow] { showAboutBox(&mainWindow); };
+    // Help that no browser can show is told, with where the page is.
+    mainWindow.showHelp = [&mainWindow] {
+        openHelp(mainWindow.texts(), [&mainWindow](const QString& text) { mainWindow.tell(text); });
+    };
+    mainWindow.showAbout = [&mainWindow] {
+        showAboutBox(&mainWindow, mainWindow.texts(), [&mainWindow] { mainWindow.btnHelpClick(); });
+    };
+    // The splash screen's link opens the help as the Help button does, in the language of the settings.
+    splash->applyTexts(mainWindow.texts());
+    splash->showHelp = [&mainWindow] { mainWindow.btnHelpClick(); };
     QObject::connect(&instance, &SingleInstance::activationRequested, &mainWindow,
                      [&mainWindow] { bringToFront(&mainWindow); });
 

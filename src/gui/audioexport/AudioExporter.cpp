@@ -22,15 +22,13 @@ namespace {
 /// The progress dialog counts in thousandths, which an int holds for any length.
 constexpr int ProgressSteps = 1000;
 
-/// Why writing failed, in the learner's language where it is something the learner can mend; anything
-/// else as the system and the encoder word it.
+} // namespace
+
 QString failureReason(const ExportResult& result, const TextResources& texts)
 {
     return writeFailureText(texts,
                             WriteFailure{writeFailureReason(result.systemError), result.systemError, result.error});
 }
-
-} // namespace
 
 KeyingParameters trainerKeying(const PracticeInputs& inputs, Timbre timbre, int rampMs)
 {

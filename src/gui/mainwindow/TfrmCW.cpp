@@ -29,6 +29,7 @@
 #include "gui/mainwindow/RhythmPanel.h"
 #include "gui/mainwindow/TextPrinter.h"
 #include "gui/mainwindow/WindowTexts.h"
+#include "gui/shell/TfrmCwSplash.h"
 #include "gui/shell/ThreadPriority.h"
 #include "gui/widgets/SpinSliderEdit.h"
 
@@ -667,6 +668,9 @@ void TfrmCW::onSessionStateChanged(SessionState state)
     const bool sending = state == SessionState::Running;
     setTabStripTextColour(sending ? greyText() : buttonText());
     m_ui->tabTabSet->setEnabled(!sending);
+    // Nothing stays over the window while it sends (the start-up splash screen, the About box).
+    if (sending)
+        endSplashScreens();
     for (WindowArea* area : m_areas)
         area->applySessionState(view);
     setSpinEditsEditable(idle || (state == SessionState::Paused && !m_askingToLeave));
@@ -803,6 +807,12 @@ void TfrmCW::exportAudio(const QByteArray& text)
     if (name.isEmpty())
         return;
     const SoundTarget target = soundTargetFor(name, selectedFilter);
+    // The dialog asked before replacing the name it was given, not the one with the extension added.
+    if (QFileInfo(target.path) != QFileInfo(name) && QFileInfo::exists(target.path)) {
+        const QString question = m_texts.LoadText(ReplaceFileText).arg(QDir::toNativeSeparators(target.path));
+        if (!(confirmReplace ? confirmReplace(question) : askToReplace(question)))
+            return;
+    }
     ExportJob job;
     job.text = m_characterSetPage->umlautTranscription() ? transcribeUmlauts(text) : text;
     job.keying = trainerKeying(m_engine.inputs(), m_engine.audio().timbre(), m_settings.RampMs);
@@ -818,6 +828,18 @@ void TfrmCW::exportAudio(const QByteArray& text)
         }
     }
     m_audioExporter->start(job, target.path);
+}
+
+bool TfrmCW::askToReplace(const QString& question)
+{
+    // The buttons speak the interface language too; keeping the file is the default.
+    QMessageBox box(QMessageBox::Question, windowTitle(), question, QMessageBox::NoButton, this);
+    QPushButton* replace = box.addButton(m_texts.LoadText(ReplaceButtonText), QMessageBox::YesRole);
+    QPushButton* keep = box.addButton(m_texts.LoadText(KeepButtonText), QMessageBox::NoRole);
+    box.setDefaultButton(keep);
+    box.setEscapeButton(keep);
+    box.exec();
+    return box.clickedButton() == replace;
 }
 
 void TfrmCW::btnBandConditionsClick()
@@ -864,9 +886,20 @@ void TfrmCW::btnKontrDruckClick()
     QPrinter printer;
     preparePrinter(printer);
     printer.setDocName(title);
-    QPrintDialog dialog(&printer, this);
-    if (dialog.exec() != QDialog::Accepted)
+    if (choosePrinter ? !choosePrinter(printer) : QPrintDialog(&printer, this).exec() != QDialog::Accepted)
         return;
+    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()) {
+        // Into a file: an old file of that name stays whole unless the new one is complete.
+        const FilePrintResult result = printTextLinesToFile(printer, lines, title);
+        if (!result.ok) {
+            ExportResult failure;
+            failure.error = result.error;
+            failure.systemError = result.systemError;
+            message(m_texts.LoadText(PrintToFileFailedText)
+                        .arg(QDir::toNativeSeparators(printer.outputFileName()), failureReason(failure, m_texts)));
+        }
+        return;
+    }
     if (!printTextLines(printer, lines, title))
         message(m_texts.LoadText(PrintFailedText));
 }

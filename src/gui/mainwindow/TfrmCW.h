@@ -14,6 +14,7 @@
 #include <vector>
 
 class QLabel;
+class QPrinter;
 
 namespace Ui {
 class TfrmCW;
@@ -66,18 +67,28 @@ public:
     std::function<QString(const QString& lastName)> chooseDirectFile;
     /// Tells the learner something went wrong (`text` in the interface language). Unset: a message box.
     std::function<void(const QString& text)> showMessage;
+    /// Tells the learner `text` as the window tells its own messages (showMessage, else a message box).
+    void tell(const QString& text) { message(text); }
     /// Asks for a text file to load into the editor; `filter` in QFileDialog's form, in the interface language.
     /// Returns the full name, empty when cancelled. Unset: the system's file dialog.
     std::function<QString(const QString& filter)> chooseEditorFile;
     /// Asks for the name to save a page's text under, confirming before an existing file is replaced; empty
     /// when cancelled. Unset: the system's file dialog.
     std::function<QString(const QString& filter)> chooseSaveName;
-    /// Prints a page's lines as a job named `title`. Unset: the print dialog, then printTextLines.
+    /// Prints a page's lines as a job named `title`. Unset: the print dialog (choosePrinter), then
+    /// printTextLines, or printTextLinesToFile when the learner chose a file.
     std::function<void(const QStringList& lines, const QString& title)> printLines;
+    /// Lets the learner set up `printer` (a printer, or a PDF file to print into); false when cancelled. Unset:
+    /// the system's print dialog.
+    std::function<bool(QPrinter& printer)> choosePrinter;
     /// Asks for the name to save practice audio under, confirming before an existing file is replaced; `filter`
     /// lists the formats in QFileDialog's form, `selectedFilter` receives the chosen one. Empty when cancelled.
     /// Unset: the system's file dialog.
     std::function<QString(const QString& filter, QString* selectedFilter)> chooseAudioName;
+    /// Asks whether to replace an existing file the dialog did not ask about (the name it confirmed lacked the
+    /// extension that was then added); `question` names it, in the interface language. True replaces it. Unset: a
+    /// Yes/No question, No by default.
+    std::function<bool(const QString& question)> confirmReplace;
     /// Lets the learner change the band conditions' values; false when cancelled. Unset: the band conditions
     /// dialog.
     std::function<bool(BandConditionValues& values)> editBandConditions;
@@ -240,6 +251,8 @@ private:
     QString pageName(int index) const;
     /// Keys `text` (Windows-1252) with the current settings into a sound file the learner names.
     void exportAudio(const QByteArray& text);
+    /// The question whether to replace a file, with Replace and Keep buttons; true replaces.
+    bool askToReplace(const QString& question);
     /// The audio buttons need something to save, no run and no other export.
     void enableAudioButtons();
 
