@@ -16,6 +16,9 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -85,6 +88,7 @@ private slots:
     void csvExport();
     void damagedHistoryIsMovedAsideAndTold();
     void unwritableHistoryIsToldOnceAndComparingGoesOn();
+    void lockedHistoryKeepsTheRunAndFilesItLater();
     void followsTheInterfaceLanguage();
 
 private:
@@ -589,6 +593,50 @@ void TestCopyCheckWindow::unwritableHistoryIsToldOnceAndComparingGoesOn()
     runToEnd();
     compare(QStringLiteral("e"));
     QCOMPARE(m_messages.size(), 1);
+    QVERIFY(copyControl<QTableWidget>(QStringLiteral("tblAllRuns"))->rowCount() > 0);
+}
+
+void TestCopyCheckWindow::lockedHistoryKeepsTheRunAndFilesItLater()
+{
+    {
+        HistoryStore earlier(m_historyPath);
+        QVERIFY(earlier.open());
+    }
+    // Another program holds the history in a transaction of its own.
+    {
+        QSqlDatabase holder = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("holder"));
+        holder.setDatabaseName(m_historyPath);
+        QVERIFY(holder.open());
+        QVERIFY(QSqlQuery(holder).exec(QStringLiteral("BEGIN EXCLUSIVE")));
+    }
+    const auto releaseLock = [] {
+        if (!QSqlDatabase::contains(QStringLiteral("holder")))
+            return;
+        {
+            QSqlDatabase holder = QSqlDatabase::database(QStringLiteral("holder"), false);
+            QSqlQuery(holder).exec(QStringLiteral("ROLLBACK"));
+            holder.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("holder"));
+    };
+    const auto releasedAtTheEnd = qScopeGuard(releaseLock);
+
+    runToEnd();
+    compare(QString::fromLatin1(m_engine->lastRun().units));
+    auto* status = copyControl<QLabel>(QStringLiteral("lblStatus"));
+    QCOMPARE(status->text(), QStringLiteral("The history is in use by another program just now. This run is kept and "
+                                            "will be filed as soon as it is free."));
+    QVERIFY(m_messages.isEmpty());
+    QVERIFY(copyControl<QLabel>(QStringLiteral("lblAccuracy"))->text().contains(QStringLiteral("Accuracy: 100.0 %")));
+    QCOMPARE(m_history->keptRunCount(), 1);
+    QVERIFY(QFileInfo::exists(m_history->keptFilePath()));
+
+    // Free again: the window files the run by itself, once, and says so.
+    releaseLock();
+    QTRY_COMPARE_WITH_TIMEOUT(status->text(), QStringLiteral("Kept runs now filed in the history: 1"), 15000);
+    QCOMPARE(m_history->runCount(), 1);
+    QCOMPARE(m_history->keptRunCount(), 0);
+    QVERIFY(!QFileInfo::exists(m_history->keptFilePath()));
     QVERIFY(copyControl<QTableWidget>(QStringLiteral("tblAllRuns"))->rowCount() > 0);
 }
 
