@@ -977,6 +977,19 @@ void TfrmCW::FormClose()
     m_audioExporter->cancelAndWait();
     sendMidiNote(false);
     closeMidiOutput();
+    endProgram();
+}
+
+void TfrmCW::endProgram()
+{
+    // Leaving the program leaves all of it: a window still open (the copy check) would keep the process
+    // running with its main window gone.
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window != this && window->isVisible())
+            window->close();
+    }
+    // Also ends the event loop when a run's wait does not see the quit request (no run, or one already over).
+    QCoreApplication::quit();
 }
 
 void TfrmCW::setTabStripTextColour(const QColor& colour)

@@ -205,6 +205,8 @@ private:
     void finishCreation();
     bool FormCloseQuery();
     void FormClose();
+    /// Closes every other window of the program and ends the event loop.
+    void endProgram();
     void FormResize();
     void repaintKeyPicture();
     void ApplicationActivate();

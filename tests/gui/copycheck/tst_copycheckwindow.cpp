@@ -89,6 +89,8 @@ private slots:
     void damagedHistoryIsMovedAsideAndTold();
     void unwritableHistoryIsToldOnceAndComparingGoesOn();
     void lockedHistoryKeepsTheRunAndFilesItLater();
+    void leavingClosesEveryWindowAndEndsTheProgram_data();
+    void leavingClosesEveryWindowAndEndsTheProgram();
     void followsTheInterfaceLanguage();
 
 private:
@@ -638,6 +640,45 @@ void TestCopyCheckWindow::lockedHistoryKeepsTheRunAndFilesItLater()
     QCOMPARE(m_history->keptRunCount(), 0);
     QVERIFY(!QFileInfo::exists(m_history->keptFilePath()));
     QVERIFY(copyControl<QTableWidget>(QStringLiteral("tblAllRuns"))->rowCount() > 0);
+}
+
+void TestCopyCheckWindow::leavingClosesEveryWindowAndEndsTheProgram_data()
+{
+    QTest::addColumn<bool>("duringRun");
+    QTest::newRow("idle") << false;
+    QTest::newRow("during a run") << true;
+}
+
+void TestCopyCheckWindow::leavingClosesEveryWindowAndEndsTheProgram()
+{
+    QFETCH(bool, duringRun);
+
+    m_copyCheck->open();
+    QVERIFY(m_copyCheck->isVisible());
+    int asked = 0;
+    m_window->confirmExit = [&] {
+        ++asked;
+        return true;
+    };
+    // The learner leaves from the program's own event loop, as in the program: Start first when a run is to
+    // be going (the run waits inside that click), then Exit and Yes.
+    if (duringRun) {
+        control<SpinSliderEdit>(QStringLiteral("spnGruppenZahl"))->setValue(3600);
+        QTimer::singleShot(0, this, [this] { QTest::mouseClick(control(QStringLiteral("btnStart")), Qt::LeftButton); });
+    }
+    QTimer::singleShot(0, this, [this] { QTest::mouseClick(control(QStringLiteral("btnExit")), Qt::LeftButton); });
+    // Should the program not end, the test ends its loop instead of waiting for ever.
+    QTimer stuck;
+    stuck.setSingleShot(true);
+    connect(&stuck, &QTimer::timeout, this, [] { QCoreApplication::exit(1); });
+    stuck.start(20000);
+
+    const int status = QApplication::exec();
+
+    QCOMPARE(status, 0);
+    QCOMPARE(asked, 1);
+    for (QWidget* window : QApplication::topLevelWidgets())
+        QVERIFY2(!window->isVisible(), qPrintable(window->objectName()));
 }
 
 void TestCopyCheckWindow::followsTheInterfaceLanguage()
