@@ -526,6 +526,11 @@ std::unique_ptr<TfrmCopyCheck> createCopyCheck(TfrmCW& window, HistoryStore& his
     // Runs kept when the program last ended are filed now, at the latest.
     if (history.hasKeptRuns())
         QTimer::singleShot(0, shown, &TfrmCopyCheck::fileKeptRuns);
+    // Leaving tries once more; what is still kept stays in the file of kept runs for the next start.
+    QObject::connect(&window, &TfrmCW::leaving, shown, [&history] {
+        if (history.hasKeptRuns())
+            (void)history.fileKeptRuns();
+    });
     auto* shortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_K), &window);
     QObject::connect(shortcut, &QShortcut::activated, shown, &TfrmCopyCheck::open);
     QObject::connect(&window, &TfrmCW::languageApplied, shown, &TfrmCopyCheck::retranslate);

@@ -42,6 +42,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QShortcut>
 #include <QStandardPaths>
@@ -942,8 +943,29 @@ void TfrmCW::closeEvent(QCloseEvent* event)
     FormClose();
 }
 
+void TfrmCW::leaveWithoutAsking()
+{
+    m_leaveWithoutAsking = true;
+    if (m_left) {
+        endProgram();
+        return;
+    }
+    if (m_inCloseFlow) {
+        // The flow waits for the character being keyed or for the answer: the question goes, and the flow
+        // takes Yes when it goes on.
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (window != this && window->isVisible())
+                window->close();
+        }
+        return;
+    }
+    close();
+}
+
 bool TfrmCW::FormCloseQuery()
 {
+    m_inCloseFlow = true;
+    const auto flowEnds = qScopeGuard([this] { m_inCloseFlow = false; });
     // Never cut a character short.
     m_engine.waitCharFinished();
     // A run is paused while the learner decides.
@@ -952,7 +974,7 @@ bool TfrmCW::FormCloseQuery()
     m_askingToLeave = false;
     m_ui->tabTabSet->setEnabled(true);
     // Cancelled: the program stays as it is; a paused run can be continued.
-    if (confirmExit && !confirmExit()) {
+    if (!m_leaveWithoutAsking && confirmExit && !confirmExit() && !m_leaveWithoutAsking) {
         m_engine.cancelQuit();
         return false;
     }
@@ -977,6 +999,8 @@ void TfrmCW::FormClose()
     m_audioExporter->cancelAndWait();
     sendMidiNote(false);
     closeMidiOutput();
+    m_left = true;
+    emit leaving();
     endProgram();
 }
 
