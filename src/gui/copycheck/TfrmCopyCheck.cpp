@@ -74,7 +74,7 @@ constexpr int ListedConfusions = 5;
 TfrmCopyCheck::TfrmCopyCheck(TrainerEngine& engine, const TextResources& texts, HistoryStore& history,
                              CopyCheckHooks hooks, QWidget* parent)
     : QWidget(parent, Qt::Window), m_ui(std::make_unique<Ui::TfrmCopyCheck>()), m_engine(engine), m_texts(texts),
-      m_history(history), m_hooks(std::move(hooks))
+      m_history(history), m_hooks(std::move(hooks)), m_lastFiling(Filing::Filed)
 {
     m_ui->setupUi(this);
     m_charts = new ProgressCharts(m_ui->pnlCharts);
@@ -215,6 +215,9 @@ void TfrmCopyCheck::btnCompareClick()
         m_filedRunNumber = m_runNumber;
         showFiling(m_history.fileRun(CheckedRun::fromComparison(run, result)));
         tellNotices();
+    } else if (m_lastFiling != Filing::Filed && m_history.keptRunCount() > 0) {
+        // Compared again while its run waits to be filed: it is still kept, not filed.
+        showFiling(m_lastFiling);
     } else if (m_history.isWritable()) {
         m_statusNumber = FiledAlreadyText;
         setStatus(text(FiledAlreadyText));
@@ -287,6 +290,7 @@ void TfrmCopyCheck::ensureHistoryOpen()
 
 void TfrmCopyCheck::showFiling(Filing filing)
 {
+    m_lastFiling = filing;
     m_statusArgument.clear();
     switch (filing) {
     case Filing::Filed:
@@ -323,6 +327,7 @@ void TfrmCopyCheck::fileKeptRuns()
         return;
     }
     m_keptRetry.stop();
+    m_lastFiling = Filing::Filed;
     tellNotices();
     if (kept > 0) {
         m_statusNumber = KeptRunsFiledText;

@@ -114,6 +114,8 @@ private:
     bool m_historyOpened = false;
     bool m_plotsStale = true;
     QTimer m_keptRetry;
+    /// Where the last run handed to the history went (set in the constructor: the type is declared only).
+    Filing m_lastFiling;
     /// Counts the runs that ended while the window existed (and one for a run before it); a run is filed once.
     int m_runNumber = 0;
     int m_filedRunNumber = 0;

@@ -632,6 +632,11 @@ void TestCopyCheckWindow::lockedHistoryKeepsTheRunAndFilesItLater()
     QVERIFY(copyControl<QLabel>(QStringLiteral("lblAccuracy"))->text().contains(QStringLiteral("Accuracy: 100.0 %")));
     QCOMPARE(m_history->keptRunCount(), 1);
     QVERIFY(QFileInfo::exists(m_history->keptFilePath()));
+    // Compared again after a correction: still kept, not "filed already".
+    compare(QString::fromLatin1(m_engine->lastRun().units));
+    QCOMPARE(status->text(), QStringLiteral("The history is in use by another program just now. This run is kept and "
+                                            "will be filed as soon as it is free."));
+    QCOMPARE(m_history->keptRunCount(), 1);
 
     // Free again: the window files the run by itself, once, and says so.
     releaseLock();
