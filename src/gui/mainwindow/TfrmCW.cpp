@@ -44,6 +44,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QShortcut>
 #include <QStandardPaths>
@@ -1010,8 +1011,29 @@ void TfrmCW::closeEvent(QCloseEvent* event)
     FormClose();
 }
 
+void TfrmCW::leaveWithoutAsking()
+{
+    m_leaveWithoutAsking = true;
+    if (m_left) {
+        endProgram();
+        return;
+    }
+    if (m_inCloseFlow) {
+        // The flow waits for the character being keyed or for the answer: the question goes, and the flow
+        // takes Yes when it goes on.
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (window != this && window->isVisible())
+                window->close();
+        }
+        return;
+    }
+    close();
+}
+
 bool TfrmCW::FormCloseQuery()
 {
+    m_inCloseFlow = true;
+    const auto flowEnds = qScopeGuard([this] { m_inCloseFlow = false; });
     // Never cut a character short.
     m_engine.waitCharFinished();
     // A run is paused while the learner decides.
@@ -1020,7 +1042,7 @@ bool TfrmCW::FormCloseQuery()
     m_askingToLeave = false;
     m_ui->tabTabSet->setEnabled(true);
     // Cancelled: the program stays as it is; a paused run can be continued.
-    if (confirmExit && !confirmExit()) {
+    if (!m_leaveWithoutAsking && confirmExit && !confirmExit() && !m_leaveWithoutAsking) {
         m_engine.cancelQuit();
         return false;
     }
@@ -1045,6 +1067,21 @@ void TfrmCW::FormClose()
     m_audioExporter->cancelAndWait();
     sendMidiNote(false);
     closeMidiOutput();
+    m_left = true;
+    emit leaving();
+    endProgram();
+}
+
+void TfrmCW::endProgram()
+{
+    // Leaving the program leaves all of it: a window still open (the copy check) would keep the process
+    // running with its main window gone.
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window != this && window->isVisible())
+            window->close();
+    }
+    // Also ends the event loop when a run's wait does not see the quit request (no run, or one already over).
+    QCoreApplication::quit();
 }
 
 void TfrmCW::setTabStripTextColour(const QColor& colour)

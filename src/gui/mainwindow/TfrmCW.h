@@ -56,6 +56,10 @@ public:
 
     /// Asks the learner whether to leave the program; true leaves. Unset: leave without asking.
     std::function<bool()> confirmExit;
+    /// Ends the program as Exit and Yes would, without asking (the desktop ends its programs, a terminal
+    /// closes): a run ends, the settings are saved when the learner wants them saved, every window closes and
+    /// the event loop ends. While the exit question shows, it goes and the answer is Yes.
+    void leaveWithoutAsking();
     /// Opens the help pages in the language in effect (see helpFileName()). Unset: nothing.
     std::function<void()> showHelp;
     /// Shows the About box and returns when it has closed. Unset: nothing.
@@ -162,6 +166,8 @@ public:
 signals:
     /// ApplyLanguage has applied the texts of the language in effect to this window and the registered ones.
     void languageApplied();
+    /// Leaving was confirmed and the settings are saved; the program's windows close next.
+    void leaving();
 
 public slots:
     /// Start, Pause or Continue, by the session state.
@@ -220,6 +226,8 @@ private:
     void finishCreation();
     bool FormCloseQuery();
     void FormClose();
+    /// Closes every other window of the program and ends the event loop.
+    void endProgram();
     void FormResize();
     void repaintKeyPicture();
     void ApplicationActivate();
@@ -307,6 +315,12 @@ private:
     bool m_inResize = false;
     /// The close flow has paused the run to ask the learner.
     bool m_askingToLeave = false;
+    /// The close flow runs (it waits for the character being keyed, then asks).
+    bool m_inCloseFlow = false;
+    /// Leave without asking: the close flow takes the answer as Yes.
+    bool m_leaveWithoutAsking = false;
+    /// Leaving was allowed; the program is ending.
+    bool m_left = false;
     /// Whether Start, Abort and Exit were enabled when the editor's load or adjust began.
     std::array<bool, 3> m_enabledBeforeEditor{};
 };
