@@ -10,6 +10,14 @@ if ! command -v ebook2cw >/dev/null 2>&1; then
     "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends --no-remove \
         ebook2cw || echo "ebook2cw could not be installed; the export benchmark runs without its yardstick" >&2
 fi
+# The sqlite3 shell holds the history from another process in the history lock benchmark; without it the
+# benchmark holds it from another connection.
+if ! command -v sqlite3 >/dev/null 2>&1; then
+    sudo=()
+    [ "$(id -u)" -ne 0 ] && sudo=(sudo)
+    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends --no-remove \
+        sqlite3 || echo "sqlite3 could not be installed; the history lock benchmark holds the file itself" >&2
+fi
 scripts/build.sh
 source scripts/audio-server.sh
 trap private_audio_stop EXIT

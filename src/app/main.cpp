@@ -7,6 +7,7 @@
 #include "gui/mainwindow/TfrmCW.h"
 #include "gui/shell/HelpPages.h"
 #include "gui/shell/SingleInstance.h"
+#include "gui/shell/TerminationSignals.h"
 #include "gui/shell/TfrmCwSplash.h"
 #include "gui/shell/TfrmDlg.h"
 #include "gui/shell/ThreadPriority.h"
@@ -14,6 +15,9 @@
 #include "history/HistoryStore.h"
 
 #include <QApplication>
+#ifndef QT_NO_SESSIONMANAGER
+#include <QSessionManager>
+#endif
 
 #include <chrono>
 #include <cstdio>
@@ -35,6 +39,8 @@ int main(int argc, char* argv[])
     QApplication::setApplicationVersion(QStringLiteral(PILTRANE_VERSION));
     PasteGuard pasteGuard;
     app.installEventFilter(&pasteGuard);
+    // From here on SIGTERM, SIGHUP and SIGINT wait for the window, which ends the program as Exit would.
+    TerminationSignals terminationSignals;
 
     // A second start only brings the running instance to the front; it reads no file and shows no window.
     SingleInstance instance;
@@ -77,10 +83,31 @@ int main(int argc, char* argv[])
     const std::unique_ptr<TfrmCopyCheck> copyCheck = createCopyCheck(mainWindow, history);
 
     mainWindow.confirmExit = [&confirmation] { return confirmation.askExit(); };
-    mainWindow.showHelp = [&mainWindow] { showHelp(mainWindow.texts().EnglishActive()); };
-    mainWindow.showAbout = [&mainWindow] { showAboutBox(&mainWindow); };
+    // Help that no browser can show is told, with where the page is.
+    mainWindow.showHelp = [&mainWindow] {
+        openHelp(mainWindow.texts(), [&mainWindow](const QString& text) { mainWindow.tell(text); });
+    };
+    mainWindow.showAbout = [&mainWindow] {
+        showAboutBox(&mainWindow, mainWindow.texts(), [&mainWindow] { mainWindow.btnHelpClick(); });
+    };
+    // The splash screen's link opens the help as the Help button does, in the language of the settings.
+    splash->applyTexts(mainWindow.texts());
+    splash->showHelp = [&mainWindow] { mainWindow.btnHelpClick(); };
     QObject::connect(&instance, &SingleInstance::activationRequested, &mainWindow,
                      [&mainWindow] { bringToFront(&mainWindow); });
+
+    // The desktop ends its programs at logout (a signal, or first the session manager's request to save): leave
+    // as Exit and Yes would, without asking, so the settings changed in this session are kept.
+    const auto leave = [&mainWindow, &splash] {
+        if (splash)
+            splash->Timer1Timer();
+        mainWindow.leaveWithoutAsking();
+    };
+    QObject::connect(&terminationSignals, &TerminationSignals::received, &mainWindow, leave);
+    terminationSignals.start();
+#ifndef QT_NO_SESSIONMANAGER
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &mainWindow, [leave](QSessionManager&) { leave(); });
+#endif
 
     // The keying runs on this thread. Creating the main window changed its priority for a while; this is the one
     // the program keeps.

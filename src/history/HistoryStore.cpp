@@ -6,6 +6,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -28,6 +31,13 @@ bool isDamage(const QSqlError& error)
 {
     const QString code = error.nativeErrorCode();
     return code == QLatin1String("26") || code == QLatin1String("11");
+}
+
+// SQLite's result codes for a file another connection holds: busy, or locked by a table lock.
+bool isBusyError(const QSqlError& error)
+{
+    const QString code = error.nativeErrorCode();
+    return code == QLatin1String("5") || code == QLatin1String("6");
 }
 
 // Whether the first 100 bytes of a file of `fileSize` bytes are an SQLite header that fits the file: the
@@ -164,6 +174,11 @@ HistoryStore::OpenResult HistoryStore::openFile()
         cannotWrite(QStringLiteral("cannot make the folder %1").arg(folder));
         return OpenResult::Failed;
     }
+    // Someone else's folder is not moved aside like a damaged file: it is told, and runs are kept meanwhile.
+    if (QFileInfo(m_path).isDir()) {
+        cannotWrite(QStringLiteral("a folder is in the place of %1").arg(m_path));
+        return OpenResult::Failed;
+    }
     // SQLite removes a journal or log it finds beside a file that is no database at all, so such a file is
     // recognised by its first bytes and moved aside, with its companions, before SQLite sees it.
     if (QFile file(m_path); file.open(QIODevice::ReadOnly) && file.size() > 0) {
@@ -178,6 +193,8 @@ HistoryStore::OpenResult HistoryStore::openFile()
         return OpenResult::Failed;
     }
     db.setDatabaseName(m_path);
+    // Qt's default is to wait five seconds for a file another program holds, with the window frozen.
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(m_busy ? 0 : BusyWaitMs));
     if (!db.open()) {
         if (isDamage(db.lastError()))
             return OpenResult::Damaged;
@@ -189,6 +206,11 @@ HistoryStore::OpenResult HistoryStore::openFile()
     if (!query.exec(QStringLiteral("PRAGMA user_version")) || !query.next()) {
         if (isDamage(query.lastError()))
             return OpenResult::Damaged;
+        if (isBusyError(query.lastError())) {
+            // Held by another program: neither damaged nor unwritable; the next write opens it again.
+            setBusy(true);
+            return OpenResult::Failed;
+        }
         cannotWrite(query.lastError().text());
         return OpenResult::Failed;
     }
@@ -203,6 +225,10 @@ HistoryStore::OpenResult HistoryStore::openFile()
         if (!query.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")) || !query.next()) {
             if (isDamage(query.lastError()))
                 return OpenResult::Damaged;
+            if (isBusyError(query.lastError())) {
+                setBusy(true);
+                return OpenResult::Failed;
+            }
             cannotWrite(query.lastError().text());
             return OpenResult::Failed;
         }
@@ -225,8 +251,15 @@ bool HistoryStore::bringUpToDate(int version)
     if (version == SchemaVersion)
         return true;
     QSqlDatabase db = database();
+    // Held by another program, the file is not unwritable: the next write tries again.
+    const auto failed = [this](const QSqlError& error) {
+        if (isBusyError(error))
+            setBusy(true);
+        else
+            cannotWrite(error.text());
+    };
     if (!db.transaction()) {
-        cannotWrite(db.lastError().text());
+        failed(db.lastError());
         return false;
     }
     QSqlQuery query(db);
@@ -234,26 +267,26 @@ bool HistoryStore::bringUpToDate(int version)
     for (int step = version; step < SchemaVersion; ++step) {
         for (const char* statement : steps[static_cast<std::size_t>(step)]) {
             if (!query.exec(QString::fromLatin1(statement))) {
-                const QString detail = query.lastError().text();
+                const QSqlError error = query.lastError();
                 query.finish();
                 db.rollback();
-                cannotWrite(detail);
+                failed(error);
                 return false;
             }
         }
     }
     if (!query.exec(QStringLiteral("PRAGMA user_version = %1").arg(SchemaVersion))) {
-        const QString detail = query.lastError().text();
+        const QSqlError error = query.lastError();
         query.finish();
         db.rollback();
-        cannotWrite(detail);
+        failed(error);
         return false;
     }
     query.finish();
     if (!db.commit()) {
-        const QString detail = db.lastError().text();
+        const QSqlError error = db.lastError();
         db.rollback();
-        cannotWrite(detail);
+        failed(error);
         return false;
     }
     return true;
@@ -325,17 +358,36 @@ bool HistoryStore::addRuns(const std::vector<CheckedRun>& runs)
     return writeRuns(runs, &id);
 }
 
-bool HistoryStore::writeRuns(const std::vector<CheckedRun>& runs, qint64* lastId)
+bool HistoryStore::writeRuns(const std::vector<CheckedRun>& runs, qint64* lastId, bool once)
 {
     if (m_damageSeen && !recoverFromDamage())
         return false;
-    if (!m_writable)
+    // A file that was held by another program, or could not be written, may be free now.
+    if (!m_writable && !open())
         return false;
     bool damaged = false;
-    if (writeRunsOnce(runs, lastId, &damaged))
+    if (writeRunsOnce(runs, lastId, &damaged, once))
         return true;
     // Damage met on the way: the file goes aside and the runs go into a new one.
-    return damaged && recoverFromDamage() && writeRunsOnce(runs, lastId, &damaged);
+    return damaged && recoverFromDamage() && writeRunsOnce(runs, lastId, &damaged, once);
+}
+
+void HistoryStore::setBusy(bool busy) const
+{
+    if (busy == m_busy)
+        return;
+    m_busy = busy;
+    // Once the file was found held, nothing waits for it until it is free again.
+    if (QSqlDatabase db = database(); db.isOpen())
+        QSqlQuery(db).exec(QStringLiteral("PRAGMA busy_timeout = %1").arg(busy ? 0 : BusyWaitMs));
+}
+
+void HistoryStore::noteFailure(const QSqlError& error) const
+{
+    if (isDamage(error))
+        m_damageSeen = true;
+    else if (isBusyError(error))
+        setBusy(true);
 }
 
 bool HistoryStore::recoverFromDamage()
@@ -344,24 +396,30 @@ bool HistoryStore::recoverFromDamage()
     return moveAside(QDateTime::currentDateTime()) && openFile() == OpenResult::Ready && m_writable;
 }
 
-bool HistoryStore::writeRunsOnce(const std::vector<CheckedRun>& runs, qint64* lastId, bool* damaged)
+bool HistoryStore::writeRunsOnce(const std::vector<CheckedRun>& runs, qint64* lastId, bool* damaged, bool once)
 {
     QSqlDatabase db = database();
     QString failure;
+    bool busy = false;
     const auto failed = [&](const QSqlError& error) {
         failure = error.text() + QStringLiteral(" [") + error.nativeErrorCode() + QStringLiteral("]");
         *damaged = *damaged || isDamage(error);
+        busy = busy || isBusyError(error);
     };
     if (!db.transaction()) {
         failed(db.lastError());
-        if (*damaged)
+        if (busy)
+            setBusy(true);
+        if (*damaged || busy)
             return false;
         // A later write may succeed again (space freed); the learner has been told once.
         report(HistoryNotice::CannotWrite, m_path, failure);
+        m_writable = false;
         return false;
     }
     {
         QSqlQuery insertRun(db);
+        QSqlQuery filedBefore(db);
         QSqlQuery insertCharacter(db);
         QSqlQuery insertConfusion(db);
         QSqlQuery addDayCharacter(db);
@@ -370,6 +428,10 @@ bool HistoryStore::writeRunsOnce(const std::vector<CheckedRun>& runs, qint64* la
         bool ok = insertRun.prepare(QStringLiteral(
                       "INSERT INTO runs(started, mode, lesson, lessonMode, setSpeed, characterSpeed, durationMs,"
                       " charactersSent, accuracy) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?)")) &&
+                  filedBefore.prepare(QStringLiteral(
+                      "SELECT id FROM runs WHERE started = ? AND mode = ? AND lesson = ? AND lessonMode = ?"
+                      " AND setSpeed = ? AND characterSpeed = ? AND durationMs = ? AND charactersSent = ?"
+                      " AND accuracy = ?")) &&
                   insertCharacter.prepare(QStringLiteral(
                       "INSERT INTO runCharacters(runId, character, sentCount, rightCount) VALUES(?, ?, ?, ?)")) &&
                   insertConfusion.prepare(
@@ -384,8 +446,16 @@ bool HistoryStore::writeRunsOnce(const std::vector<CheckedRun>& runs, qint64* la
                   addTotalConfusion.prepare(
                       QStringLiteral("INSERT INTO totalConfusions(sent, copied, times) VALUES(?, ?, ?)"
                                      " ON CONFLICT(sent, copied) DO UPDATE SET times = times + excluded.times"));
-        if (!ok)
-            failure = QStringLiteral("cannot prepare the statements");
+        if (!ok) {
+            // Preparing reads the schema, which a file held by another program does not let us do.
+            for (const QSqlQuery* query : {&insertRun, &filedBefore, &insertCharacter, &insertConfusion,
+                                           &addDayCharacter, &addDayConfusion, &addTotalConfusion}) {
+                if (query->lastError().isValid())
+                    failed(query->lastError());
+            }
+            if (!busy)
+                failure = QStringLiteral("cannot prepare the statements: ") + failure;
+        }
         if (ok) {
             insertRun.setForwardOnly(true);
             // The day sums of a batch are added once per day and character.
@@ -393,15 +463,33 @@ bool HistoryStore::writeRunsOnce(const std::vector<CheckedRun>& runs, qint64* la
             for (const CheckedRun& run : runs) {
                 const QDateTime started = run.record.started.toUTC();
                 const qint64 startedMs = started.toMSecsSinceEpoch();
-                insertRun.bindValue(0, startedMs);
-                insertRun.bindValue(1, QString::fromLatin1(practiceModeName(run.record.mode)));
-                insertRun.bindValue(2, run.record.lesson);
-                insertRun.bindValue(3, QString::fromLatin1(lessonModeName(run.record.lessonMode)));
-                insertRun.bindValue(4, run.record.setSpeed);
-                insertRun.bindValue(5, run.record.characterSpeed);
-                insertRun.bindValue(6, run.record.durationMs);
-                insertRun.bindValue(7, run.charactersSent);
-                insertRun.bindValue(8, run.accuracy);
+                const QVariantList row{startedMs,
+                                       QString::fromLatin1(practiceModeName(run.record.mode)),
+                                       run.record.lesson,
+                                       QString::fromLatin1(lessonModeName(run.record.lessonMode)),
+                                       run.record.setSpeed,
+                                       run.record.characterSpeed,
+                                       run.record.durationMs,
+                                       run.charactersSent,
+                                       run.accuracy};
+                if (once) {
+                    // Filed already (kept, filed, and the program ended before it forgot the kept copy).
+                    for (int i = 0; i < row.size(); ++i)
+                        filedBefore.bindValue(i, row[i]);
+                    if (!filedBefore.exec()) {
+                        failed(filedBefore.lastError());
+                        ok = false;
+                        break;
+                    }
+                    if (filedBefore.next()) {
+                        *lastId = filedBefore.value(0).toLongLong();
+                        filedBefore.finish();
+                        continue;
+                    }
+                    filedBefore.finish();
+                }
+                for (int i = 0; i < row.size(); ++i)
+                    insertRun.bindValue(i, row[i]);
                 if (!insertRun.exec()) {
                     failed(insertRun.lastError());
                     ok = false;
@@ -476,15 +564,219 @@ bool HistoryStore::writeRunsOnce(const std::vector<CheckedRun>& runs, qint64* la
             }
         }
         if (ok) {
-            if (db.commit())
+            if (db.commit()) {
+                setBusy(false);
                 return true;
+            }
             failed(db.lastError());
         }
     }
     db.rollback();
-    if (!*damaged)
+    if (busy) {
+        setBusy(true);
+    } else if (!*damaged) {
         report(HistoryNotice::CannotWrite, m_path, failure);
+        // Opened again at the next write: a file made writable again (its permissions) is then written.
+        m_writable = false;
+    }
     return false;
+}
+
+// ---- Kept runs -----------------------------------------------------------------------------------------------------
+
+QString HistoryStore::keptFilePath() const
+{
+    return m_path + QStringLiteral(".pending");
+}
+
+bool HistoryStore::hasKeptRuns() const
+{
+    return !m_kept.empty() || (!m_keptLoaded && QFileInfo::exists(keptFilePath()));
+}
+
+int HistoryStore::keptRunCount()
+{
+    loadKeptRuns();
+    return static_cast<int>(m_kept.size());
+}
+
+void HistoryStore::loadKeptRuns()
+{
+    if (m_keptLoaded)
+        return;
+    m_keptLoaded = true;
+    QFile file(keptFilePath());
+    if (!file.exists())
+        return;
+    std::optional<std::vector<CheckedRun>> runs;
+    if (file.open(QIODevice::ReadOnly))
+        runs = keptRunsFromFileText(file.read(KeptFileLimit + 1));
+    file.close();
+    if (!runs) {
+        // Not ours to read: kept aside like a damaged history, never deleted.
+        const QString target = keptFilePath() + QStringLiteral(".damaged-") +
+                               QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd-HHmmss"));
+        if (QFile::rename(keptFilePath(), target))
+            report(HistoryNotice::DamagedMovedAside, target, {});
+        return;
+    }
+    // Runs kept in memory before the file was read come after the file's.
+    for (CheckedRun& run : m_kept)
+        runs->push_back(std::move(run));
+    m_kept = std::move(*runs);
+}
+
+bool HistoryStore::saveKeptRuns()
+{
+    if (m_kept.empty()) {
+        QFile::remove(keptFilePath());
+        return !QFileInfo::exists(keptFilePath());
+    }
+    // Replaced whole: a program killed while writing it leaves the old list or the new one.
+    return writeFileAtomically(keptFilePath(), keptRunsFileText(m_kept));
+}
+
+Filing HistoryStore::fileRun(const CheckedRun& run)
+{
+    loadKeptRuns();
+    m_kept.push_back(run);
+    if (fileKeptRuns())
+        return Filing::Filed;
+    if (!saveKeptRuns())
+        return Filing::KeptInMemory;
+    return m_busy ? Filing::KeptWhileBusy : Filing::Kept;
+}
+
+bool HistoryStore::fileKeptRuns()
+{
+    loadKeptRuns();
+    if (m_kept.empty())
+        return true;
+    qint64 id = 0;
+    if (!writeRuns(m_kept, &id, true))
+        return false;
+    m_kept.clear();
+    // Should the program end before the file goes, the runs in it are known by their starts and figures.
+    saveKeptRuns();
+    return true;
+}
+
+namespace {
+
+QJsonArray tallyRows(const CharacterStatistics& figures)
+{
+    QJsonArray rows;
+    for (const CharacterFigures& f : figures.weakestFirst())
+        rows.append(QJsonArray{int(f.character), f.tally.sent, f.tally.right});
+    return rows;
+}
+
+QJsonArray confusionRows(const CharacterStatistics& figures)
+{
+    QJsonArray rows;
+    for (const Confusion& c : figures.confusions())
+        rows.append(QJsonArray{int(c.sent), int(c.copied), c.count});
+    return rows;
+}
+
+// A whole number in [low, high] from a JSON value, or none.
+std::optional<qint64> wholeNumber(const QJsonValue& value, qint64 low, qint64 high)
+{
+    if (!value.isDouble())
+        return std::nullopt;
+    const double number = value.toDouble();
+    if (number < double(low) || number > double(high) || number != double(qint64(number)))
+        return std::nullopt;
+    return qint64(number);
+}
+
+} // namespace
+
+QByteArray keptRunsFileText(const std::vector<CheckedRun>& runs)
+{
+    QJsonArray list;
+    for (const CheckedRun& run : runs) {
+        QJsonObject o;
+        o.insert(QStringLiteral("started"), run.record.started.toMSecsSinceEpoch());
+        o.insert(QStringLiteral("mode"), QString::fromLatin1(practiceModeName(run.record.mode)));
+        o.insert(QStringLiteral("lesson"), run.record.lesson);
+        o.insert(QStringLiteral("lessonMode"), QString::fromLatin1(lessonModeName(run.record.lessonMode)));
+        o.insert(QStringLiteral("setSpeed"), run.record.setSpeed);
+        o.insert(QStringLiteral("characterSpeed"), run.record.characterSpeed);
+        o.insert(QStringLiteral("durationMs"), run.record.durationMs);
+        o.insert(QStringLiteral("charactersSent"), run.charactersSent);
+        o.insert(QStringLiteral("accuracy"), run.accuracy);
+        o.insert(QStringLiteral("characters"), tallyRows(run.characters));
+        o.insert(QStringLiteral("confusions"), confusionRows(run.characters));
+        list.append(o);
+    }
+    QJsonObject top;
+    top.insert(QStringLiteral("keptRuns"), list);
+    return QJsonDocument(top).toJson(QJsonDocument::Indented);
+}
+
+std::optional<std::vector<CheckedRun>> keptRunsFromFileText(const QByteArray& text)
+{
+    if (text.size() > HistoryStore::KeptFileLimit)
+        return std::nullopt;
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(text, &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject())
+        return std::nullopt;
+    const QJsonValue list = document.object().value(QStringLiteral("keptRuns"));
+    if (!list.isArray())
+        return std::nullopt;
+    constexpr qint64 IntMax = std::numeric_limits<int>::max();
+    std::vector<CheckedRun> runs;
+    for (const QJsonValue& entry : list.toArray()) {
+        const QJsonObject o = entry.toObject();
+        const auto number = [&](const char* key, qint64 low, qint64 high) {
+            return wholeNumber(o.value(QLatin1String(key)), low, high);
+        };
+        const auto started = number("started", -(qint64(1) << 52), qint64(1) << 52);
+        const auto lesson = number("lesson", 0, IntMax);
+        const auto setSpeed = number("setSpeed", 0, IntMax);
+        const auto characterSpeed = number("characterSpeed", 0, IntMax);
+        const auto durationMs = number("durationMs", 0, qint64(1) << 52);
+        const auto charactersSent = number("charactersSent", 0, IntMax);
+        const QJsonValue accuracy = o.value(QStringLiteral("accuracy"));
+        const QJsonValue characters = o.value(QStringLiteral("characters"));
+        const QJsonValue confusions = o.value(QStringLiteral("confusions"));
+        if (!entry.isObject() || !started || !lesson || !setSpeed || !characterSpeed || !durationMs ||
+            !charactersSent || !accuracy.isDouble() || !characters.isArray() || !confusions.isArray())
+            return std::nullopt;
+        CheckedRun run;
+        run.record.started = utcFromMSecsSinceEpoch(*started);
+        run.record.mode =
+            practiceModeFromName(o.value(QStringLiteral("mode")).toString().toLatin1(), PracticeMode::Groups);
+        run.record.lesson = int(*lesson);
+        run.record.lessonMode = lessonModeFromName(o.value(QStringLiteral("lessonMode")).toString().toLatin1());
+        run.record.setSpeed = int(*setSpeed);
+        run.record.characterSpeed = int(*characterSpeed);
+        run.record.durationMs = *durationMs;
+        run.charactersSent = int(*charactersSent);
+        run.accuracy = accuracy.toDouble();
+        for (const QJsonValue& row : characters.toArray()) {
+            const QJsonArray r = row.toArray();
+            const auto c = wholeNumber(r.at(0), 0, 255);
+            const auto sent = wholeNumber(r.at(1), 0, IntMax);
+            const auto right = wholeNumber(r.at(2), 0, IntMax);
+            if (r.size() != 3 || !c || !sent || !right)
+                return std::nullopt;
+            run.characters.addTally(std::uint8_t(*c), {int(*sent), int(*right)});
+        }
+        for (const QJsonValue& row : confusions.toArray()) {
+            const QJsonArray r = row.toArray();
+            const auto sent = wholeNumber(r.at(0), 0, 255);
+            const auto copied = wholeNumber(r.at(1), 0, 255);
+            const auto times = wholeNumber(r.at(2), 0, IntMax);
+            if (r.size() != 3 || !sent || !copied || !times)
+                return std::nullopt;
+            run.characters.addConfusion(std::uint8_t(*sent), std::uint8_t(*copied), int(*times));
+        }
+        runs.push_back(std::move(run));
+    }
+    return runs;
 }
 
 // ---- Queries -------------------------------------------------------------------------------------------------------
@@ -507,7 +799,7 @@ std::vector<HistoryRun> HistoryStore::runsInRange(qint64 fromMs, qint64 toMs) co
     query.addBindValue(fromMs);
     query.addBindValue(toMs);
     if (!query.exec()) {
-        m_damageSeen = m_damageSeen || isDamage(query.lastError());
+        noteFailure(query.lastError());
         return runs;
     }
     while (query.next()) {
@@ -524,7 +816,7 @@ std::vector<HistoryRun> HistoryStore::runsInRange(qint64 fromMs, qint64 toMs) co
         run.accuracy = query.value(9).toDouble();
         runs.push_back(run);
     }
-    m_damageSeen = m_damageSeen || isDamage(query.lastError());
+    noteFailure(query.lastError());
     return runs;
 }
 
@@ -543,14 +835,14 @@ std::vector<AccuracyPoint> HistoryStore::accuracyPointsBetween(const QDateTime& 
         while (query.next())
             points.push_back({query.value(0).toLongLong(), query.value(1).toDouble(), query.value(2).toInt()});
     }
-    m_damageSeen = m_damageSeen || isDamage(query.lastError());
+    noteFailure(query.lastError());
     return points;
 }
 
 namespace {
 
 // Adds the rows (character, sent, right) and (sent, copied, times) of two queries to `stats`.
-bool addRows(CharacterStatistics& stats, QSqlQuery& characters, QSqlQuery* confusions)
+void addRows(CharacterStatistics& stats, QSqlQuery& characters, QSqlQuery* confusions)
 {
     if (characters.exec()) {
         while (characters.next()) {
@@ -564,8 +856,6 @@ bool addRows(CharacterStatistics& stats, QSqlQuery& characters, QSqlQuery* confu
                                static_cast<std::uint8_t>(confusions->value(1).toInt()), confusions->value(2).toInt());
         }
     }
-    // Whether the file showed damage on the way.
-    return isDamage(characters.lastError()) || (confusions && isDamage(confusions->lastError()));
 }
 
 } // namespace
@@ -588,8 +878,9 @@ void HistoryStore::addCharacters(CharacterStatistics& stats, qint64 fromMs, qint
                                       " GROUP BY c.sent, c.copied"));
     confusions.addBindValue(fromMs);
     confusions.addBindValue(toMs);
-    if (addRows(stats, characters, withConfusions ? &confusions : nullptr))
-        m_damageSeen = true;
+    addRows(stats, characters, withConfusions ? &confusions : nullptr);
+    noteFailure(characters.lastError());
+    noteFailure(confusions.lastError());
 }
 
 CharacterStatistics HistoryStore::figuresBetween(const QDateTime& from, const QDateTime& to, bool withConfusions) const
@@ -618,8 +909,9 @@ CharacterStatistics HistoryStore::figuresBetween(const QDateTime& from, const QD
                                       " WHERE day >= ? AND day < ? GROUP BY sent, copied"));
     confusions.addBindValue(firstDay);
     confusions.addBindValue(endDay);
-    if (addRows(stats, characters, withConfusions ? &confusions : nullptr))
-        m_damageSeen = true;
+    addRows(stats, characters, withConfusions ? &confusions : nullptr);
+    noteFailure(characters.lastError());
+    noteFailure(confusions.lastError());
     addCharacters(stats, fromMs, firstDay * DayMs, withConfusions);
     addCharacters(stats, endDay * DayMs, toMs, withConfusions);
     return stats;
@@ -648,8 +940,9 @@ CharacterStatistics HistoryStore::allCharacters() const
     QSqlQuery confusions(database());
     confusions.setForwardOnly(true);
     confusions.prepare(QStringLiteral("SELECT sent, copied, times FROM totalConfusions"));
-    if (addRows(stats, characters, &confusions))
-        m_damageSeen = true;
+    addRows(stats, characters, &confusions);
+    noteFailure(characters.lastError());
+    noteFailure(confusions.lastError());
     return stats;
 }
 
@@ -670,8 +963,9 @@ CharacterStatistics HistoryStore::charactersOfLastRuns(int runs) const
                                       " WHERE runId IN (SELECT id FROM runs ORDER BY started DESC, id DESC LIMIT ?)"
                                       " GROUP BY sent, copied"));
     confusions.addBindValue(runs);
-    if (addRows(stats, characters, &confusions))
-        m_damageSeen = true;
+    addRows(stats, characters, &confusions);
+    noteFailure(characters.lastError());
+    noteFailure(confusions.lastError());
     return stats;
 }
 
@@ -691,7 +985,7 @@ std::vector<double> HistoryStore::accuraciesAtLesson(int lesson, int count) cons
         while (query.next())
             accuracies.push_back(query.value(0).toDouble());
     }
-    m_damageSeen = m_damageSeen || isDamage(query.lastError());
+    noteFailure(query.lastError());
     return accuracies;
 }
 
@@ -701,7 +995,7 @@ int HistoryStore::runCount() const
         return 0;
     QSqlQuery query(database());
     if (!query.exec(QStringLiteral("SELECT count(*) FROM runs")) || !query.next()) {
-        m_damageSeen = m_damageSeen || isDamage(query.lastError());
+        noteFailure(query.lastError());
         return 0;
     }
     return query.value(0).toInt();

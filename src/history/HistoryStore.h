@@ -11,6 +11,7 @@
 
 class QSqlDatabase;
 class QSqlQuery;
+class QSqlError;
 
 namespace piltrane {
 
@@ -68,6 +69,19 @@ enum class HistoryNotice
     NewerVersion,
 };
 
+/// What became of a run handed to HistoryStore::fileRun().
+enum class Filing
+{
+    /// In the history, together with every run kept before it.
+    Filed,
+    /// Another program holds the history just now: kept, in the file of kept runs too.
+    KeptWhileBusy,
+    /// The history cannot be written (see the notice): kept, in the file of kept runs too.
+    Kept,
+    /// Neither the history nor the file of kept runs can be written: kept while the program runs.
+    KeptInMemory,
+};
+
 struct HistoryReport
 {
     HistoryNotice notice = HistoryNotice::CannotWrite;
@@ -76,7 +90,10 @@ struct HistoryReport
 };
 
 /// The learner's history of checked runs in an SQLite file. Every write is one transaction, so a failure
-/// leaves the file as it was. A file that is not a readable history is moved aside, never deleted, and a
+/// leaves the file as it was. No call waits more than BusyWaitMs for another program that holds the file: a
+/// run that cannot be filed now is kept, in memory and in a small file beside the history (keptFilePath(),
+/// replaced whole at every change), and filed by fileKeptRuns() or the next fileRun(), in this run of the
+/// program or a later one. A file that is not a readable history is moved aside, never deleted, and a
 /// new one begun: on opening when its header shows it, else at the first write after a query or a write met
 /// damage inside. The schema carries a version number (SQLite's user_version) and is brought up to date on
 /// opening. Main thread only.
@@ -85,6 +102,11 @@ class HistoryStore
 public:
     /// The version this program writes.
     static constexpr int SchemaVersion = 2;
+    /// The longest a call waits for another program to let go of the file, in milliseconds; after it met a busy
+    /// file once, none waits until a write succeeds again.
+    static constexpr int BusyWaitMs = 40;
+    /// The largest file of kept runs read; a larger one is no file of ours.
+    static constexpr qint64 KeptFileLimit = 64 * 1024 * 1024;
 
     /// The history file in the user's data folder (`QStandardPaths::AppDataLocation`).
     static QString defaultFilePath();
@@ -110,6 +132,22 @@ public:
     std::optional<qint64> addRun(const CheckedRun& run);
     /// Files many runs in one transaction (an import, the benchmark): all or none.
     bool addRuns(const std::vector<CheckedRun>& runs);
+
+    /// Files `run` after the runs kept before it, all in one transaction, or keeps them all (see Filing). Opens
+    /// the history when it is not open. A run is known by its start, to the millisecond, and its figures: one
+    /// the history holds already is not filed again (a kept run handed over again after the program was
+    /// killed between filing it and forgetting the kept copy).
+    Filing fileRun(const CheckedRun& run);
+    /// Tries again to file the kept runs (those of an earlier start too); true when none is left.
+    bool fileKeptRuns();
+    /// The runs kept and not yet filed, in memory and in the file of kept runs.
+    int keptRunCount();
+    /// Whether runs wait to be filed, without reading the file of kept runs (cheap, for the start).
+    bool hasKeptRuns() const;
+    /// The file beside the history that holds the kept runs while there are any.
+    QString keptFilePath() const;
+    /// The last write found the history held by another program.
+    bool isBusy() const { return m_busy; }
 
     /// The runs started in [from, to), oldest first: the accuracy-over-time plot with the set speed.
     std::vector<HistoryRun> runsBetween(const QDateTime& from, const QDateTime& to) const;
@@ -146,10 +184,16 @@ private:
     void closeDatabase();
     void cannotWrite(const QString& detail);
     void report(HistoryNotice notice, const QString& path, const QString& detail);
-    bool writeRuns(const std::vector<CheckedRun>& runs, qint64* lastId);
+    /// `once`: a run the history holds already (same start and figures) is skipped.
+    bool writeRuns(const std::vector<CheckedRun>& runs, qint64* lastId, bool once = false);
     bool recoverFromDamage();
-    bool writeRunsOnce(const std::vector<CheckedRun>& runs, qint64* lastId, bool* damaged);
+    bool writeRunsOnce(const std::vector<CheckedRun>& runs, qint64* lastId, bool* damaged, bool once);
     void addCharacters(CharacterStatistics& stats, qint64 fromMs, qint64 toMs, bool withConfusions) const;
+    /// Notes what a failed statement says about the file: damage inside, or another program holding it.
+    void noteFailure(const QSqlError& error) const;
+    void setBusy(bool busy) const;
+    void loadKeptRuns();
+    bool saveKeptRuns();
     CharacterStatistics figuresBetween(const QDateTime& from, const QDateTime& to, bool withConfusions) const;
     std::vector<HistoryRun> runsInRange(qint64 fromMs, qint64 toMs) const;
     QSqlDatabase database() const;
@@ -160,9 +204,17 @@ private:
     bool m_writable = false;
     /// A query met damage: the next write moves the file aside first.
     mutable bool m_damageSeen = false;
+    /// Another program held the file: statements fail at once instead of waiting, until a write succeeds.
+    mutable bool m_busy = false;
+    std::vector<CheckedRun> m_kept;
+    bool m_keptLoaded = false;
     std::vector<HistoryReport> m_pending;
     std::vector<HistoryNotice> m_reported;
 };
+
+/// The kept runs as their file holds them (JSON, UTF-8), and back. A file that is not such a list gives none.
+QByteArray keptRunsFileText(const std::vector<CheckedRun>& runs);
+std::optional<std::vector<CheckedRun>> keptRunsFromFileText(const QByteArray& text);
 
 /// One CSV field after RFC 4180: quoted, with quotes doubled, when it holds a comma, a quote, CR or LF.
 QByteArray csvField(const QByteArray& text);

@@ -11,11 +11,16 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+
+#include <unistd.h>
+
 #include <memory>
 
 using namespace piltrane;
 
 Q_DECLARE_METATYPE(HistoryNotice)
+Q_DECLARE_METATYPE(Filing)
 
 namespace {
 
@@ -106,6 +111,36 @@ bool runSql(const QString& path, const QStringList& statements)
 
 const QDateTime Now(QDate(2026, 12, 16), QTime(18, 30, 5));
 
+/// Another connection holding the history in an exclusive transaction, as another program would, until it
+/// is released.
+class HistoryLock
+{
+public:
+    explicit HistoryLock(const QString& path)
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "holder");
+        db.setDatabaseName(path);
+        m_held = db.open() && QSqlQuery(db).exec("BEGIN EXCLUSIVE");
+    }
+    ~HistoryLock() { release(); }
+    bool held() const { return m_held; }
+    void release()
+    {
+        if (!QSqlDatabase::contains("holder"))
+            return;
+        {
+            QSqlDatabase db = QSqlDatabase::database("holder", false);
+            QSqlQuery(db).exec("ROLLBACK");
+            db.close();
+        }
+        QSqlDatabase::removeDatabase("holder");
+        m_held = false;
+    }
+
+private:
+    bool m_held = false;
+};
+
 } // namespace
 
 class TestHistoryStore : public QObject
@@ -126,6 +161,10 @@ private slots:
     void newerVersionLeftAlone();
     void unwritableFolderReportsOnce();
     void fullDiskReportsOnceAndKeepsTheFile();
+    void unusableHistoryLosesNoRun_data();
+    void unusableHistoryLosesNoRun();
+    void keptRunIsFiledOnceAcrossStarts();
+    void unreadableFileOfKeptRunsIsMovedAside();
     void csvExport();
     void csvField_data();
     void csvField();
@@ -482,6 +521,180 @@ void TestHistoryStore::fullDiskReportsOnceAndKeepsTheFile()
     QCOMPARE(runs.size(), std::size_t(2));
     QCOMPARE(runs[0].started, fixture()[0].record.started);
     QCOMPARE(runs[1].started, fixture()[4].record.started);
+}
+
+void TestHistoryStore::unusableHistoryLosesNoRun_data()
+{
+    QTest::addColumn<QString>("state");
+    QTest::addColumn<Filing>("filing");
+    QTest::addColumn<int>("notice"); // a HistoryNotice, or -1 for none
+    QTest::addColumn<bool>("mendable");
+
+    const int none = -1;
+    QTest::newRow("locked by another connection before opening") << "locked" << Filing::KeptWhileBusy << none << true;
+    QTest::newRow("locked by another connection after opening")
+        << "locked after opening" << Filing::KeptWhileBusy << none << true;
+    QTest::newRow("truncated") << "truncated" << Filing::Filed << int(HistoryNotice::DamagedMovedAside) << true;
+    QTest::newRow("zero length") << "empty" << Filing::Filed << none << true;
+    QTest::newRow("a folder in its place") << "folder" << Filing::Kept << int(HistoryNotice::CannotWrite) << true;
+    QTest::newRow("read-only") << "read-only" << Filing::Kept << int(HistoryNotice::CannotWrite) << true;
+    QTest::newRow("newer schema version") << "newer" << Filing::Kept << int(HistoryNotice::NewerVersion) << false;
+}
+
+void TestHistoryStore::unusableHistoryLosesNoRun()
+{
+    QFETCH(QString, state);
+    QFETCH(Filing, filing);
+    QFETCH(int, notice);
+    QFETCH(bool, mendable);
+
+    if (state == "read-only" && ::geteuid() == 0)
+        QSKIP("root writes a read-only file");
+    QVERIFY(QDir().mkpath(QFileInfo(m_path).absolutePath()));
+    if (state == "locked" || state == "locked after opening" || state == "read-only") {
+        HistoryStore earlier(m_path);
+        QVERIFY(earlier.open(Now));
+        QVERIFY(earlier.addRun(fixture()[1]));
+        if (state == "read-only")
+            QVERIFY(QFile::setPermissions(m_path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    } else if (state == "truncated") {
+        {
+            HistoryStore full(m_path);
+            QVERIFY(full.open(Now));
+            for (int i = 0; i < 40; ++i)
+                QVERIFY(full.addRuns(fixture()));
+        }
+        const QByteArray whole = test::readAll(m_path);
+        QVERIFY(test::writeAll(m_path, whole.first(whole.size() / 2)));
+    } else if (state == "empty") {
+        QVERIFY(test::writeAll(m_path, {}));
+    } else if (state == "folder") {
+        QVERIFY(QDir().mkpath(m_path + "/inside"));
+    } else if (state == "newer") {
+        QVERIFY(runSql(m_path, {"CREATE TABLE runs(id INTEGER PRIMARY KEY, future BLOB)", "PRAGMA user_version = 9"}));
+    }
+    const QByteArray before = QFileInfo(m_path).isFile() ? test::readAll(m_path) : QByteArray();
+    const int runsBefore = state == "locked" || state == "locked after opening" || state == "read-only" ? 1 : 0;
+
+    auto store = std::make_unique<HistoryStore>(m_path);
+    std::unique_ptr<HistoryLock> lock;
+    if (state == "locked after opening")
+        QVERIFY(store->open(Now));
+    if (state.startsWith("locked")) {
+        lock = std::make_unique<HistoryLock>(m_path);
+        QVERIFY(lock->held());
+    }
+    const CheckedRun run = fixture()[2];
+    QCOMPARE(store->fileRun(run), filing);
+    const std::optional<HistoryReport> report = store->takeNotice();
+    QCOMPARE(report.has_value(), notice >= 0);
+    if (report)
+        QCOMPARE(int(report->notice), notice);
+
+    if (filing == Filing::Filed) {
+        QCOMPARE(store->runCount(), runsBefore + 1);
+        QCOMPARE(store->keptRunCount(), 0);
+        QVERIFY(!QFileInfo::exists(store->keptFilePath()));
+        if (report)
+            QCOMPARE(test::readAll(report->path), before);
+        return;
+    }
+    // Kept, in memory and beside the history, and the history as it was.
+    QCOMPARE(store->keptRunCount(), 1);
+    QVERIFY(QFileInfo::exists(store->keptFilePath()));
+    if (QFileInfo(m_path).isFile())
+        QCOMPARE(test::readAll(m_path), before);
+
+    if (!mendable) {
+        // Not lost at the next start either, and still not filed into a file this version does not know.
+        store.reset();
+        HistoryStore next(m_path);
+        QCOMPARE(next.keptRunCount(), 1);
+        QVERIFY(!next.fileKeptRuns());
+        QCOMPARE(next.keptRunCount(), 1);
+        QCOMPARE(test::readAll(m_path), before);
+        return;
+    }
+    // The history can be written again: the kept run goes in, once.
+    if (lock)
+        lock->release();
+    else if (state == "folder")
+        QVERIFY(QDir(m_path).removeRecursively());
+    else if (state == "read-only")
+        QVERIFY(QFile::setPermissions(m_path, QFile::ReadOwner | QFile::WriteOwner));
+    QVERIFY(store->fileKeptRuns());
+    QCOMPARE(store->keptRunCount(), 0);
+    QVERIFY(!QFileInfo::exists(store->keptFilePath()));
+    QVERIFY(store->fileKeptRuns());
+    store.reset();
+    HistoryStore next(m_path);
+    QVERIFY(next.open(Now));
+    QCOMPARE(next.runCount(), runsBefore + 1);
+    QCOMPARE(next.keptRunCount(), 0);
+    const std::vector<HistoryRun> runs = next.runsBetween(utc(1, 0, 0), utc(5, 0, 0));
+    QVERIFY(std::any_of(runs.begin(), runs.end(), [&](const HistoryRun& filed) {
+        return filed.started == run.record.started && filed.accuracy == run.accuracy;
+    }));
+    compareStatistics(next.allCharacters(), [&] {
+        CharacterStatistics expected = run.characters;
+        if (runsBefore > 0)
+            expected.merge(fixture()[1].characters);
+        return expected;
+    }());
+}
+
+void TestHistoryStore::keptRunIsFiledOnceAcrossStarts()
+{
+    {
+        HistoryStore earlier(m_path);
+        QVERIFY(earlier.open(Now));
+    }
+    {
+        // Kept while another program holds the file; the program ends before it is free.
+        HistoryLock lock(m_path);
+        QVERIFY(lock.held());
+        HistoryStore store(m_path);
+        QCOMPARE(store.fileRun(fixture()[0]), Filing::KeptWhileBusy);
+        QCOMPARE(store.fileRun(fixture()[4]), Filing::KeptWhileBusy);
+    }
+    const QByteArray keptFile = test::readAll(m_path + ".pending");
+    QVERIFY(!keptFile.isEmpty());
+    {
+        // The next start files them.
+        HistoryStore store(m_path);
+        QVERIFY(store.hasKeptRuns());
+        QCOMPARE(store.keptRunCount(), 2);
+        QVERIFY(store.fileKeptRuns());
+        QCOMPARE(store.runCount(), 2);
+    }
+    // Killed after filing but before the file of kept runs went: the same runs come back, and are not filed
+    // again.
+    QVERIFY(test::writeAll(m_path + ".pending", keptFile));
+    HistoryStore store(m_path);
+    QCOMPARE(store.fileRun(fixture()[5]), Filing::Filed);
+    QCOMPARE(store.runCount(), 3);
+    QVERIFY(!QFileInfo::exists(m_path + ".pending"));
+    CharacterStatistics expected;
+    for (const int i : {0, 4, 5})
+        expected.merge(fixture()[std::size_t(i)].characters);
+    compareStatistics(store.allCharacters(), expected);
+}
+
+void TestHistoryStore::unreadableFileOfKeptRunsIsMovedAside()
+{
+    QVERIFY(QDir().mkpath(QFileInfo(m_path).absolutePath()));
+    // Cut short while someone else wrote it, or not ours at all.
+    const QByteArray cut = keptRunsFileText({fixture()[0]}).chopped(20);
+    QVERIFY(test::writeAll(m_path + ".pending", cut));
+
+    HistoryStore store(m_path);
+    QCOMPARE(store.fileRun(fixture()[3]), Filing::Filed);
+    const std::optional<HistoryReport> notice = store.takeNotice();
+    QVERIFY(notice.has_value());
+    QCOMPARE(notice->notice, HistoryNotice::DamagedMovedAside);
+    QVERIFY(notice->path.startsWith(m_path + ".pending.damaged-"));
+    QCOMPARE(test::readAll(notice->path), cut);
+    QCOMPARE(store.runCount(), 1);
 }
 
 void TestHistoryStore::csvExport()

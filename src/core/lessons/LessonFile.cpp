@@ -1,10 +1,13 @@
 #include "core/lessons/LessonFile.h"
 
+#include "core/keying/MorseTable.h"
 #include "core/settings/IniFile.h"
 #include "core/settings/SettingsLocation.h"
 
 #include <QDir>
 #include <QFileInfo>
+
+#include <bitset>
 
 namespace piltrane {
 
@@ -58,6 +61,41 @@ LessonFileContents loadLessonFile(const QString& path)
     if (load.status != IniFileStatus::Read)
         return {};
     return readLessonFile(load.file);
+}
+
+CheckedLessonFile checkLessonTable(const LessonFileContents& contents)
+{
+    static const MorseTable morse;
+    const auto keyable = [](char c) {
+        const QByteArrayView pattern = morse[static_cast<std::uint8_t>(c)].view();
+        return pattern.contains('.') || pattern.contains('-');
+    };
+    CheckedLessonFile checked;
+    checked.contents.Scandinavian = contents.Scandinavian;
+    std::bitset<256> used;
+    for (int n = 0; n < LessonCount; ++n) {
+        int kept = 0;
+        for (LessonColumn column : LessonColumns) {
+            QByteArray& cell = lessonCell(checked.contents.table[n], column);
+            cell.clear();
+            for (const char c : lessonCell(contents.table[n], column)) {
+                const auto code = static_cast<std::uint8_t>(c);
+                if (!keyable(c) || used[code] || kept >= MaxLessonCharacters) {
+                    ++checked.dropped;
+                    continue;
+                }
+                used[code] = true;
+                cell += c;
+                ++kept;
+            }
+        }
+    }
+    return checked;
+}
+
+CheckedLessonFile loadCheckedLessonFile(const QString& path)
+{
+    return checkLessonTable(loadLessonFile(path));
 }
 
 bool saveLessonFile(const QString& path, const LessonFileContents& contents, QString* errorText)

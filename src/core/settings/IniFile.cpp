@@ -450,9 +450,9 @@ IniFileLoad loadIniFile(const QString& path)
     return {IniFile::parse(raw), IniFileStatus::Read};
 }
 
-bool saveIniFile(const QString& path, const IniFile& file, QString* errorText)
+bool saveIniFile(const QString& path, const IniFile& file, QString* errorText, WriteFailure* failure)
 {
-    return writeFileAtomically(path, file.serialize(), errorText);
+    return writeFileAtomically(path, file.serialize(), errorText, failure);
 }
 
 } // namespace piltrane

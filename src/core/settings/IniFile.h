@@ -10,6 +10,8 @@
 
 namespace piltrane {
 
+struct WriteFailure;
+
 /// An initialisation file (sections in square brackets, key=value lines) read the way Windows reads one and
 /// changed in place, so that a file copied to or from a Windows machine keeps its layout and its bytes.
 ///
@@ -145,7 +147,8 @@ IniFileLoad loadIniFile(const QString& path);
 
 /// Writes the file through a temporary file that replaces the old one only when complete, creating the folder
 /// when it is missing. On failure the old file stays exactly as it was, false is returned and `errorText`
-/// (when given) says why.
-bool saveIniFile(const QString& path, const IniFile& file, QString* errorText = nullptr);
+/// (when given) says why, `failure` (when given) with the reason a learner can mend.
+bool saveIniFile(const QString& path, const IniFile& file, QString* errorText = nullptr,
+                 WriteFailure* failure = nullptr);
 
 } // namespace piltrane

@@ -1,6 +1,9 @@
 #include "core/settings/PracticeSettings.h"
 
+#include "core/files/WriteFailure.h"
 #include "core/settings/IniFile.h"
+
+#include <QFileInfo>
 
 #include <cstdio>
 
@@ -234,19 +237,45 @@ PracticeSettings loadPracticeSettings(const QString& path)
     return readPracticeSettings(loadIniFile(path).file);
 }
 
-bool savePracticeSettings(const QString& path, const PracticeSettings& settings, QString* errorText)
+SettingsFileRead readSettingsFile(const QString& path)
+{
+    const IniFileLoad load = loadIniFile(path);
+    SettingsFileRead read{readPracticeSettings(load.file), load.status, {}};
+    const std::array<std::pair<QByteArray*, const char*>, 5> texts{{{&read.settings.Letters, "Letters"},
+                                                                    {&read.settings.Diacritics, "Diacritics"},
+                                                                    {&read.settings.Numbers, "Numbers"},
+                                                                    {&read.settings.Punctuation, "Punctuation"},
+                                                                    {&read.settings.Prosigns, "Prosigns"}}};
+    for (const auto& [text, key] : texts) {
+        if (text->size() <= MaxCategoryTextLength)
+            continue;
+        text->truncate(MaxCategoryTextLength);
+        read.cutKeys << QByteArray(key);
+    }
+    return read;
+}
+
+bool savePracticeSettings(const QString& path, const PracticeSettings& settings, QString* errorText,
+                          WriteFailure* failure)
 {
     IniFileLoad current = loadIniFile(path);
     if (!current.mayReplaceFile()) {
-        if (errorText) {
-            *errorText = current.status == IniFileStatus::TooLarge
-                             ? QStringLiteral("%1 is too large to be rewritten").arg(path)
-                             : QStringLiteral("%1 could not be read and would be lost").arg(path);
+        const QFileInfo info(path);
+        const bool regular = !info.exists() || info.isFile();
+        const QString text = !regular ? QStringLiteral("%1 is not a regular file").arg(path)
+                             : current.status == IniFileStatus::TooLarge
+                                 ? QStringLiteral("%1 is too large to be rewritten").arg(path)
+                                 : QStringLiteral("%1 could not be read and would be lost").arg(path);
+        if (errorText)
+            *errorText = text;
+        if (failure) {
+            *failure = WriteFailure{regular ? WriteFailureReason::UnreadableFile : WriteFailureReason::NotRegularFile,
+                                    0, text};
         }
         return false;
     }
     writePracticeSettings(current.file, settings);
-    return saveIniFile(path, current.file, errorText);
+    return saveIniFile(path, current.file, errorText, failure);
 }
 
 } // namespace piltrane

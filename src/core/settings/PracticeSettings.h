@@ -1,15 +1,17 @@
 #pragma once
 
 #include "core/lessons/LessonTable.h"
+#include "core/settings/IniFile.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
 #include <array>
 
 namespace piltrane {
 
-class IniFile;
+struct WriteFailure;
 
 /// The settings file keeps the `LessonTable` under the same keys as the lesson file.
 using LessonRow = LessonRecord;
@@ -171,9 +173,26 @@ void writePracticeSettings(IniFile& file, const PracticeSettings& settings);
 /// The settings in a settings file; a missing, unreadable or oversized file gives every default.
 PracticeSettings loadPracticeSettings(const QString& path);
 
+/// A character category text holds at most this many characters: the most its combo box can show and keep.
+inline constexpr int MaxCategoryTextLength = 32767;
+
+/// The settings file as the program starts with it: the settings, what reading found, and the keys whose text
+/// was cut to `MaxCategoryTextLength`.
+struct SettingsFileRead
+{
+    PracticeSettings settings;
+    IniFileStatus status = IniFileStatus::Missing;
+    QList<QByteArray> cutKeys;
+};
+
+/// Reads the settings file at `path` (as `loadPracticeSettings` does) and cuts each category text (Letters,
+/// Diacritics, Numbers, Punctuation, Prosigns) longer than `MaxCategoryTextLength` to that length, naming it.
+SettingsFileRead readSettingsFile(const QString& path);
+
 /// Writes the settings into the file at `path`, keeping every line they do not replace, through a temporary
 /// file: on failure (no write access, disk full, a file that could not be read and so would be lost) the old
-/// file stays exactly as it was and false is returned, with the reason in `errorText` when given.
-bool savePracticeSettings(const QString& path, const PracticeSettings& settings, QString* errorText = nullptr);
+/// file stays exactly as it was and false is returned, with the reason in `errorText` and `failure` when given.
+bool savePracticeSettings(const QString& path, const PracticeSettings& settings, QString* errorText = nullptr,
+                          WriteFailure* failure = nullptr);
 
 } // namespace piltrane

@@ -25,6 +25,21 @@ QString settingsFolder(const QString& programFolder, bool programFolderWritable,
     return withTrailingSeparator(programFolder);
 }
 
+SettingsFiles settingsFiles(const QString& programFolder, bool programFolderWritable, const QString& configFolder)
+{
+    const QString folder = settingsFolder(programFolder, programFolderWritable, configFolder);
+    const QString path = settingsFilePath(folder);
+    SettingsFiles files{path, path, false};
+    if (programFolder.isEmpty() || programFolderWritable || configFolder.isEmpty() || QFileInfo(path).isFile())
+        return files;
+    const QString programFile = settingsFilePath(programFolder);
+    if (QFileInfo(programFile).isFile()) {
+        files.readPath = programFile;
+        files.movedToConfigFolder = true;
+    }
+    return files;
+}
+
 QString settingsFilePath(const QString& folder)
 {
     const QDir dir(folder);

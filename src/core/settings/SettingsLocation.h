@@ -16,6 +16,21 @@ inline constexpr char LessonFileName[] = "Piltrane.INI";
 /// this program (`QStandardPaths::AppConfigLocation`), which need not exist yet.
 QString settingsFolder(const QString& programFolder, bool programFolderWritable, const QString& configFolder);
 
+/// Where the settings are read from and written to.
+struct SettingsFiles
+{
+    QString readPath;  ///< the file read at start
+    QString writePath; ///< the file written at exit; the lesson file lives beside it
+    /// The program's folder is read-only and holds the settings read; they go to the configuration folder from
+    /// now on, which the learner is told once (the next start finds them there).
+    bool movedToConfigFolder = false;
+};
+
+/// The settings files: in the folder `settingsFolder` chooses, except when the program's folder is not writable
+/// and holds a settings file while the configuration folder holds none yet: that file is read, and the settings
+/// are written to the configuration folder.
+SettingsFiles settingsFiles(const QString& programFolder, bool programFolderWritable, const QString& configFolder);
+
 /// The settings file in `folder`: a file there whose name is SettingsFileName in any case (as copied from
 /// Windows, where names ignore case), the exact spelling first; otherwise `folder` joined with
 /// SettingsFileName, where a new file is made.

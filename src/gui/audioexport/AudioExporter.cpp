@@ -1,5 +1,6 @@
 #include "gui/audioexport/AudioExporter.h"
 
+#include "core/files/WriteFailure.h"
 #include "core/keying/ElementTiming.h"
 #include "core/keying/MorseTable.h"
 #include "core/session/TrainerEngine.h"
@@ -13,7 +14,6 @@
 #include <QThread>
 
 #include <algorithm>
-#include <cerrno>
 
 namespace piltrane {
 
@@ -22,29 +22,13 @@ namespace {
 /// The progress dialog counts in thousandths, which an int holds for any length.
 constexpr int ProgressSteps = 1000;
 
-/// Why writing failed, in the learner's language where it is something the learner can mend; anything
-/// else as the system and the encoder word it.
+} // namespace
+
 QString failureReason(const ExportResult& result, const TextResources& texts)
 {
-    switch (result.systemError) {
-    case ENOSPC:
-    case EDQUOT:
-        return texts.LoadText(AudioDiskFullText);
-    case EACCES:
-    case EPERM:
-        return texts.LoadText(AudioNoPermissionText);
-    case EROFS:
-        return texts.LoadText(AudioReadOnlyText);
-    case ENOENT:
-        return texts.LoadText(AudioNoFolderText);
-    case EFBIG:
-        return texts.LoadText(AudioFileTooLargeText);
-    default:
-        return result.error;
-    }
+    return writeFailureText(texts,
+                            WriteFailure{writeFailureReason(result.systemError), result.systemError, result.error});
 }
-
-} // namespace
 
 KeyingParameters trainerKeying(const PracticeInputs& inputs, Timbre timbre, int rampMs)
 {

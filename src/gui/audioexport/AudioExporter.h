@@ -33,6 +33,11 @@ QByteArray transcribeUmlauts(const QByteArray& text);
 /// The band conditions of the settings for the audio layer; nothing is active while they are off.
 BandConditionSettings bandConditionSettings(const BandConditionValues& values, std::uint64_t seed);
 
+/// Why writing a file failed, in the learner's language where it is something the learner can mend (a full
+/// disk, no permission, a read-only disk, a missing folder, a file too large); anything else as the system and
+/// the encoder word it (`result.error`).
+QString failureReason(const ExportResult& result, const TextResources& texts);
+
 /// Where and how a chosen name is written: the format its extension names, else the chosen filter's, whose
 /// extension is then appended. `filters` is the list of the save dialog in QFileDialog's form, one filter per
 /// format in the order of SoundFormat.

@@ -21,6 +21,7 @@
 #include <QMessageBox>
 #include <QShortcut>
 #include <QTableWidget>
+#include <QTimer>
 
 #include <array>
 
@@ -52,6 +53,13 @@ constexpr int NewerVersionText = 9662;
 constexpr int ExportFailedText = 9663;
 constexpr int CsvFilterText = 9664;
 constexpr int ExportedText = 9665;
+constexpr int KeptWhileBusyText = 9840;
+constexpr int KeptText = 9841;
+constexpr int KeptInMemoryText = 9842;
+constexpr int KeptRunsFiledText = 9843;
+
+/// How often kept runs are tried again while the history cannot take them, in milliseconds.
+constexpr int KeptRetryMs = 2000;
 
 /// The days each entry of the period list reaches back; 0 for all runs.
 constexpr std::array<int, 4> PeriodDays = {7, 30, 365, 0};
@@ -66,7 +74,7 @@ constexpr int ListedConfusions = 5;
 TfrmCopyCheck::TfrmCopyCheck(TrainerEngine& engine, const TextResources& texts, HistoryStore& history,
                              CopyCheckHooks hooks, QWidget* parent)
     : QWidget(parent, Qt::Window), m_ui(std::make_unique<Ui::TfrmCopyCheck>()), m_engine(engine), m_texts(texts),
-      m_history(history), m_hooks(std::move(hooks))
+      m_history(history), m_hooks(std::move(hooks)), m_lastFiling(Filing::Filed)
 {
     m_ui->setupUi(this);
     m_charts = new ProgressCharts(m_ui->pnlCharts);
@@ -104,6 +112,13 @@ TfrmCopyCheck::TfrmCopyCheck(TrainerEngine& engine, const TextResources& texts, 
     // Ctrl+Return compares from the copy field, where Return makes a new line.
     auto* compare = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Return), this);
     connect(compare, &QShortcut::activated, this, &TfrmCopyCheck::btnCompareClick);
+
+    // Kept runs are tried again now and then, never during a run (a busy file costs the UI thread a little).
+    m_keptRetry.setInterval(KeptRetryMs);
+    connect(&m_keptRetry, &QTimer::timeout, this, [this] {
+        if (m_engine.sessionState() == SessionState::Idle)
+            fileKeptRuns();
+    });
 
     onSessionStateChanged(m_engine.sessionState());
     retranslate();
@@ -198,9 +213,11 @@ void TfrmCopyCheck::btnCompareClick()
         // The first comparison of a run is the one that counts: a copy corrected after seeing the marks would
         // file what the marks taught.
         m_filedRunNumber = m_runNumber;
-        if (m_history.isWritable())
-            (void)m_history.addRun(CheckedRun::fromComparison(run, result));
+        showFiling(m_history.fileRun(CheckedRun::fromComparison(run, result)));
         tellNotices();
+    } else if (m_lastFiling != Filing::Filed && m_history.keptRunCount() > 0) {
+        // Compared again while its run waits to be filed: it is still kept, not filed.
+        showFiling(m_lastFiling);
     } else if (m_history.isWritable()) {
         m_statusNumber = FiledAlreadyText;
         setStatus(text(FiledAlreadyText));
@@ -271,6 +288,58 @@ void TfrmCopyCheck::ensureHistoryOpen()
     showResult();
 }
 
+void TfrmCopyCheck::showFiling(Filing filing)
+{
+    m_lastFiling = filing;
+    m_statusArgument.clear();
+    switch (filing) {
+    case Filing::Filed:
+        m_keptRetry.stop();
+        return;
+    case Filing::KeptWhileBusy:
+        m_statusNumber = KeptWhileBusyText;
+        setStatus(text(KeptWhileBusyText));
+        break;
+    case Filing::Kept:
+        m_statusNumber = KeptText;
+        m_statusArgument = m_history.keptFilePath();
+        setStatus(text(KeptText).arg(m_statusArgument));
+        break;
+    case Filing::KeptInMemory:
+        m_statusNumber = KeptInMemoryText;
+        setStatus(text(KeptInMemoryText));
+        break;
+    }
+    m_keptRetry.start();
+}
+
+void TfrmCopyCheck::fileKeptRuns()
+{
+    if (!m_history.hasKeptRuns()) {
+        m_keptRetry.stop();
+        return;
+    }
+    ensureHistoryOpen();
+    const int kept = m_history.keptRunCount();
+    if (!m_history.fileKeptRuns()) {
+        tellNotices();
+        m_keptRetry.start();
+        return;
+    }
+    m_keptRetry.stop();
+    m_lastFiling = Filing::Filed;
+    tellNotices();
+    if (kept > 0) {
+        m_statusNumber = KeptRunsFiledText;
+        m_statusArgument = QString::number(kept);
+        setStatus(text(KeptRunsFiledText).arg(m_statusArgument));
+    }
+    // What the history shows now holds them.
+    showResult();
+    refreshAdvice();
+    plotsChanged();
+}
+
 void TfrmCopyCheck::tellNotices()
 {
     while (const std::optional<HistoryReport> report = m_history.takeNotice()) {
@@ -304,8 +373,7 @@ void TfrmCopyCheck::refreshPlots()
     const QDateTime now = QDateTime::currentDateTimeUtc();
     // A day ahead, so a clock set back a little still shows today's runs.
     const QDateTime to = now.addDays(1);
-    const QDateTime from =
-        PeriodDays[period] > 0 ? now.addDays(-PeriodDays[period]) : utcFromMSecsSinceEpoch(0);
+    const QDateTime from = PeriodDays[period] > 0 ? now.addDays(-PeriodDays[period]) : utcFromMSecsSinceEpoch(0);
     const ProgressChartTexts texts{text(ChartTexts), text(ChartTexts + 1), text(ChartTexts + 2), text(ChartTexts + 3)};
     m_charts->showRuns(m_history.accuracyPointsBetween(from, to), texts);
     m_charts->showCharacters(m_history.characterAccuracyBetween(from, to), texts);
@@ -413,7 +481,8 @@ void TfrmCopyCheck::onSessionStateChanged(SessionState state)
 
 void TfrmCopyCheck::setStatus(const QString& status)
 {
-    if (m_statusNumber == 0 || (m_statusNumber != ExportedText && m_statusNumber != WeakAppliedText))
+    if (m_statusNumber == 0 || (m_statusNumber != ExportedText && m_statusNumber != WeakAppliedText &&
+                                m_statusNumber != KeptText && m_statusNumber != KeptRunsFiledText))
         m_statusArgument.clear();
     m_ui->lblStatus->setText(status);
 }
@@ -459,6 +528,14 @@ std::unique_ptr<TfrmCopyCheck> createCopyCheck(TfrmCW& window, HistoryStore& his
     applyTexts(copyCheck.get(), window.texts(), window.hintsShown());
     TfrmCopyCheck* shown = copyCheck.get();
     window.showCopyCheck = [shown] { shown->open(); };
+    // Runs kept when the program last ended are filed now, at the latest.
+    if (history.hasKeptRuns())
+        QTimer::singleShot(0, shown, &TfrmCopyCheck::fileKeptRuns);
+    // Leaving tries once more; what is still kept stays in the file of kept runs for the next start.
+    QObject::connect(&window, &TfrmCW::leaving, shown, [&history] {
+        if (history.hasKeptRuns())
+            (void)history.fileKeptRuns();
+    });
     auto* shortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_K), &window);
     QObject::connect(shortcut, &QShortcut::activated, shown, &TfrmCopyCheck::open);
     QObject::connect(&window, &TfrmCW::languageApplied, shown, &TfrmCopyCheck::retranslate);

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QTimer>
 #include <QWidget>
 
 #include <functional>
@@ -21,6 +22,7 @@ class TfrmCopyCheck;
 namespace piltrane {
 
 class HistoryStore;
+enum class Filing;
 class ProgressCharts;
 class TextResources;
 class TfrmCW;
@@ -82,6 +84,8 @@ public slots:
     void btnNextLessonClick();
     void btnWeakClick();
     void btnExportCsvClick();
+    /// Files the runs kept because the history could not take them, when it can now; says so.
+    void fileKeptRuns();
 
 private:
     void onRunRecorded();
@@ -91,6 +95,8 @@ private:
     void onSessionStateChanged(SessionState state);
     void ensureHistoryOpen();
     void tellNotices();
+    /// Says where the run just compared went; a kept one is tried again from time to time.
+    void showFiling(Filing filing);
     void showResult();
     void showFigures(QTableWidget* table, QLabel* confusions, const CharacterStatistics& figures);
     void setStatus(const QString& text);
@@ -107,6 +113,9 @@ private:
     ProgressCharts* m_charts = nullptr;
     bool m_historyOpened = false;
     bool m_plotsStale = true;
+    QTimer m_keptRetry;
+    /// Where the last run handed to the history went (set in the constructor: the type is declared only).
+    Filing m_lastFiling;
     /// Counts the runs that ended while the window existed (and one for a run before it); a run is filed once.
     int m_runNumber = 0;
     int m_filedRunNumber = 0;

@@ -34,6 +34,7 @@ constexpr int HeaderTextId = 6500;
 constexpr int MessageTextIdBase = 6510; // code 1 .. code 8 at 6510, 6520, 6530, 6540
 constexpr int UnknownErrorTextId = 6550;
 constexpr int SaveFailedTextId = 9400;
+constexpr int DamagedFileTextId = 9860; // %1: how many characters were left out
 
 constexpr int MaxCharsPerColumn = 3;
 constexpr int MaxCharsPerLesson = 5;
@@ -153,22 +154,38 @@ void TfrmLessonEdit::FormActivate()
         grid->item(n, 0)->setText(QString::number(n));
     if (selectedLesson() < 1)
         selectLesson(1);
-    loadFromFile();
+    const int dropped = loadFromFile();
     m_ui->Button1->setEnabled(false);
     RefreshCharacterLabels();
-    m_hintText = m_ui->lblError->text();
+    // The hint text stays the hint, not a damaged file's report.
+    if (m_hintText.isEmpty() || m_ui->lblError->text() != m_damageText)
+        m_hintText = m_ui->lblError->text();
     m_ui->lblError->setText(m_hintText);
+    showDamage(dropped);
 }
 
-void TfrmLessonEdit::loadFromFile()
+int TfrmLessonEdit::loadFromFile()
 {
-    const LessonFileContents contents = loadLessonFile(lessonFilePath(m_folder));
+    // A damaged file (a lesson of many characters, a character in two lessons, bytes of no character) is taken
+    // as the builder's own rules allow, so that clearing one lesson cannot take a character from another.
+    const CheckedLessonFile checked = loadCheckedLessonFile(lessonFilePath(m_folder));
+    const LessonFileContents& contents = checked.contents;
     for (int n = 1; n <= LessonCount; ++n) {
         for (int column = 1; column <= 3; ++column)
             setCell(n, column, lessonCell(contents.table[n - 1], LessonColumns[column - 1]));
     }
     // Toggling the box runs its handler, which converts the loaded diacritics to the forms it names.
     m_ui->ckbScandinavian->setChecked(contents.Scandinavian);
+    return checked.dropped;
+}
+
+void TfrmLessonEdit::showDamage(int dropped)
+{
+    m_damageText.clear();
+    if (dropped <= 0)
+        return;
+    m_damageText = m_texts.LoadText(DamagedFileTextId).arg(dropped);
+    m_ui->lblError->setText(m_damageText);
 }
 
 // ---- the grid ------------------------------------------------------------------------------------------------------
@@ -363,12 +380,17 @@ void TfrmLessonEdit::StringGrid1MouseDown(const QPoint& position, Qt::MouseButto
     selectLesson(lesson);
     const QByteArray former = cell(lesson, column);
     if (!former.isEmpty()) {
+        // Only this cell empties: a character that stands in another lesson as well stays there (and its label
+        // black). The removal undo memory follows the last character, as right clicks on its labels would.
+        m_ui->lblError->setText(m_hintText);
         for (const char c : former) {
             QLabel* label = labelFor(c);
-            if (label && labelUsed(label))
-                Label1MouseDown(label, Qt::RightButton);
+            if (!label || !labelUsed(label))
+                continue;
+            m_removal = RemovalMemory{lesson, c, label};
+            m_ui->Button1->setEnabled(true);
+            m_ui->Button5->setEnabled(true);
         }
-        // Characters no label stands for go too.
         setCell(lesson, column, {});
         m_cellMemory = CellMemory{lesson, column, former};
         RefreshCharacterLabels();
@@ -423,9 +445,10 @@ void TfrmLessonEdit::Button6Click()
 void TfrmLessonEdit::Button1Click()
 {
     m_ui->Button5->setEnabled(false);
-    loadFromFile();
+    const int dropped = loadFromFile();
     m_ui->Button1->setEnabled(false);
     RefreshCharacterLabels();
+    showDamage(dropped);
 }
 
 void TfrmLessonEdit::Button4Click()

@@ -83,7 +83,10 @@ private:
 
     void FormCreate();
     void FormActivate();
-    void loadFromFile();
+    /// Loads the grid and the check box from the lesson file; the number of characters left out of it.
+    int loadFromFile();
+    /// Tells in the hint box how many characters a damaged lesson file lost; nothing when none.
+    void showDamage(int dropped);
     void captionScandinavianLabels();
     void RefreshCharacterLabels();
     /// Removes the first occurrence of `c` from the first cell holding it; the lesson it stood in, or nothing.
@@ -108,6 +111,8 @@ private:
     std::array<QLabel*, 64> m_labels{};
     bool m_scandinavian = false;
     QString m_hintText;
+    /// The damaged file's report shown in the hint box, empty when the file was whole.
+    QString m_damageText;
     std::optional<RemovalMemory> m_removal;
     std::optional<CellMemory> m_cellMemory;
 };

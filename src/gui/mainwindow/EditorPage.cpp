@@ -120,7 +120,21 @@ void EditorPage::setAudioAllowed(bool allowed)
 
 void EditorPage::showLineCount()
 {
-    m_w.lblZlZahl->setText(QString::number(memoLineCount(m_w.memEdit)));
+    showCount(memoLineCount(m_w.memEdit));
+}
+
+void EditorPage::showCount(qsizetype count)
+{
+    QLabel* label = m_w.lblZlZahl;
+    label->setText(QString::number(count));
+    // Six digits fit the label as laid out; a longer number widens it to the left, towards the free space
+    // beside the busy label, so that no digit is cut off.
+    const int needed = label->sizeHint().width();
+    if (needed > label->width()) {
+        QRect geometry = label->geometry();
+        geometry.setLeft(geometry.right() + 1 - needed);
+        label->setGeometry(geometry);
+    }
 }
 
 void EditorPage::memEditChange()
@@ -175,7 +189,7 @@ void EditorPage::serveEvents(qsizetype count)
     if (now - m_lastPump < PumpInterval)
         return;
     m_lastPump = now;
-    m_w.lblZlZahl->setText(QString::number(count));
+    showCount(count);
     m_w.lblZlZahl->repaint();
     QCoreApplication::processEvents();
 }
@@ -205,7 +219,8 @@ void EditorPage::btnEdiLadenClick()
     case TextLoader::Error::None:
         break;
     case TextLoader::Error::Missing:
-        // The name is kept as File mode's file; there is nothing to load.
+        // The name is kept as File mode's file; there is nothing to load, and the learner hears why.
+        emit messageWanted(m_texts->LoadText(LoadMissingText).arg(shownName));
         return;
     case TextLoader::Error::TooLarge:
         emit messageWanted(m_texts->LoadText(LoadTooLargeText).arg(shownName));

@@ -118,6 +118,8 @@ private:
     bool appendLines(const QStringList& lines, bool stoppable);
     void enableTextButtons();
     void showLineCount();
+    /// Shows `count` in the line count, every digit of it.
+    void showCount(qsizetype count);
 
     EditorPageWidgets m_w;
     const Clock* m_clock = nullptr;

@@ -13,4 +13,11 @@ inline constexpr int PrintFailedText = 9211;      ///< the printer could not be 
 inline constexpr int OpenFilterText = 9220;       ///< the open dialogs' filters, in QFileDialog's form
 inline constexpr int SaveFilterText = 9221;       ///< the save dialog's filters
 
+// Replacing, printing into and loading files.
+inline constexpr int ReplaceFileText = 9885;       ///< %1: a file that is there already; asks to replace it
+inline constexpr int PrintToFileFailedText = 9886; ///< %1: the file, %2: why
+inline constexpr int LoadMissingText = 9887;       ///< %1: the chosen file is not there (any more)
+inline constexpr int ReplaceButtonText = 9888;     ///< answers ReplaceFileText: replace the file
+inline constexpr int KeepButtonText = 9889;        ///< answers ReplaceFileText: keep it
+
 } // namespace piltrane

@@ -138,8 +138,13 @@ void RhythmPanel::setSpacingFieldsUsable(bool usable)
 void RhythmPanel::spnRatioChange(SpinSliderEdit* changed)
 {
     // The engine's own writes and the loading of the settings leave Farnsworth spacing as it is.
+    const bool byLearner = !m_flags.TimingBusy && !m_flags.UpdatingControls && !m_resetting;
     if (!m_flags.TimingBusy && !m_flags.UpdatingControls && changed != m_w.spnRatio)
         m_w.ckbLerngerecht->setChecked(false);
+    // Farnsworth spacing leaves the ratio to the learner: a ratio set under it is the learner's rhythm, kept at
+    // exit and still in effect when Farnsworth spacing is switched off.
+    if (byLearner && changed == m_w.spnRatio && m_w.ckbLerngerecht->isChecked())
+        m_savedRhythm[0] = m_w.spnRatio->value();
     emit inputsChanged();
     m_engine.sequencer().RecomputeTiming = true;
 }
@@ -168,7 +173,10 @@ void RhythmPanel::btnResetRhythmClick()
 {
     // One field at a time, each through its handler: with Farnsworth spacing in effect the letter space's
     // change switches it off, which brings back the saved rhythm before the word space is reset.
+    // Reset brings back the saved rhythm before the standard one, so its ratio does not replace the saved one.
+    m_resetting = true;
     m_w.spnRatio->setValue(StandardRatio);
+    m_resetting = false;
     m_w.spnStrLg->setValue(StandardDashLength);
     m_w.spnZA->setValue(StandardCharSpace);
     m_w.spnWA->setValue(StandardWordSpace);

@@ -95,8 +95,10 @@ private:
     RhythmPanelWidgets m_w;
     /// `SavedRhythm`: ratio, dash length, letter space and word space as the learner set them (as read, and
     /// unclamped, after loading); written to the file while Farnsworth spacing is on, since the spacing fields
-    /// then show the engine's values.
+    /// then show the engine's values. A ratio the learner sets under Farnsworth spacing goes in at once.
     std::array<int, 4> m_savedRhythm{50, 300, 300, 700};
+    /// Reset is setting the ratio: the program's write, not the learner's.
+    bool m_resetting = false;
     /// `FarnswOld` and `FarnswOldActive`: the expert's Farnsworth speed and choice while expert mode is off.
     int m_farnswOld = 60;
     bool m_farnswOldActive = false;

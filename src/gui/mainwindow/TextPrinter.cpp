@@ -1,7 +1,12 @@
 #include "gui/mainwindow/TextPrinter.h"
 
+#include "core/files/AtomicFile.h"
+#include "core/files/WriteFailure.h"
+
+#include <QBuffer>
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPrinter>
 
 namespace piltrane {
@@ -61,9 +66,11 @@ void preparePrinter(QPrinter& printer)
     printer.setPageMargins(QMarginsF(20, 15, 15, 15), QPageLayout::Millimeter);
 }
 
-bool printTextLines(QPrinter& printer, const QStringList& lines, const QString& title)
+namespace {
+
+/// Paints `lines` onto `printer` page by page; false when it cannot be opened or a page not begun.
+bool paintLines(QPagedPaintDevice& printer, const QStringList& lines)
 {
-    printer.setDocName(title);
     QPainter painter;
     if (!painter.begin(&printer))
         return false;
@@ -89,6 +96,38 @@ bool printTextLines(QPrinter& printer, const QStringList& lines, const QString& 
         }
     }
     return painter.end();
+}
+
+} // namespace
+
+bool printTextLines(QPrinter& printer, const QStringList& lines, const QString& title)
+{
+    printer.setDocName(title);
+    return paintLines(printer, lines);
+}
+
+FilePrintResult printTextLinesToFile(const QPrinter& printer, const QStringList& lines, const QString& title)
+{
+    FilePrintResult result;
+    // The document is made in memory first, so that nothing touches the file until it is complete.
+    QBuffer document;
+    document.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&document);
+        writer.setPdfVersion(printer.pdfVersion());
+        writer.setResolution(printer.resolution());
+        writer.setPageLayout(printer.pageLayout());
+        writer.setTitle(title);
+        writer.setCreator(printer.creator());
+        if (!paintLines(writer, lines)) {
+            result.error = QStringLiteral("The document could not be made");
+            return result;
+        }
+    }
+    WriteFailure failure;
+    result.ok = writeFileAtomically(printer.outputFileName(), document.data(), &result.error, &failure);
+    result.systemError = failure.systemError;
+    return result;
 }
 
 } // namespace piltrane

@@ -3,6 +3,7 @@
 #include "ui_TfrmCW.h"
 
 #include "core/editor/TextSaver.h"
+#include "core/files/WriteFailure.h"
 #include "core/keying/AudioOutput.h"
 #include "core/keying/KeyingSequencer.h"
 #include "core/keying/KeyingTimer.h"
@@ -28,6 +29,7 @@
 #include "gui/mainwindow/RhythmPanel.h"
 #include "gui/mainwindow/TextPrinter.h"
 #include "gui/mainwindow/WindowTexts.h"
+#include "gui/shell/TfrmCwSplash.h"
 #include "gui/shell/ThreadPriority.h"
 #include "gui/widgets/SpinSliderEdit.h"
 
@@ -42,9 +44,11 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QShortcut>
 #include <QStandardPaths>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -91,9 +95,23 @@ QFont previewFont()
     return boldFont(SansFamilies, 48);
 }
 
+// What reading and writing the settings file tells the learner, beyond "Unable to save settings.".
+constexpr int SettingsNotSavedWhyText = 9861; // %1: the settings file, %2: why it could not be written
+constexpr int SettingsTooLargeText = 9864;    // %1: the settings file, %2: the limit in MB
+constexpr int SettingsUnreadableText = 9865;  // %1: the settings file
+constexpr int SettingsValueCutText = 9866;    // %1: the key, %2: the characters kept
+constexpr int SettingsMovedText = 9867;       // %1: the read-only program folder, %2: the new file
+
 QString& settingsFolderOverride()
 {
     static QString folder;
+    return folder;
+}
+
+// The program's folder and whether it is writable, as tests pretend it; empty: the real one.
+std::pair<QString, bool>& programFolderOverride()
+{
+    static std::pair<QString, bool> folder;
     return folder;
 }
 
@@ -102,6 +120,11 @@ QString& settingsFolderOverride()
 void TfrmCW::setSettingsFolder(const QString& folder)
 {
     settingsFolderOverride() = folder;
+}
+
+void TfrmCW::setProgramFolder(const QString& folder, bool writable)
+{
+    programFolderOverride() = {folder, writable};
 }
 
 TfrmCW::TfrmCW(TrainerEngine& engine, QWidget* parent)
@@ -333,11 +356,17 @@ void TfrmCW::FormCreate()
     // Creation runs at the highest priority the system grants.
     setCurrentThreadPriority(ThreadPriority::TimeCritical);
     m_appDir = QCoreApplication::applicationDirPath() + QLatin1Char('/');
-    const QString folder = !settingsFolderOverride().isEmpty()
-                               ? settingsFolderOverride()
-                               : settingsFolder(m_appDir, QFileInfo(m_appDir).isWritable(),
-                                                QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation));
-    m_settingsPath = settingsFilePath(folder);
+    const bool pretended = !programFolderOverride().first.isEmpty();
+    const QString programFolder = pretended ? programFolderOverride().first : m_appDir;
+    const bool writable = pretended ? programFolderOverride().second : QFileInfo(m_appDir).isWritable();
+    const SettingsFiles files =
+        !settingsFolderOverride().isEmpty()
+            ? SettingsFiles{settingsFilePath(settingsFolderOverride()), settingsFilePath(settingsFolderOverride())}
+            : settingsFiles(programFolder, writable,
+                            QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation));
+    m_settingsReadPath = files.readPath;
+    m_settingsPath = files.writePath;
+    m_settingsMoved = files.movedToConfigFolder;
     m_ui->spnBpm->setMaxValue(600);
     adaptFontsToScreen();
     // The echo line (with the counters) starts empty.
@@ -374,6 +403,14 @@ void TfrmCW::FormCreate()
     m_mainPage->ShowTargetSpeed(m_engine.sequencer().EffectiveSpeed);
     // The start-up raises the priority again once all windows exist.
     setCurrentThreadPriority(ThreadPriority::Idle);
+    // What reading the settings found is told once the window is up, in the language read.
+    if (!m_settingsNotes.isEmpty()) {
+        QTimer::singleShot(0, this, [this] {
+            const QString notes = m_settingsNotes.join(QStringLiteral("\n\n"));
+            m_settingsNotes.clear();
+            message(notes);
+        });
+    }
 }
 
 void TfrmCW::finishCreation()
@@ -632,6 +669,9 @@ void TfrmCW::onSessionStateChanged(SessionState state)
     const bool sending = state == SessionState::Running;
     setTabStripTextColour(sending ? greyText() : buttonText());
     m_ui->tabTabSet->setEnabled(!sending);
+    // Nothing stays over the window while it sends (the start-up splash screen, the About box).
+    if (sending)
+        endSplashScreens();
     for (WindowArea* area : m_areas)
         area->applySessionState(view);
     setSpinEditsEditable(idle || (state == SessionState::Paused && !m_askingToLeave));
@@ -768,6 +808,12 @@ void TfrmCW::exportAudio(const QByteArray& text)
     if (name.isEmpty())
         return;
     const SoundTarget target = soundTargetFor(name, selectedFilter);
+    // The dialog asked before replacing the name it was given, not the one with the extension added.
+    if (QFileInfo(target.path) != QFileInfo(name) && QFileInfo::exists(target.path)) {
+        const QString question = m_texts.LoadText(ReplaceFileText).arg(QDir::toNativeSeparators(target.path));
+        if (!(confirmReplace ? confirmReplace(question) : askToReplace(question)))
+            return;
+    }
     ExportJob job;
     job.text = m_characterSetPage->umlautTranscription() ? transcribeUmlauts(text) : text;
     job.keying = trainerKeying(m_engine.inputs(), m_engine.audio().timbre(), m_settings.RampMs);
@@ -783,6 +829,18 @@ void TfrmCW::exportAudio(const QByteArray& text)
         }
     }
     m_audioExporter->start(job, target.path);
+}
+
+bool TfrmCW::askToReplace(const QString& question)
+{
+    // The buttons speak the interface language too; keeping the file is the default.
+    QMessageBox box(QMessageBox::Question, windowTitle(), question, QMessageBox::NoButton, this);
+    QPushButton* replace = box.addButton(m_texts.LoadText(ReplaceButtonText), QMessageBox::YesRole);
+    QPushButton* keep = box.addButton(m_texts.LoadText(KeepButtonText), QMessageBox::NoRole);
+    box.setDefaultButton(keep);
+    box.setEscapeButton(keep);
+    box.exec();
+    return box.clickedButton() == replace;
 }
 
 void TfrmCW::btnBandConditionsClick()
@@ -829,9 +887,20 @@ void TfrmCW::btnKontrDruckClick()
     QPrinter printer;
     preparePrinter(printer);
     printer.setDocName(title);
-    QPrintDialog dialog(&printer, this);
-    if (dialog.exec() != QDialog::Accepted)
+    if (choosePrinter ? !choosePrinter(printer) : QPrintDialog(&printer, this).exec() != QDialog::Accepted)
         return;
+    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()) {
+        // Into a file: an old file of that name stays whole unless the new one is complete.
+        const FilePrintResult result = printTextLinesToFile(printer, lines, title);
+        if (!result.ok) {
+            ExportResult failure;
+            failure.error = result.error;
+            failure.systemError = result.systemError;
+            message(m_texts.LoadText(PrintToFileFailedText)
+                        .arg(QDir::toNativeSeparators(printer.outputFileName()), failureReason(failure, m_texts)));
+        }
+        return;
+    }
     if (!printTextLines(printer, lines, title))
         message(m_texts.LoadText(PrintFailedText));
 }
@@ -942,8 +1011,29 @@ void TfrmCW::closeEvent(QCloseEvent* event)
     FormClose();
 }
 
+void TfrmCW::leaveWithoutAsking()
+{
+    m_leaveWithoutAsking = true;
+    if (m_left) {
+        endProgram();
+        return;
+    }
+    if (m_inCloseFlow) {
+        // The flow waits for the character being keyed or for the answer: the question goes, and the flow
+        // takes Yes when it goes on.
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (window != this && window->isVisible())
+                window->close();
+        }
+        return;
+    }
+    close();
+}
+
 bool TfrmCW::FormCloseQuery()
 {
+    m_inCloseFlow = true;
+    const auto flowEnds = qScopeGuard([this] { m_inCloseFlow = false; });
     // Never cut a character short.
     m_engine.waitCharFinished();
     // A run is paused while the learner decides.
@@ -952,7 +1042,7 @@ bool TfrmCW::FormCloseQuery()
     m_askingToLeave = false;
     m_ui->tabTabSet->setEnabled(true);
     // Cancelled: the program stays as it is; a paused run can be continued.
-    if (confirmExit && !confirmExit()) {
+    if (!m_leaveWithoutAsking && confirmExit && !confirmExit() && !m_leaveWithoutAsking) {
         m_engine.cancelQuit();
         return false;
     }
@@ -977,6 +1067,21 @@ void TfrmCW::FormClose()
     m_audioExporter->cancelAndWait();
     sendMidiNote(false);
     closeMidiOutput();
+    m_left = true;
+    emit leaving();
+    endProgram();
+}
+
+void TfrmCW::endProgram()
+{
+    // Leaving the program leaves all of it: a window still open (the copy check) would keep the process
+    // running with its main window gone.
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window != this && window->isVisible())
+            window->close();
+    }
+    // Also ends the event loop when a run's wait does not see the quit request (no run, or one already over).
+    QCoreApplication::quit();
 }
 
 void TfrmCW::setTabStripTextColour(const QColor& colour)
@@ -1057,7 +1162,8 @@ void TfrmCW::AppMessage(QObject* receiver, QEvent* event)
 
 void TfrmCW::ReadSettings()
 {
-    m_settings = loadPracticeSettings(m_settingsPath);
+    const SettingsFileRead read = readSettingsFile(m_settingsReadPath);
+    m_settings = read.settings;
     const PracticeSettings& s = m_settings;
     // The timbre of the design state (rbtTon3), for a file that names no valid one.
     m_engine.audio().setTimbre(Timbre::Sawtooth);
@@ -1071,6 +1177,31 @@ void TfrmCW::ReadSettings()
     m_characterSetPage->loadCategorySettings(s);
     m_texts.setLanguage(s.Language == static_cast<quint16>(Language::German) ? Language::German : Language::English);
     m_preferencesPage->loadPreferences(s);
+    noteSettingsRead(read);
+}
+
+void TfrmCW::noteSettingsRead(const SettingsFileRead& read)
+{
+    const QString file = QDir::toNativeSeparators(m_settingsReadPath);
+    switch (read.status) {
+    case IniFileStatus::TooLarge:
+        m_settingsNotes << m_texts.LoadText(SettingsTooLargeText).arg(file).arg(MaxIniFileBytes / (1024 * 1024));
+        break;
+    case IniFileStatus::Unreadable:
+        m_settingsNotes << m_texts.LoadText(SettingsUnreadableText).arg(file);
+        break;
+    case IniFileStatus::Missing:
+    case IniFileStatus::Read:
+        break;
+    }
+    for (const QByteArray& key : read.cutKeys)
+        m_settingsNotes
+            << m_texts.LoadText(SettingsValueCutText).arg(QString::fromLatin1(key)).arg(MaxCategoryTextLength);
+    if (m_settingsMoved) {
+        m_settingsNotes << m_texts.LoadText(SettingsMovedText)
+                               .arg(QDir::toNativeSeparators(QFileInfo(m_settingsReadPath).absolutePath()),
+                                    QDir::toNativeSeparators(m_settingsPath));
+    }
 }
 
 void TfrmCW::ReadSpeedUnit()
@@ -1086,10 +1217,13 @@ void TfrmCW::WriteSettings()
     for (const WindowArea* area : m_areas)
         area->storeSettings(s);
     s.Language = static_cast<quint16>(m_texts.EnglishActive() ? Language::English : Language::German);
-    if (savePracticeSettings(m_settingsPath, s))
+    WriteFailure failure;
+    if (savePracticeSettings(m_settingsPath, s, nullptr, &failure))
         return;
     // Leaving goes on all the same.
-    message(m_texts.LoadText(SettingsNotSavedText));
+    message(m_texts.LoadText(SettingsNotSavedText) + QLatin1Char('\n') +
+            m_texts.LoadText(SettingsNotSavedWhyText)
+                .arg(QDir::toNativeSeparators(m_settingsPath), writeFailureText(m_texts, failure)));
 }
 
 void TfrmCW::chooseLesson(int lesson)

@@ -14,6 +14,7 @@
 #include <vector>
 
 class QLabel;
+class QPrinter;
 
 namespace Ui {
 class TfrmCW;
@@ -55,6 +56,10 @@ public:
 
     /// Asks the learner whether to leave the program; true leaves. Unset: leave without asking.
     std::function<bool()> confirmExit;
+    /// Ends the program as Exit and Yes would, without asking (the desktop ends its programs, a terminal
+    /// closes): a run ends, the settings are saved when the learner wants them saved, every window closes and
+    /// the event loop ends. While the exit question shows, it goes and the answer is Yes.
+    void leaveWithoutAsking();
     /// Opens the help pages in the language in effect (see helpFileName()). Unset: nothing.
     std::function<void()> showHelp;
     /// Shows the About box and returns when it has closed. Unset: nothing.
@@ -66,18 +71,28 @@ public:
     std::function<QString(const QString& lastName)> chooseDirectFile;
     /// Tells the learner something went wrong (`text` in the interface language). Unset: a message box.
     std::function<void(const QString& text)> showMessage;
+    /// Tells the learner `text` as the window tells its own messages (showMessage, else a message box).
+    void tell(const QString& text) { message(text); }
     /// Asks for a text file to load into the editor; `filter` in QFileDialog's form, in the interface language.
     /// Returns the full name, empty when cancelled. Unset: the system's file dialog.
     std::function<QString(const QString& filter)> chooseEditorFile;
     /// Asks for the name to save a page's text under, confirming before an existing file is replaced; empty
     /// when cancelled. Unset: the system's file dialog.
     std::function<QString(const QString& filter)> chooseSaveName;
-    /// Prints a page's lines as a job named `title`. Unset: the print dialog, then printTextLines.
+    /// Prints a page's lines as a job named `title`. Unset: the print dialog (choosePrinter), then
+    /// printTextLines, or printTextLinesToFile when the learner chose a file.
     std::function<void(const QStringList& lines, const QString& title)> printLines;
+    /// Lets the learner set up `printer` (a printer, or a PDF file to print into); false when cancelled. Unset:
+    /// the system's print dialog.
+    std::function<bool(QPrinter& printer)> choosePrinter;
     /// Asks for the name to save practice audio under, confirming before an existing file is replaced; `filter`
     /// lists the formats in QFileDialog's form, `selectedFilter` receives the chosen one. Empty when cancelled.
     /// Unset: the system's file dialog.
     std::function<QString(const QString& filter, QString* selectedFilter)> chooseAudioName;
+    /// Asks whether to replace an existing file the dialog did not ask about (the name it confirmed lacked the
+    /// extension that was then added); `question` names it, in the interface language. True replaces it. Unset: a
+    /// Yes/No question, No by default.
+    std::function<bool(const QString& question)> confirmReplace;
     /// Lets the learner change the band conditions' values; false when cancelled. Unset: the band conditions
     /// dialog.
     std::function<bool(BandConditionValues& values)> editBandConditions;
@@ -120,6 +135,10 @@ public:
     /// Makes windows created from now on keep their settings file in `folder` instead of beside the program
     /// or in the configuration folder (tests, or a second set of settings); empty returns to the usual place.
     static void setSettingsFolder(const QString& folder);
+    /// Makes windows created from now on look for their settings as if the program lived in `folder`, writable
+    /// or not (tests of a read-only install); empty returns to the program's own folder. A settings folder set
+    /// by setSettingsFolder comes first.
+    static void setProgramFolder(const QString& folder, bool writable);
     /// Whether bubble hints show (ckbHint).
     bool hintsShown() const { return m_hintsShown; }
 
@@ -147,6 +166,8 @@ public:
 signals:
     /// ApplyLanguage has applied the texts of the language in effect to this window and the registered ones.
     void languageApplied();
+    /// Leaving was confirmed and the settings are saved; the program's windows close next.
+    void leaving();
 
 public slots:
     /// Start, Pause or Continue, by the session state.
@@ -205,6 +226,8 @@ private:
     void finishCreation();
     bool FormCloseQuery();
     void FormClose();
+    /// Closes every other window of the program and ends the event loop.
+    void endProgram();
     void FormResize();
     void repaintKeyPicture();
     void ApplicationActivate();
@@ -236,6 +259,8 @@ private:
     QString pageName(int index) const;
     /// Keys `text` (Windows-1252) with the current settings into a sound file the learner names.
     void exportAudio(const QByteArray& text);
+    /// The question whether to replace a file, with Replace and Keep buttons; true replaces.
+    bool askToReplace(const QString& question);
     /// The audio buttons need something to save, no run and no other export.
     void enableAudioButtons();
 
@@ -243,6 +268,8 @@ private:
     void ReadSettings();
     void ReadSpeedUnit();
     void WriteSettings();
+    /// Notes what the learner should know about the settings just read: a file refused, a text cut, a new place.
+    void noteSettingsRead(const SettingsFileRead& read);
     void spnLektChange();
     /// A character preview keys: the controls lock as for a run, but Start keeps its caption and waits.
     void lockForPreview(bool active);
@@ -272,6 +299,12 @@ private:
     std::vector<QPointer<QWidget>> m_textWindows;
     QString m_appDir;
     QString m_settingsPath;
+    /// Where the settings were read from: the same file, unless the program's folder is read-only and the
+    /// settings move to the configuration folder (`m_settingsMoved`).
+    QString m_settingsReadPath;
+    bool m_settingsMoved = false;
+    /// What reading the settings found that the learner should know, told once the window is up.
+    QStringList m_settingsNotes;
     /// The settings as read; written back with what the areas hold at closing.
     PracticeSettings m_settings;
     QString m_helpFileName;
@@ -282,6 +315,12 @@ private:
     bool m_inResize = false;
     /// The close flow has paused the run to ask the learner.
     bool m_askingToLeave = false;
+    /// The close flow runs (it waits for the character being keyed, then asks).
+    bool m_inCloseFlow = false;
+    /// Leave without asking: the close flow takes the answer as Yes.
+    bool m_leaveWithoutAsking = false;
+    /// Leaving was allowed; the program is ending.
+    bool m_left = false;
     /// Whether Start, Abort and Exit were enabled when the editor's load or adjust began.
     std::array<bool, 3> m_enabledBeforeEditor{};
 };

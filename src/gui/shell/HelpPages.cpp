@@ -1,6 +1,7 @@
 #include "gui/shell/HelpPages.h"
 
 #include "core/files/AtomicFile.h"
+#include "core/text/TextResources.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -52,12 +53,38 @@ QString writeHelpFile(bool english, const QString& folder)
     return writeFileAtomically(path, page) ? path : QString();
 }
 
-bool showHelp(bool english)
+QString helpFilePath(bool english)
+{
+    return QDir(helpFolder()).filePath(helpFileName(english));
+}
+
+bool showHelp(bool english, const UrlOpener& open)
 {
     const QString path = writeHelpFile(english, helpFolder());
     if (path.isEmpty())
         return false;
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    const QUrl url = QUrl::fromLocalFile(path);
+    return open ? open(url) : QDesktopServices::openUrl(url);
+}
+
+bool openHelp(const TextResources& texts, const std::function<void(const QString& text)>& tell, const UrlOpener& open,
+              const QString& folder)
+{
+    const bool english = texts.EnglishActive();
+    const QString path = writeHelpFile(english, folder);
+    if (path.isEmpty()) {
+        // Without the page there is nothing a browser could show.
+        if (tell)
+            tell(texts.LoadText(HelpNotWrittenText).arg(QDir::toNativeSeparators(folder)));
+        return false;
+    }
+    const QUrl url = QUrl::fromLocalFile(path);
+    if (open ? open(url) : QDesktopServices::openUrl(url))
+        return true;
+    // No browser here: the learner can still open the page by hand.
+    if (tell)
+        tell(texts.LoadText(HelpNotShownText).arg(QDir::toNativeSeparators(path)));
+    return false;
 }
 
 } // namespace piltrane

@@ -2,14 +2,18 @@
 
 #include "ui_TfrmCwSplash.h"
 
+#include "core/text/TextResources.h"
+#include "gui/shell/HelpPages.h"
+
+#include <QApplication>
 #include <QCloseEvent>
-#include <QDesktopServices>
+#include <QDir>
 #include <QEventLoop>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QScreen>
-#include <QUrl>
 
 // Q_INIT_RESOURCE must run outside any namespace; calling it also keeps the picture in the static library.
 static void initSplashResources()
@@ -75,7 +79,7 @@ TfrmCwSplash::TfrmCwSplash(QWidget* parent, std::chrono::milliseconds showTime)
     QPalette linkPalette = m_ui->Label4->palette();
     linkPalette.setColor(QPalette::WindowText, Qt::blue);
     m_ui->Label4->setPalette(linkPalette);
-    m_ui->Label4->setText(QString::fromLatin1(HomepageAddress));
+    applyTexts(TextResources::builtIn());
 
     for (QWidget* clickable :
          {static_cast<QWidget*>(m_ui->Panel1), static_cast<QWidget*>(m_ui->Image2), static_cast<QWidget*>(m_ui->Label1),
@@ -106,10 +110,55 @@ void TfrmCwSplash::waitUntilMayClose()
     loop.exec();
 }
 
+void TfrmCwSplash::applyTexts(const TextResources& texts)
+{
+    m_ui->Label4->setText(texts.LoadText(SplashHelpLinkText));
+    m_ui->Label4->setToolTip(texts.LoadText(SplashHelpLinkHintText));
+    m_ui->Label4->setAccessibleName(texts.LoadText(SplashHelpLinkHintText));
+}
+
+void TfrmCwSplash::showAboutDetails(const TextResources& texts, const QString& helpPage)
+{
+    if (!m_aboutDetails) {
+        m_aboutDetails = new QLabel(m_ui->Panel1);
+        m_aboutDetails->setObjectName(QStringLiteral("lblAbout"));
+        m_aboutDetails->setWordWrap(true);
+        m_aboutDetails->setAlignment(Qt::AlignCenter);
+        m_aboutDetails->setAutoFillBackground(true);
+        m_aboutDetails->setBackgroundRole(QPalette::Window);
+        m_aboutDetails->setForegroundRole(QPalette::WindowText);
+        QFont font({QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
+        font.setPixelSize(11);
+        m_aboutDetails->setFont(font);
+        // A click on it closes the About box like a click anywhere else.
+        m_aboutDetails->installEventFilter(this);
+    }
+    // A long path may break after any separator rather than run off the picture.
+    QString shownPage = QDir::toNativeSeparators(helpPage);
+    shownPage.replace(QDir::separator(), QString(QDir::separator()) + QChar(0x200B));
+    m_aboutDetails->setText(texts.LoadText(AboutDetailsText).arg(QStringLiteral(PILTRANE_VERSION), shownPage));
+    if (isVisible())
+        placeAboutDetails();
+}
+
+void TfrmCwSplash::placeAboutDetails()
+{
+    if (!m_aboutDetails)
+        return;
+    // Over the foot of the picture, right above the link's strip.
+    const QRect picture = m_ui->Image2->geometry();
+    const int height = m_aboutDetails->heightForWidth(picture.width()) + 4;
+    m_aboutDetails->setGeometry(picture.left(), picture.bottom() + 1 - height, picture.width(), height);
+    m_aboutDetails->raise();
+    m_aboutDetails->show();
+}
+
 void TfrmCwSplash::Timer1Timer()
 {
     s_splashShowing = false;
     m_timer1.stop();
+    // Gone from the screen at once, even while its owner is held up by other work (a run, a dialog).
+    hide();
     emit closeAllowed();
 }
 
@@ -152,6 +201,8 @@ void TfrmCwSplash::closeEvent(QCloseEvent* event)
 void TfrmCwSplash::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    // The layout has placed the picture by now.
+    placeAboutDetails();
     if (!event->spontaneous() && screen() != nullptr)
         move(screen()->availableGeometry().center() - rect().center());
 }
@@ -174,13 +225,26 @@ void TfrmCwSplash::FormDeactivate()
 
 void TfrmCwSplash::Label4Click()
 {
-    QDesktopServices::openUrl(QUrl(QString::fromLatin1(HomepageAddress)));
+    if (showHelp)
+        showHelp();
 }
 
 void showAboutBox(QWidget* parent, std::chrono::milliseconds showTime)
 {
+    showAboutBox(parent, TextResources::builtIn(), {}, showTime);
+}
+
+void showAboutBox(QWidget* parent, const TextResources& texts, std::function<void()> showHelp,
+                  std::chrono::milliseconds showTime)
+{
     // The splash screen may lose its parent while it waits (the main window can be closed meanwhile).
     QPointer<TfrmCwSplash> splash = new TfrmCwSplash(parent, showTime);
+    splash->showHelp = std::move(showHelp);
+    splash->applyTexts(texts);
+    // The page the About box names is written now, so that it is there to be found.
+    const bool english = texts.EnglishActive();
+    const QString page = writeHelpFile(english, helpFolder());
+    splash->showAboutDetails(texts, page.isEmpty() ? helpFilePath(english) : page);
     splash->show();
     splash->raise();
     splash->activateWindow();
@@ -189,6 +253,14 @@ void showAboutBox(QWidget* parent, std::chrono::milliseconds showTime)
     if (splash) {
         splash->close();
         delete splash;
+    }
+}
+
+void endSplashScreens()
+{
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (auto* splash = qobject_cast<TfrmCwSplash*>(window); splash && !splash->FormCloseQuery())
+            splash->Timer1Timer();
     }
 }
 

@@ -5,7 +5,10 @@
 #include <QWidget>
 
 #include <chrono>
+#include <functional>
 #include <memory>
+
+class QLabel;
 
 namespace Ui {
 class TfrmCwSplash;
@@ -13,20 +16,25 @@ class TfrmCwSplash;
 
 namespace piltrane {
 
-/// The address of the program's web page: the splash screen shows it and opens it when it is clicked.
-inline constexpr char HomepageAddress[] = "https://piltrane.example.org/";
+class TextResources;
+
+/// Numbers of the splash screen's texts (German; English 10000 higher).
+inline constexpr int SplashHelpLinkText = 9880;
+inline constexpr int SplashHelpLinkHintText = 9881;
+inline constexpr int AboutDetailsText = 9882; ///< %1: the version, %2: where the help page is
 
 /// The splash screen's title: "Piltrane " followed by the first three characters of `version`
 /// ("2.0.0" gives "Piltrane 2.0").
 QString splashCaption(const QString& version);
 
 /// The splash screen, shown at start-up and as the About box: the program's name and version, its picture and
-/// the address of its web page, on top of every other window.
+/// a link to the program's help pages, on top of every other window.
 ///
 /// It may close once Timer1 has stopped, which happens when its show time has run out, when the learner clicks
-/// it (except on the address, which opens the web page) or presses any key, or when it loses the activation
-/// and it is not the first loss of activation of any splash screen in this program run. Its owner shows it,
-/// waits with waitUntilMayClose(), closes and deletes it.
+/// it (except on the link, which opens the help) or presses any key, when it loses the activation and it is not
+/// the first loss of activation of any splash screen in this program run, or when a practice run starts
+/// (endSplashScreens). It hides itself then, whatever its owner is busy with; its owner shows it, waits with
+/// waitUntilMayClose(), closes and deletes it.
 ///
 /// UI thread only.
 class TfrmCwSplash : public QWidget
@@ -45,6 +53,14 @@ public:
 
     /// Processes events until the close query agrees (at once when it already does).
     void waitUntilMayClose();
+
+    /// Opens the help pages; the link runs it. Unset: nothing.
+    std::function<void()> showHelp;
+    /// Shows the link's caption and hint in the language of `texts` (until then, English).
+    void applyTexts(const TextResources& texts);
+    /// Makes this splash screen the About box: it also tells the version, the licence and where the help pages
+    /// are (`helpPage`), in the language of `texts`.
+    void showAboutDetails(const TextResources& texts, const QString& helpPage);
 
     /// Set while a splash screen has been created and its timer has not yet stopped.
     static bool SplashShowing() { return s_splashShowing; }
@@ -72,15 +88,27 @@ private:
     void FormActivate();
     void FormDeactivate();
     void Label4Click();
+    void placeAboutDetails();
 
     std::unique_ptr<Ui::TfrmCwSplash> m_ui;
     QTimer m_timer1;
+    /// The About box's lines over the foot of the picture; null on the start-up splash screen.
+    QLabel* m_aboutDetails = nullptr;
 
     static bool s_splashShowing;
     static int s_deactivationCount;
 };
 
-/// The About box: a new splash screen in front of `parent`; returns once it has closed and has been deleted.
+/// The About box: a new splash screen in front of `parent` that also tells the version, the licence and where
+/// the help pages are, in the language of `texts`; its link runs `showHelp`. Returns once it has closed and has
+/// been deleted.
+void showAboutBox(QWidget* parent, const TextResources& texts, std::function<void()> showHelp,
+                  std::chrono::milliseconds showTime = TfrmCwSplash::DefaultShowTime);
+/// The same in English, without a link target.
 void showAboutBox(QWidget* parent = nullptr, std::chrono::milliseconds showTime = TfrmCwSplash::DefaultShowTime);
+
+/// Ends the show time of every splash screen that is showing, the About box included: a practice run starts,
+/// and nothing may cover the window while it sends.
+void endSplashScreens();
 
 } // namespace piltrane

@@ -1,11 +1,14 @@
 // Writing a whole file at once: the new bytes in place, or on any failure the old file untouched and a reason.
 #include "core/files/AtomicFile.h"
+#include "core/files/WriteFailure.h"
 #include "support/FileSizeLimit.h"
 #include "support/TestFiles.h"
 
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <cerrno>
 
 using namespace piltrane;
 using namespace piltrane::test;
@@ -51,6 +54,25 @@ private slots:
         QCOMPARE(readAll(path), old);
         // No temporary file is left behind either.
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("file.ini")});
+    }
+
+    void failureNamesTheSystemError()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("file.ini"));
+        WriteFailure failure;
+        QVERIFY(writeFileAtomically(path, "fits", nullptr, &failure));
+        QCOMPARE(failure.systemError, 0);
+        bool written = true;
+        {
+            FileSizeLimit limit(100);
+            QVERIFY(limit.active());
+            written = writeFileAtomically(path, QByteArray(10000, 'n'), nullptr, &failure);
+        }
+        QVERIFY(!written);
+        QCOMPARE(failure.systemError, EFBIG);
+        QCOMPARE(failure.reason, WriteFailureReason::FileTooLarge);
+        QCOMPARE(readAll(path), QByteArray("fits"));
     }
 
     void folderThatCannotBeMadeFails()

@@ -25,6 +25,8 @@ private slots:
     void valuesWithEqualsSignsAndQuotesReadBackWhole();
     void aFileCopiedFromWindowsIsFoundInOtherCase();
     void aFailedSaveKeepsTheOldFile();
+    void damagedFilesAreMended_data();
+    void damagedFilesAreMended();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -158,6 +160,62 @@ void TestLessonFile::aFailedSaveKeepsTheOldFile()
     QCOMPARE(loadLessonFile(path), LessonFileContents{});
     QVERIFY(!saveLessonFile(path, LessonFileContents{}, &error));
     QCOMPARE(QFileInfo(path).size(), MaxIniFileBytes + 1);
+}
+
+void TestLessonFile::damagedFilesAreMended_data()
+{
+    // The file's [CharacterSet] lines; every lesson not named keeps its default.
+    QTest::addColumn<QByteArray>("lines");
+    QTest::addColumn<int>("lesson"); // 1..18: the lesson to look at besides lesson 1
+    QTest::addColumn<LessonRecord>("lesson1");
+    QTest::addColumn<LessonRecord>("other");
+    QTest::addColumn<int>("dropped");
+
+    const LessonRecord first = DefaultLessonTable()[0];
+    QTest::newRow("an intact file drops nothing") << QByteArray() << 2 << first << DefaultLessonTable()[1] << 0;
+    // Lesson 1 keeps its first five; a character it could not keep is free for a later lesson, one it kept is not.
+    QTest::newRow("sixteen characters in lesson 1")
+        << QByteArray("Lesson1Ltr=elvaaaa\r\nLesson1Num=0123\r\nLesson1Spc=>:;()\r\n") << 2
+        << LessonRecord{"elva", "0", ""} << LessonRecord{"sq", "", ""} << 12;
+    QTest::newRow("a full lesson leaves the rest to later ones")
+        << QByteArray("Lesson1Ltr=elvwzy\r\n") << 16 << LessonRecord{"elvwz", "", ""} << LessonRecord{"my", "", ""}
+        << 5;
+    QTest::newRow("a character in two lessons stays in the first")
+        << QByteArray("Lesson4Ltr=oec\r\nLesson4Spc=*=\r\n") << 4 << first << LessonRecord{"oc", "", "*"} << 2;
+    QTest::newRow("twice in one lesson") << QByteArray("Lesson2Ltr=aas\r\n") << 2 << first << LessonRecord{"as", "", ""}
+                                         << 1;
+    QTest::newRow("control bytes and blanks inside a value")
+        << QByteArray("Lesson2Ltr=a\x01s\tq\r\nLesson2Spc=\x7F \x1B:\r\n") << 2 << first << LessonRecord{"asq", "", ":"}
+        << 5;
+    QTest::newRow("bytes without a Morse sign")
+        << QByteArray("Lesson2Spc=\x80\x9F^\xFF:\r\n") << 2 << first << LessonRecord{"asq", "", ":"} << 4;
+}
+
+void TestLessonFile::damagedFilesAreMended()
+{
+    QFETCH(QByteArray, lines);
+    QFETCH(int, lesson);
+    QFETCH(LessonRecord, lesson1);
+    QFETCH(LessonRecord, other);
+    QFETCH(int, dropped);
+
+    const QString path = QDir(m_dir->path()).filePath(QStringLiteral("Piltrane.INI"));
+    QVERIFY(writeAll(path, "[CharacterSet]\r\n" + lines + "[Settings]\r\nScandinavian=1\r\n"));
+    const CheckedLessonFile checked = loadCheckedLessonFile(path);
+    QCOMPARE(checked.contents.table[0], lesson1);
+    QCOMPARE(checked.contents.table[lesson - 1], other);
+    QCOMPARE(checked.dropped, dropped);
+    QVERIFY(checked.contents.Scandinavian);
+
+    // What is kept keeps the rules: five characters a lesson at most, each character in one lesson only.
+    QByteArray all;
+    for (const LessonRecord& record : checked.contents.table) {
+        const QByteArray chars = record.Ltr + record.Num + record.Spc;
+        QVERIFY2(chars.size() <= MaxLessonCharacters, chars.constData());
+        all += chars;
+    }
+    for (const char c : all)
+        QCOMPARE(all.count(c), 1);
 }
 
 QTEST_GUILESS_MAIN(TestLessonFile)

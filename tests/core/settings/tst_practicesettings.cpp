@@ -1,3 +1,4 @@
+#include "core/files/WriteFailure.h"
 #include "core/settings/IniFile.h"
 #include "core/settings/PracticeSettings.h"
 #include "support/FileSizeLimit.h"
@@ -20,6 +21,7 @@ using piltrane::test::readAll;
 using piltrane::test::writeAll;
 
 Q_DECLARE_METATYPE(piltrane::PracticeSettings)
+Q_DECLARE_METATYPE(piltrane::WriteFailureReason)
 
 namespace {
 
@@ -126,6 +128,9 @@ private slots:
     void failedSaveKeepsOldFile_data();
     void failedSaveKeepsOldFile();
     void fileThatCouldNotBeReadIsNotReplaced();
+    void failedSaveNamesTheReason_data();
+    void failedSaveNamesTheReason();
+    void overlongCategoryTextsAreCutAndNamed();
     void damagedFileReadsWhatParsesAndKeepsTheRest_data();
     void damagedFileReadsWhatParsesAndKeepsTheRest();
 };
@@ -653,6 +658,95 @@ void TestPracticeSettings::damagedFileReadsWhatParsesAndKeepsTheRest()
     QVERIFY(written.mid(at, inside.size()) == inside);
     QVERIFY(written.mid(at + inside.size()).startsWith("WindowMax=0\r\n"));
     COMPARE_SETTINGS(loadPracticeSettings(path), read);
+}
+
+void TestPracticeSettings::failedSaveNamesTheReason_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<WriteFailureReason>("reason");
+    QTest::newRow("a regular file where the folder should be")
+        << "parent is a file" << WriteFailureReason::MissingFolder;
+    QTest::newRow("a folder where the file should be") << "folder" << WriteFailureReason::NotRegularFile;
+    QTest::newRow("a device where the file should be") << "device" << WriteFailureReason::NotRegularFile;
+    QTest::newRow("larger than the process may write") << "file size limit" << WriteFailureReason::FileTooLarge;
+    QTest::newRow("an existing file too large to read") << "huge file" << WriteFailureReason::UnreadableFile;
+    QTest::newRow("a folder the user may not write") << "no permission" << WriteFailureReason::NoPermission;
+}
+
+void TestPracticeSettings::failedSaveNamesTheReason()
+{
+    QFETCH(QString, how);
+    QFETCH(WriteFailureReason, reason);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QString path = dir.filePath("Piltrane2.ini");
+    WriteFailure failure;
+    bool saved = true;
+    if (how == "parent is a file") {
+        QVERIFY(writeAll(path, "x"));
+        saved = savePracticeSettings(path + "/Piltrane2.ini", changedSettings(), nullptr, &failure);
+    } else if (how == "folder") {
+        QVERIFY(QDir(dir.path()).mkdir("Piltrane2.ini"));
+        saved = savePracticeSettings(path, changedSettings(), nullptr, &failure);
+        QVERIFY(QFileInfo(path).isDir());
+    } else if (how == "device") {
+        // Never replaced, whoever runs the test.
+        path = QStringLiteral("/dev/full");
+        saved = savePracticeSettings(path, changedSettings(), nullptr, &failure);
+        QVERIFY(!QFileInfo(path).isFile());
+        QVERIFY(QFileInfo(path).exists());
+    } else if (how == "file size limit") {
+        FileSizeLimit limit(64);
+        QVERIFY(limit.active());
+        saved = savePracticeSettings(path, changedSettings(), nullptr, &failure);
+        QCOMPARE(failure.systemError, EFBIG);
+    } else if (how == "huge file") {
+        QVERIFY(writeAll(path, "[General]\r\n"));
+        QVERIFY(QFile::resize(path, MaxIniFileBytes + 1));
+        saved = savePracticeSettings(path, changedSettings(), nullptr, &failure);
+        QCOMPARE(QFileInfo(path).size(), MaxIniFileBytes + 1);
+    } else {
+        // Root writes into any folder: the write runs as an ordinary user, in a folder only root may enter.
+        const QString folder = dir.filePath("closed");
+        QVERIFY(QDir(dir.path()).mkdir("closed"));
+        QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+        const uid_t user = geteuid();
+        if (user == 0)
+            QVERIFY(seteuid(65534) == 0);
+        saved = savePracticeSettings(folder + "/Piltrane2.ini", changedSettings(), nullptr, &failure);
+        if (user == 0)
+            QVERIFY(seteuid(0) == 0);
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QCOMPARE(QDir(folder).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden), QStringList());
+    }
+    QVERIFY(!saved);
+    QCOMPARE(failure.reason, reason);
+    QVERIFY(!failure.systemText.isEmpty());
+}
+
+void TestPracticeSettings::overlongCategoryTextsAreCutAndNamed()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath("Piltrane2.ini");
+    const QByteArray letters = QByteArray("abc").repeated(20000);
+    QVERIFY(writeAll(path, "[CharacterSet]\r\nLetters=" + letters +
+                               "\r\nNumbers=" + QByteArray(MaxCategoryTextLength, '1') +
+                               "\r\nProsigns=" + QByteArray(MaxCategoryTextLength + 1, '~') + "\r\n"));
+    const SettingsFileRead read = readSettingsFile(path);
+    QCOMPARE(read.status, IniFileStatus::Read);
+    QCOMPARE(read.cutKeys, (QList<QByteArray>{"Letters", "Prosigns"}));
+    QCOMPARE(read.settings.Letters, letters.left(MaxCategoryTextLength));
+    QCOMPARE(read.settings.Numbers.size(), MaxCategoryTextLength);
+    QCOMPARE(read.settings.Prosigns, QByteArray(MaxCategoryTextLength, '~'));
+
+    // A file too large to read is named as such, with every default.
+    QVERIFY(QFile::resize(path, MaxIniFileBytes + 1));
+    const SettingsFileRead huge = readSettingsFile(path);
+    QCOMPARE(huge.status, IniFileStatus::TooLarge);
+    QCOMPARE(huge.settings, PracticeSettings());
+    QVERIFY(huge.cutKeys.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestPracticeSettings)

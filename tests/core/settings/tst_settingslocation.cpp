@@ -16,6 +16,8 @@ private slots:
     void settingsFolder();
     void settingsFileAnyCase_data();
     void settingsFileAnyCase();
+    void settingsFilesOfAReadOnlyProgramFolder_data();
+    void settingsFilesOfAReadOnlyProgramFolder();
 };
 
 void TestSettingsLocation::settingsFolder_data()
@@ -86,6 +88,62 @@ void TestSettingsLocation::settingsFileAnyCase()
 
     QCOMPARE(settingsFilePath(dir.path()), dir.filePath(expected));
     QCOMPARE(settingsFilePath(dir.path() + QLatin1Char('/')), dir.filePath(expected));
+}
+
+void TestSettingsLocation::settingsFilesOfAReadOnlyProgramFolder_data()
+{
+    QTest::addColumn<bool>("writable");    // the program folder
+    QTest::addColumn<bool>("programFile"); // the program folder holds a settings file
+    QTest::addColumn<bool>("configFile");  // the configuration folder holds one
+    QTest::addColumn<QString>("readFrom"); // "program" or "config"
+    QTest::addColumn<QString>("writeTo");
+    QTest::addColumn<bool>("moved");
+
+    QTest::newRow("portable install") << true << true << false << "program"
+                                      << "program" << false;
+    QTest::newRow("read-only with settings: read there, written to the configuration folder")
+        << false << true << false << "program"
+        << "config" << true;
+    QTest::newRow("read-only, settings already moved") << false << true << true << "config"
+                                                       << "config" << false;
+    QTest::newRow("read-only without settings") << false << false << false << "config"
+                                                << "config" << false;
+}
+
+void TestSettingsLocation::settingsFilesOfAReadOnlyProgramFolder()
+{
+    QFETCH(bool, writable);
+    QFETCH(bool, programFile);
+    QFETCH(bool, configFile);
+    QFETCH(QString, readFrom);
+    QFETCH(QString, writeTo);
+    QFETCH(bool, moved);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString program = dir.filePath("program");
+    const QString config = dir.filePath("config/Piltrane");
+    QVERIFY(QDir().mkpath(program));
+    // An installed program's folder may hold the file under the name Windows gave it.
+    if (programFile) {
+        QFile file(program + "/PILTRANE2.INI");
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    if (configFile) {
+        QVERIFY(QDir().mkpath(config));
+        QFile file(config + "/Piltrane2.ini");
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    const auto path = [&](const QString& where) {
+        if (where == "program")
+            return program + (programFile ? "/PILTRANE2.INI" : "/Piltrane2.ini");
+        return config + "/Piltrane2.ini";
+    };
+
+    const SettingsFiles files = settingsFiles(program, writable, config);
+    QCOMPARE(files.readPath, path(readFrom));
+    QCOMPARE(files.writePath, path(writeTo));
+    QCOMPARE(files.movedToConfigFolder, moved);
 }
 
 QTEST_GUILESS_MAIN(TestSettingsLocation)

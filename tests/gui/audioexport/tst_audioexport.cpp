@@ -9,7 +9,9 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QApplication>
 #include <QFile>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -17,6 +19,7 @@
 #include <QSemaphore>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <sndfile.h>
 
@@ -102,6 +105,9 @@ private slots:
     void cancelFromTheProgressDialogLeavesNoFile();
     void closingDuringAnExportLeavesNoFile();
     void unwritableTargetIsTold();
+    void replacingAFileTheDialogDidNotConfirm_data();
+    void replacingAFileTheDialogDidNotConfirm();
+    void replaceQuestionSpeaksTheInterfaceLanguage();
     void textOfMoreThanADayIsRefused();
     void bandConditionsPersist();
     void damagedBandConditionsFallBack_data();
@@ -411,6 +417,104 @@ void TestAudioExport::unwritableTargetIsTold()
                                                     "left behind. (The folder does not exist.)")
                                          .arg(QDir::toNativeSeparators(m_chosenName))});
     QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+}
+
+void TestAudioExport::replacingAFileTheDialogDidNotConfirm_data()
+{
+    QTest::addColumn<QString>("name");   ///< what the dialog confirmed
+    QTest::addColumn<QString>("filter"); ///< the file type chosen in it
+    QTest::addColumn<bool>("existing");  ///< practice.wav is there before
+    QTest::addColumn<bool>("answer");    ///< to the question, if one comes
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<bool>("written");
+
+    const QString wav = QStringLiteral("WAV files (*.wav)");
+    QTest::newRow("name confirmed as it is: the dialog asked")
+        << "practice.wav" << wav << true << false << false << true;
+    QTest::newRow("extension added, file there, answer yes") << "practice" << wav << true << true << true << true;
+    QTest::newRow("extension added, file there, answer no") << "practice" << wav << true << false << true << false;
+    QTest::newRow("extension added, no file there") << "practice" << wav << false << false << false << true;
+}
+
+void TestAudioExport::replacingAFileTheDialogDidNotConfirm()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, filter);
+    QFETCH(bool, existing);
+    QFETCH(bool, answer);
+    QFETCH(bool, asked);
+    QFETCH(bool, written);
+    m_chosenName = m_dir.filePath(name);
+    m_chosenFilter = filter;
+    const QString target = m_dir.filePath(QStringLiteral("practice.wav"));
+    const QByteArray old("an earlier recording");
+    if (existing) {
+        QFile file(target);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(old), old.size());
+    }
+    QStringList questions;
+    m_window->confirmReplace = [&questions, answer](const QString& question) {
+        questions.append(question);
+        return answer;
+    };
+
+    typeEditorText(QStringLiteral("paris"));
+    clickAudioButton(QStringLiteral("btnEdiAudio"));
+    waitForExport();
+
+    // The question names the file that would be replaced, in the interface language.
+    QCOMPARE(questions, asked ? QStringList{QStringLiteral("The file \"%1\" already exists. Replace it?")
+                                                .arg(QDir::toNativeSeparators(target))}
+                              : QStringList());
+    QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.join(u'\n')));
+    QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden),
+             (written || existing) ? QStringList{QStringLiteral("practice.wav")} : QStringList());
+    QFile file(target);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray now = file.readAll();
+    if (written)
+        QVERIFY(readSound(target).ok);
+    else
+        QCOMPARE(now, old);
+}
+
+void TestAudioExport::replaceQuestionSpeaksTheInterfaceLanguage()
+{
+    clickTab(PreferencesPageIndex);
+    QTest::mouseClick(control<QRadioButton>(QStringLiteral("rbtDeutsch")), Qt::LeftButton, {}, QPoint(8, 8));
+    QVERIFY(control<QRadioButton>(QStringLiteral("rbtDeutsch"))->isChecked());
+    m_chosenName = m_dir.filePath(QStringLiteral("practice"));
+    m_chosenFilter = QStringLiteral("WAV-Dateien (*.wav)");
+    const QString target = m_dir.filePath(QStringLiteral("practice.wav"));
+    const QByteArray old("an earlier recording");
+    {
+        QFile file(target);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(old), old.size());
+    }
+    // The window's own question, answered by its default button.
+    QString question;
+    QStringList buttons;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        QVERIFY(box);
+        question = box->text();
+        for (QAbstractButton* button : box->buttons())
+            buttons.append(button->text());
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    typeEditorText(QStringLiteral("paris"));
+    clickAudioButton(QStringLiteral("btnEdiAudio"));
+    waitForExport();
+
+    QCOMPARE(question,
+             QStringLiteral("Die Datei \"%1\" gibt es schon. Ersetzen?").arg(QDir::toNativeSeparators(target)));
+    buttons.sort();
+    QCOMPARE(buttons, (QStringList{QStringLiteral("&Behalten"), QStringLiteral("&Ersetzen")}));
+    QFile file(target);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), old);
 }
 
 void TestAudioExport::textOfMoreThanADayIsRefused()

@@ -16,6 +16,9 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -85,6 +88,9 @@ private slots:
     void csvExport();
     void damagedHistoryIsMovedAsideAndTold();
     void unwritableHistoryIsToldOnceAndComparingGoesOn();
+    void lockedHistoryKeepsTheRunAndFilesItLater();
+    void leavingClosesEveryWindowAndEndsTheProgram_data();
+    void leavingClosesEveryWindowAndEndsTheProgram();
     void followsTheInterfaceLanguage();
 
 private:
@@ -590,6 +596,94 @@ void TestCopyCheckWindow::unwritableHistoryIsToldOnceAndComparingGoesOn()
     compare(QStringLiteral("e"));
     QCOMPARE(m_messages.size(), 1);
     QVERIFY(copyControl<QTableWidget>(QStringLiteral("tblAllRuns"))->rowCount() > 0);
+}
+
+void TestCopyCheckWindow::lockedHistoryKeepsTheRunAndFilesItLater()
+{
+    {
+        HistoryStore earlier(m_historyPath);
+        QVERIFY(earlier.open());
+    }
+    // Another program holds the history in a transaction of its own.
+    {
+        QSqlDatabase holder = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("holder"));
+        holder.setDatabaseName(m_historyPath);
+        QVERIFY(holder.open());
+        QVERIFY(QSqlQuery(holder).exec(QStringLiteral("BEGIN EXCLUSIVE")));
+    }
+    const auto releaseLock = [] {
+        if (!QSqlDatabase::contains(QStringLiteral("holder")))
+            return;
+        {
+            QSqlDatabase holder = QSqlDatabase::database(QStringLiteral("holder"), false);
+            QSqlQuery(holder).exec(QStringLiteral("ROLLBACK"));
+            holder.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("holder"));
+    };
+    const auto releasedAtTheEnd = qScopeGuard(releaseLock);
+
+    runToEnd();
+    compare(QString::fromLatin1(m_engine->lastRun().units));
+    auto* status = copyControl<QLabel>(QStringLiteral("lblStatus"));
+    QCOMPARE(status->text(), QStringLiteral("The history is in use by another program just now. This run is kept and "
+                                            "will be filed as soon as it is free."));
+    QVERIFY(m_messages.isEmpty());
+    QVERIFY(copyControl<QLabel>(QStringLiteral("lblAccuracy"))->text().contains(QStringLiteral("Accuracy: 100.0 %")));
+    QCOMPARE(m_history->keptRunCount(), 1);
+    QVERIFY(QFileInfo::exists(m_history->keptFilePath()));
+    // Compared again after a correction: still kept, not "filed already".
+    compare(QString::fromLatin1(m_engine->lastRun().units));
+    QCOMPARE(status->text(), QStringLiteral("The history is in use by another program just now. This run is kept and "
+                                            "will be filed as soon as it is free."));
+    QCOMPARE(m_history->keptRunCount(), 1);
+
+    // Free again: the window files the run by itself, once, and says so.
+    releaseLock();
+    QTRY_COMPARE_WITH_TIMEOUT(status->text(), QStringLiteral("Kept runs now filed in the history: 1"), 15000);
+    QCOMPARE(m_history->runCount(), 1);
+    QCOMPARE(m_history->keptRunCount(), 0);
+    QVERIFY(!QFileInfo::exists(m_history->keptFilePath()));
+    QVERIFY(copyControl<QTableWidget>(QStringLiteral("tblAllRuns"))->rowCount() > 0);
+}
+
+void TestCopyCheckWindow::leavingClosesEveryWindowAndEndsTheProgram_data()
+{
+    QTest::addColumn<bool>("duringRun");
+    QTest::newRow("idle") << false;
+    QTest::newRow("during a run") << true;
+}
+
+void TestCopyCheckWindow::leavingClosesEveryWindowAndEndsTheProgram()
+{
+    QFETCH(bool, duringRun);
+
+    m_copyCheck->open();
+    QVERIFY(m_copyCheck->isVisible());
+    int asked = 0;
+    m_window->confirmExit = [&] {
+        ++asked;
+        return true;
+    };
+    // The learner leaves from the program's own event loop, as in the program: Start first when a run is to
+    // be going (the run waits inside that click), then Exit and Yes.
+    if (duringRun) {
+        control<SpinSliderEdit>(QStringLiteral("spnGruppenZahl"))->setValue(3600);
+        QTimer::singleShot(0, this, [this] { QTest::mouseClick(control(QStringLiteral("btnStart")), Qt::LeftButton); });
+    }
+    QTimer::singleShot(0, this, [this] { QTest::mouseClick(control(QStringLiteral("btnExit")), Qt::LeftButton); });
+    // Should the program not end, the test ends its loop instead of waiting for ever.
+    QTimer stuck;
+    stuck.setSingleShot(true);
+    connect(&stuck, &QTimer::timeout, this, [] { QCoreApplication::exit(1); });
+    stuck.start(20000);
+
+    const int status = QApplication::exec();
+
+    QCOMPARE(status, 0);
+    QCOMPARE(asked, 1);
+    for (QWidget* window : QApplication::topLevelWidgets())
+        QVERIFY2(!window->isVisible(), qPrintable(window->objectName()));
 }
 
 void TestCopyCheckWindow::followsTheInterfaceLanguage()

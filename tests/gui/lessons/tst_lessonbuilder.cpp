@@ -62,6 +62,8 @@ private slots:
     void escapeLeavesWithoutSaving();
     void saveWritesTheFileAndHandsOverTheWorkingCopy();
     void aFailedSaveKeepsTheDialogAndTheGrid();
+    void aDamagedFileIsMendedAndTold();
+    void clearingALessonLeavesTheOthers();
 
 private:
     void open(Language language = Language::English);
@@ -206,9 +208,11 @@ void TestLessonBuilder::refusedAdditionsSayWhy_data()
         << QList<int>{6530, 6540} << Language::English;
     QTest::newRow("three letters, a fourth: code 4") << QByteArray() << true << QList<int>{LabelA, LabelB, LabelC} << 2
                                                      << LabelD << QList<int>{6530} << Language::English;
-    QTest::newRow("e twice in the file: codes 2, 4 and 8")
-        << QByteArray("[CharacterSet]\r\nLesson2Ltr=asqe\r\nLesson2Num=1\r\n") << false << QList<int>{} << 2 << LabelE
-        << QList<int>{6520, 6530, 6540} << Language::German;
+    // A damaged file is mended on reading; the Scandinavian forms can still put one character into two lessons:
+    // the \xE4 of lesson 3 becomes the \xE6 that lesson 5 holds already.
+    QTest::newRow("the Scandinavian ae twice: codes 2, 4 and 8")
+        << QByteArray("[CharacterSet]\r\nLesson3Spc=\xE4\r\nLesson5Spc=\xE6:;\r\n[Settings]\r\nScandinavian=1\r\n")
+        << false << QList<int>{} << 5 << LabelAUmlaut << QList<int>{6520, 6530, 6540} << Language::German;
 }
 
 void TestLessonBuilder::refusedAdditionsSayWhy()
@@ -226,7 +230,7 @@ void TestLessonBuilder::refusedAdditionsSayWhy()
     open(language);
     if (clearFirst)
         QTest::mouseClick(button(6), Qt::LeftButton);
-    // A character in two lessons: the first right click frees its label, though lesson 2 still holds it.
+    // A character in two lessons: the first right click frees its label, though lesson 5 still holds it.
     if (!file.isEmpty())
         rightClick(refused);
     selectLesson(lesson);
@@ -410,7 +414,8 @@ void TestLessonBuilder::escapeLeavesWithoutSaving()
 
 void TestLessonBuilder::saveWritesTheFileAndHandsOverTheWorkingCopy()
 {
-    // Values longer than five stand whole in the grid and the file; only the working copy cuts them.
+    // A lesson of more than five characters is read as its first five that no earlier lesson holds (e stands in
+    // lesson 1), and saved so.
     QVERIFY(writeAll(lessonFile(), "[CharacterSet]\r\nLesson2Ltr=abcdefg\r\n"));
     open();
     QSignalSpy saved(m_dialog.get(), &TfrmLessonEdit::lessonTableSaved);
@@ -421,10 +426,10 @@ void TestLessonBuilder::saveWritesTheFileAndHandsOverTheWorkingCopy()
     QCOMPARE(m_dialog->result(), int(QDialog::Accepted));
     QCOMPARE(saved.count(), 1);
     const auto table = saved.at(0).at(0).value<LessonTable>();
-    QCOMPARE(table[1].Ltr, QByteArray("abcde"));
+    QCOMPARE(table[1].Ltr, QByteArray("abcdf"));
     QCOMPARE(table[2], (LessonRecord{"t", "2", ""}));
     const LessonFileContents written = loadLessonFile(lessonFile());
-    QCOMPARE(written.table[1].Ltr, QByteArray("abcdefg"));
+    QCOMPARE(written.table[1].Ltr, QByteArray("abcdf"));
     QCOMPARE(written.table[2].Spc, QByteArray());
     QVERIFY(!written.Scandinavian);
 }
@@ -447,6 +452,62 @@ void TestLessonBuilder::aFailedSaveKeepsTheDialogAndTheGrid()
     QVERIFY(errorText().startsWith(QStringLiteral("The lesson file")));
     QCOMPARE(cell(3, 3), QByteArray());
     QCOMPARE(readAll(blocker), QByteArray("x"));
+}
+
+void TestLessonBuilder::aDamagedFileIsMendedAndTold()
+{
+    // Lesson 2 holds lesson 1's e, a control byte and more than five characters; so b, c, d and 1 stand only in
+    // lesson 2, not in their later lessons.
+    QVERIFY(writeAll(lessonFile(), "[CharacterSet]\r\nLesson2Ltr=e\x01"
+                                   "abcd\r\nLesson2Num=1\r\nLesson2Spc=:\r\n"));
+    open();
+    QCOMPARE(cell(1, 1), QByteArray("elv"));
+    QCOMPARE(m_dialog->gridTable()[1], (LessonRecord{"abcd", "1", ""}));
+    const QString told = QStringLiteral("The lesson file was damaged. Characters left out (no Morse sign, already in "
+                                        "an earlier lesson, or more than five in a lesson): 7");
+    QCOMPARE(errorText(), told);
+
+    // Clearing the damaged lesson's letters leaves lesson 1, which keeps e.
+    rightClickCell(2, 1);
+    QCOMPARE(cell(2, 1), QByteArray());
+    QCOMPARE(cell(1, 1), QByteArray("elv"));
+    QVERIFY(black(label(LabelE)));
+    QVERIFY(!black(label(LabelA)));
+    // A click on the hint box shows the hint again.
+    QTest::mouseClick(m_dialog->findChild<QLabel*>("lblError"), Qt::LeftButton);
+    QVERIFY(errorText().startsWith(QStringLiteral("Left-clicking")));
+
+    // Reloading the file tells it again; saving writes the mended table.
+    QTest::mouseClick(button(1), Qt::LeftButton);
+    QCOMPARE(errorText(), told);
+    QTest::mouseClick(button(2), Qt::LeftButton);
+    const CheckedLessonFile written = loadCheckedLessonFile(lessonFile());
+    QCOMPARE(written.dropped, 0);
+    QCOMPARE(written.contents.table[1], (LessonRecord{"abcd", "1", ""}));
+}
+
+void TestLessonBuilder::clearingALessonLeavesTheOthers()
+{
+    // The Scandinavian switch can put one character into two lessons: ä of lesson 3 becomes the æ of lesson 5.
+    QVERIFY(writeAll(lessonFile(), "[CharacterSet]\r\nLesson3Spc=\xE4\r\nLesson5Spc=\xE6\r\n"));
+    open();
+    QVERIFY(errorText().startsWith(QStringLiteral("Left-clicking")));
+    QTest::mouseClick(m_dialog->findChild<QCheckBox*>("ckbScandinavian"), Qt::LeftButton);
+    QCOMPARE(cell(3, 3), QByteArray("\xE6"));
+    QCOMPARE(cell(5, 3), QByteArray("\xE6"));
+
+    rightClickCell(5, 3);
+    QCOMPARE(cell(5, 3), QByteArray());
+    QCOMPARE(cell(3, 3), QByteArray("\xE6"));
+    QVERIFY(black(label(LabelAUmlaut)));
+    // The second right click on the emptied cell brings it back.
+    rightClickCell(5, 3);
+    QCOMPARE(cell(5, 3), QByteArray());
+    QCOMPARE(cell(3, 3), QByteArray("\xE6"));
+    LessonTable expected = DefaultLessonTable();
+    expected[2].Spc = "\xE6";
+    expected[4].Spc = "";
+    QCOMPARE(m_dialog->gridTable(), expected);
 }
 
 QTEST_MAIN(TestLessonBuilder)

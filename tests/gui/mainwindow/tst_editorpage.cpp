@@ -4,6 +4,8 @@
 #include "core/session/SentTextAccounting.h"
 #include "gui/mainwindow/EditorTexts.h"
 #include "gui/mainwindow/TfrmCW.h"
+#include "gui/mainwindow/TextPrinter.h"
+#include "support/FileSizeLimit.h"
 #include "support/MainWindowTest.h"
 
 #include <QCheckBox>
@@ -11,15 +13,19 @@
 #include <QFile>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPrinter>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
 #include <functional>
+#include <optional>
 
 using namespace piltrane;
 
@@ -76,6 +82,10 @@ private slots:
     void dialogFiltersFollowLanguage_data();
     void dialogFiltersFollowLanguage();
     void printHandsOverLinesAndPageName();
+    void printIntoFile_data();
+    void printIntoFile();
+    void lineCountShowsEveryDigit_data();
+    void lineCountShowsEveryDigit();
 
 private:
     QString writeFile(const QString& name, const QByteArray& bytes);
@@ -257,7 +267,9 @@ void TestEditorPage::loadOfMissingFileOnlyTakesName()
     QCOMPARE(memo()->toPlainText(), QStringLiteral("kept"));
     QCOMPARE(m_window->DirectFileName(), m_fileToOpen);
     QCOMPARE(control<QLabel>(QStringLiteral("pnlDateiName"))->text(), QStringLiteral("gone.txt"));
-    QVERIFY(m_messages.isEmpty());
+    // Nothing happens without a word: the learner hears that the file is not there.
+    QCOMPARE(m_messages, QStringList{QStringLiteral("The file \"%1\" does not exist (any more). Nothing was loaded.")
+                                         .arg(QDir::toNativeSeparators(m_fileToOpen))});
 }
 
 void TestEditorPage::loadRefused_data()
@@ -651,6 +663,106 @@ void TestEditorPage::printHandsOverLinesAndPageName()
     QCOMPARE(m_printed[0].first, (QStringList{"first", "", "third"}));
     QCOMPARE(m_printed[0].second, QStringLiteral("Editor"));
     QCOMPARE(QApplication::focusWidget(), memo());
+}
+
+void TestEditorPage::printIntoFile_data()
+{
+    QTest::addColumn<bool>("fits");
+    QTest::addColumn<QString>("message"); ///< %1: the file
+    QTest::newRow("complete: the new document replaces the old") << true << QString();
+    QTest::newRow("cut short: the old document stays")
+        << false
+        << "Printing into the file \"%1\" failed; a file of that name is left as it was. (The file would be too "
+           "large for this disk.)";
+}
+
+void TestEditorPage::printIntoFile()
+{
+    QFETCH(bool, fits);
+    QFETCH(QString, message);
+    // A PDF printed before, to be replaced.
+    const QString pdf = m_dir->filePath(QStringLiteral("text.pdf"));
+    {
+        QPrinter old;
+        old.setOutputFormat(QPrinter::PdfFormat);
+        old.setOutputFileName(pdf);
+        QVERIFY(printTextLines(old, {QStringLiteral("the old text")}, QStringLiteral("old")));
+    }
+    QFile oldFile(pdf);
+    QVERIFY(oldFile.open(QIODevice::ReadOnly));
+    const QByteArray oldBytes = oldFile.readAll();
+    oldFile.close();
+    QVERIFY(oldBytes.size() > 0);
+
+    // The print dialog's "print to file", over that PDF.
+    m_window->printLines = nullptr;
+    m_window->choosePrinter = [&pdf](QPrinter& printer) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        return true;
+    };
+    QStringList lines;
+    for (int i = 1; i <= 200; ++i)
+        lines.append(QStringLiteral("line %1 of the new text").arg(i));
+    setEditorText(lines.join(QLatin1Char('\n')));
+    {
+        // A few kilobytes in, every write fails, as on a full disk.
+        std::optional<test::FileSizeLimit> limit;
+        if (!fits) {
+            limit.emplace(4096);
+            QVERIFY(limit->active());
+        }
+        click(QStringLiteral("btnEdiDruck"));
+    }
+
+    QFile file(pdf);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    // No temporary file is left beside it.
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("text.pdf")});
+    if (!fits) {
+        QCOMPARE(bytes, oldBytes);
+        QCOMPARE(m_messages, QStringList{message.arg(QDir::toNativeSeparators(pdf))});
+        return;
+    }
+    QVERIFY(m_messages.isEmpty());
+    QVERIFY(bytes != oldBytes);
+    QVERIFY(bytes.startsWith("%PDF-"));
+    QVERIFY(bytes.trimmed().endsWith("%%EOF"));
+    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    if (pdftotext.isEmpty())
+        return;
+    QProcess reader;
+    reader.start(pdftotext, {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    QVERIFY(reader.waitForFinished(60000));
+    QCOMPARE(reader.exitCode(), 0);
+    const QString text = QString::fromUtf8(reader.readAllStandardOutput());
+    QVERIFY(text.contains(QStringLiteral("line 1 of the new text")));
+    QVERIFY(text.contains(QStringLiteral("line 200 of the new text")));
+    QVERIFY(!text.contains(QStringLiteral("the old text")));
+}
+
+void TestEditorPage::lineCountShowsEveryDigit_data()
+{
+    QTest::addColumn<int>("lines");
+    QTest::newRow("one") << 1;
+    QTest::newRow("seven digits") << 1020177;
+}
+
+void TestEditorPage::lineCountShowsEveryDigit()
+{
+    QFETCH(int, lines);
+    auto* count = control<QLabel>(QStringLiteral("lblZlZahl"));
+    const int rightEdge = count->geometry().right();
+    // Empty lines but the last: the count is of lines, whatever they hold.
+    memo()->setPlainText(QString(lines - 1, QLatin1Char('\n')) + QStringLiteral("x"));
+
+    // The plain number, nothing cut off, still beside its caption and clear of the busy label.
+    QCOMPARE(lineCountShown(), QString::number(lines));
+    QVERIFY2(count->sizeHint().width() <= count->width(),
+             qPrintable(QStringLiteral("%1 of %2 pixels").arg(count->width()).arg(count->sizeHint().width())));
+    QCOMPARE(count->geometry().right(), rightEdge);
+    QVERIFY(!count->geometry().intersects(control(QStringLiteral("lblQRX"))->geometry()));
 }
 
 QTEST_MAIN(TestEditorPage)

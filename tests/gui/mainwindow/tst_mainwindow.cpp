@@ -13,6 +13,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -127,6 +129,8 @@ private slots:
     void closeAsksAndObeys();
     void closingDuringRunPausesIt_data();
     void closingDuringRunPausesIt();
+    void leavingWithoutAsking_data();
+    void leavingWithoutAsking();
     void closeWaitsForCurrentCharacter();
 
     void languageSwitchSetsCaptions_data();
@@ -970,6 +974,50 @@ void TestMainWindow::closingDuringRunPausesIt()
         QVERIFY(control(QStringLiteral("btnHelp"))->isEnabled());
         QVERIFY(!m_engine->sequencer().KeyingEnabled);
     });
+}
+
+void TestMainWindow::leavingWithoutAsking_data()
+{
+    QTest::addColumn<QString>("when");
+    QTest::newRow("idle") << "idle";
+    QTest::newRow("while the exit question shows") << "asking";
+    QTest::newRow("during a run") << "running";
+}
+
+void TestMainWindow::leavingWithoutAsking()
+{
+    QFETCH(QString, when);
+
+    const QString settings = QDir(settingsFolder()).filePath(QStringLiteral("Piltrane2.ini"));
+    QVERIFY(!QFileInfo::exists(settings));
+    int asked = 0;
+    m_window->confirmExit = [&] {
+        ++asked;
+        // The desktop ends the program while the question shows: the question goes, and its going reads No.
+        if (when == QLatin1String("asking"))
+            m_window->leaveWithoutAsking();
+        return false;
+    };
+    int left = 0;
+    connect(m_window.get(), &TfrmCW::leaving, this, [&] { ++left; });
+
+    if (when == QLatin1String("running")) {
+        QTimer::singleShot(0, m_window.get(), [&] { m_window->leaveWithoutAsking(); });
+        // The click returns when the run has ended.
+        QTest::mouseClick(control(QStringLiteral("btnStart")), Qt::LeftButton);
+        QVERIFY(m_engine->QuitRequest());
+    } else if (when == QLatin1String("asking")) {
+        QTest::mouseClick(control(QStringLiteral("btnExit")), Qt::LeftButton);
+    } else {
+        m_window->leaveWithoutAsking();
+    }
+
+    QCOMPARE(asked, when == QLatin1String("asking") ? 1 : 0);
+    QVERIFY(!m_window->isVisible());
+    QCOMPARE(left, 1);
+    // Saved as Exit saves (saving on exit is on at first).
+    QVERIFY(QFileInfo::exists(settings));
+    QVERIFY(!m_engine->keyingTimer().isEnabled());
 }
 
 void TestMainWindow::closeWaitsForCurrentCharacter()

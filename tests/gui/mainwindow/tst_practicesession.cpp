@@ -6,6 +6,7 @@
 #include "core/keying/MorseTable.h"
 #include "core/session/CountWeights.h"
 #include "core/session/SentTextAccounting.h"
+#include "gui/shell/TfrmCwSplash.h"
 #include "gui/widgets/SpinSliderEdit.h"
 #include "support/MainWindowTest.h"
 
@@ -103,6 +104,7 @@ private slots:
     void closingDuringRunEndsItWithoutEndSign();
     void cancelledCloseLeavesRunPaused();
     void speedVariationRaisesSpeedAtWordGaps();
+    void splashScreenGoesWhenARunStarts();
 
     void fileModeWithoutNameOpensDialog();
     void fileModeWithMissingFileSaysSo();
@@ -443,6 +445,30 @@ void TestPracticeSession::speedVariationRaisesSpeedAtWordGaps()
 }
 
 // ---- file and plain text ----
+
+void TestPracticeSession::splashScreenGoesWhenARunStarts()
+{
+    // The start-up splash screen, its show time far from over (it runs on real time, the run on virtual time).
+    TfrmCwSplash splash(nullptr, std::chrono::hours(1));
+    splash.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&splash));
+    QVERIFY(!splash.FormCloseQuery());
+
+    bool shownWhileSending = true;
+    whenTicked([this] { return m_engine->accounting().CharCount() >= 1; },
+               [&] {
+                   shownWhileSending = splash.isVisible();
+                   control<QPushButton>(QStringLiteral("btnFertig"))->click();
+               });
+    runToEnd();
+
+    QVERIFY(m_actionPosted);
+    QVERIFY(!shownWhileSending);
+    QVERIFY(!splash.isVisible());
+    // Its owner may close it now.
+    QVERIFY(splash.FormCloseQuery());
+    QVERIFY(!TfrmCwSplash::SplashShowing());
+}
 
 void TestPracticeSession::fileModeWithoutNameOpensDialog()
 {

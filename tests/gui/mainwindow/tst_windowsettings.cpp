@@ -4,6 +4,7 @@
 #include "core/settings/PracticeSettings.h"
 #include "core/settings/SettingsLocation.h"
 #include "gui/widgets/SpinSliderEdit.h"
+#include "support/FileSizeLimit.h"
 #include "support/MainWindowTest.h"
 #include "support/TestFiles.h"
 
@@ -11,9 +12,13 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QStandardPaths>
 #include <QTest>
+
+#include <optional>
 
 using namespace piltrane;
 using piltrane::test::readAll;
@@ -102,10 +107,18 @@ private slots:
     void failedWriteLeavesFilesAndTells();
     void fileNameInAnyCase_data();
     void fileNameInAnyCase();
+    void failedWriteNamesTheReason_data();
+    void failedWriteNamesTheReason();
+    void oversizedFileIsRefusedAndTold();
+    void overlongTextIsCutAndToldOnce();
+    void readOnlyProgramFolderHandsOverToTheConfigFolder();
+    void ratioChangedUnderFarnsworthIsKept_data();
+    void ratioChangedUnderFarnsworthIsKept();
 
 private:
     QString settingsPath() { return QDir(settingsFolder()).filePath(QLatin1String(SettingsFileName)); }
     QVariant shown(const QString& name) const;
+    void retype(const QString& name, const QString& text);
 };
 
 void TestWindowSettings::cleanup()
@@ -321,10 +334,14 @@ void TestWindowSettings::saveOnExitOffWritesNothing()
 void TestWindowSettings::failedWriteLeavesFilesAndTells_data()
 {
     QTest::addColumn<bool>("german");
-    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("message"); // %1: the file
 
-    QTest::newRow("English") << false << QStringLiteral("Unable to save settings.");
-    QTest::newRow("German") << true << QStringLiteral("Einstellungen konnten nicht gespeichert werden.");
+    QTest::newRow("English") << false
+                             << QStringLiteral(
+                                    "Unable to save settings.\nFile: %1\nReason: The folder does not exist.");
+    QTest::newRow("German") << true
+                            << QStringLiteral("Einstellungen konnten nicht gespeichert werden.\nDatei: %1\n"
+                                              "Grund: Den Ordner gibt es nicht.");
 }
 
 void TestWindowSettings::failedWriteLeavesFilesAndTells()
@@ -348,9 +365,9 @@ void TestWindowSettings::failedWriteLeavesFilesAndTells()
         QVERIFY(germanButton->isChecked());
     }
 
-    // Leaving goes on all the same.
+    // Leaving goes on all the same; the message names the file and why it could not be written.
     QVERIFY(m_window->close());
-    QCOMPARE(messages, QStringList{message});
+    QCOMPARE(messages, QStringList{message.arg(QDir::toNativeSeparators(QDir(notAFolder).filePath(SettingsFileName)))});
     QCOMPARE(readAll(notAFolder), contents);
     QCOMPARE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList{"notAFolder"});
 }
@@ -381,6 +398,206 @@ void TestWindowSettings::fileNameInAnyCase()
     QVERIFY(m_window->close());
     QCOMPARE(loadPracticeSettings(path).Freq, 800);
     QCOMPARE(QDir(settingsFolder()).entryList(QDir::Files | QDir::Hidden), QStringList{name});
+}
+
+void TestWindowSettings::failedWriteNamesTheReason_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QString>("reason");
+
+    QTest::newRow("a folder in the file's place") << "folder"
+                                                  << "There is no regular file there but a folder or a device.";
+    QTest::newRow("larger than may be written") << "file size limit"
+                                                << "The file would be too large for this disk.";
+}
+
+void TestWindowSettings::failedWriteNamesTheReason()
+{
+    QFETCH(QString, how);
+    QFETCH(QString, reason);
+
+    QStringList messages;
+    if (how == "folder")
+        QVERIFY(QDir(settingsFolder()).mkdir(QLatin1String(SettingsFileName)));
+    openWindow(
+        [&messages](TfrmCW& window) { window.showMessage = [&messages](const QString& text) { messages << text; }; });
+    if (how == "folder") {
+        // Read as a file that cannot be read, which is told at start as well.
+        QTRY_COMPARE(messages.size(), 1);
+        QVERIFY2(messages[0].startsWith("The settings file \"" + QDir::toNativeSeparators(settingsPath()) +
+                                        "\" cannot be read"),
+                 qPrintable(messages[0]));
+        messages.clear();
+    }
+    {
+        std::optional<piltrane::test::FileSizeLimit> limit;
+        if (how == "file size limit") {
+            limit.emplace(64);
+            QVERIFY(limit->active());
+        }
+        QVERIFY(m_window->close());
+    }
+    QCOMPARE(messages, QStringList{QStringLiteral("Unable to save settings.\nFile: %1\nReason: %2")
+                                       .arg(QDir::toNativeSeparators(settingsPath()), reason)});
+}
+
+void TestWindowSettings::oversizedFileIsRefusedAndTold()
+{
+    // Sparse: it costs no disk space.
+    QVERIFY(writeAll(settingsPath(), "[General]\r\nParisSpeed=100\r\n"));
+    QVERIFY(QFile::resize(settingsPath(), MaxIniFileBytes + 1));
+    QStringList messages;
+    openWindow(
+        [&messages](TfrmCW& window) { window.showMessage = [&messages](const QString& text) { messages << text; }; });
+    QTRY_COMPARE(messages.size(), 1);
+    QCOMPARE(messages[0], QStringLiteral("The settings file \"%1\" is larger than 64 MB and is not read: Piltrane "
+                                         "starts with the default settings and does not overwrite the file.")
+                              .arg(QDir::toNativeSeparators(settingsPath())));
+    QCOMPARE(control<SpinSliderEdit>(QStringLiteral("spnBpm"))->value(), 25);
+
+    QVERIFY(m_window->close());
+    QCOMPARE(QFileInfo(settingsPath()).size(), MaxIniFileBytes + 1);
+    QCOMPARE(messages.size(), 2);
+    QVERIFY2(messages[1].endsWith("Reason: The existing file could not be read; it stays as it is."),
+             qPrintable(messages[1]));
+}
+
+void TestWindowSettings::overlongTextIsCutAndToldOnce()
+{
+    const QByteArray letters = QByteArray("etaoin").repeated(6000);
+    QVERIFY(writeAll(settingsPath(), "[CharacterSet]\r\nLetters=" + letters + "\r\n[Settings]\r\nLanguage=0\r\n"));
+    QStringList messages;
+    openWindow(
+        [&messages](TfrmCW& window) { window.showMessage = [&messages](const QString& text) { messages << text; }; });
+    QTRY_COMPARE(messages.size(), 1);
+    QCOMPARE(messages[0], QStringLiteral("Der Wert von Letters in der Einstellungsdatei ist länger als 32767 Zeichen; "
+                                         "nur die ersten 32767 werden übernommen."));
+    QCOMPARE(control<QComboBox>(QStringLiteral("cmbBu"))->currentText().size(), MaxCategoryTextLength);
+
+    // Written back as it was cut, without a second word about it.
+    QVERIFY(m_window->close());
+    QCOMPARE(messages.size(), 1);
+    QCOMPARE(loadPracticeSettings(settingsPath()).Letters, letters.left(MaxCategoryTextLength));
+}
+
+void TestWindowSettings::readOnlyProgramFolderHandsOverToTheConfigFolder()
+{
+    // A program installed in a folder the learner may not write, with settings beside it.
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString program = dir.filePath("program");
+    QVERIFY(QDir().mkpath(program));
+    const QString programFile = QDir(program).filePath(SettingsFileName);
+    const QByteArray installed("[General]\r\nParisSpeed=100\r\n");
+    QVERIFY(writeAll(programFile, installed));
+    const QByteArray configHome = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir.filePath("config")));
+    const QString configFile = QDir(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation))
+                                   .filePath(QLatin1String(SettingsFileName));
+    QVERIFY(configFile.startsWith(dir.path()));
+    TfrmCW::setProgramFolder(program, false);
+    const auto start = [this](QStringList& messages) {
+        TfrmCW::setSettingsFolder({});
+        m_clock = std::make_unique<VirtualClock>();
+        m_audio = std::make_unique<piltrane::test::RecordingOutput>();
+        m_engine = std::make_unique<TrainerEngine>(*m_clock, *m_audio);
+        m_window = std::make_unique<TfrmCW>(*m_engine);
+        m_window->showMessage = [&messages](const QString& text) { messages << text; };
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    };
+
+    QStringList messages;
+    start(messages);
+    QTRY_COMPARE(messages.size(), 1);
+    QCOMPARE(messages[0], QStringLiteral("The folder \"%1\" is read-only. The settings were read from there and are "
+                                         "saved here from now on:\n%2")
+                              .arg(QDir::toNativeSeparators(program), QDir::toNativeSeparators(configFile)));
+    QCOMPARE(control<SpinSliderEdit>(QStringLiteral("spnBpm"))->value(), 100);
+    control<SpinSliderEdit>(QStringLiteral("spnTon"))->setValue(800);
+    QVERIFY(m_window->close());
+    QCOMPARE(readAll(programFile), installed);
+    QCOMPARE(loadPracticeSettings(configFile).ParisSpeed, 100);
+    QCOMPARE(loadPracticeSettings(configFile).Freq, 800);
+    m_window.reset();
+
+    // Told once: the next start reads the configuration folder without a word.
+    QStringList again;
+    start(again);
+    QCOMPARE(control<SpinSliderEdit>(QStringLiteral("spnTon"))->value(), 800);
+    QCOMPARE(m_window->settingsPath(), configFile);
+    QVERIFY(m_window->close());
+    QVERIFY(again.isEmpty());
+
+    TfrmCW::setProgramFolder({}, true);
+    if (configHome.isNull())
+        qunsetenv("XDG_CONFIG_HOME");
+    else
+        qputenv("XDG_CONFIG_HOME", configHome);
+}
+
+void TestWindowSettings::retype(const QString& name, const QString& text)
+{
+    auto* field = control<SpinSliderEdit>(name);
+    QVERIFY2(field->isVisible() && field->isEnabled(), qPrintable(name));
+    QTest::mouseClick(field->findChild<QLineEdit*>(), Qt::LeftButton);
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(field, text);
+}
+
+void TestWindowSettings::ratioChangedUnderFarnsworthIsKept_data()
+{
+    QTest::addColumn<bool>("switchOnByHand"); // Farnsworth read from the file, or ticked by the learner
+    QTest::addColumn<QByteArray>("ratio");
+
+    QTest::newRow("Farnsworth from the file") << false << QByteArray("70");
+    QTest::newRow("Farnsworth ticked by hand") << true << QByteArray("35");
+}
+
+void TestWindowSettings::ratioChangedUnderFarnsworthIsKept()
+{
+    QFETCH(bool, switchOnByHand);
+    QFETCH(QByteArray, ratio);
+
+    // One folder for both starts.
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    useSettingsFolder(dir.path());
+    QVERIFY(
+        writeAll(settingsPath(), QByteArray("[Rhythm]\r\nExpert=1\r\nRatio=60\r\nDashLength=400\r\nCharSpace=400\r\n"
+                                            "WordSpace=800\r\nFarnsworth=")
+                                     .append(switchOnByHand ? "0" : "1")
+                                     .append("\r\n")));
+    openWindow();
+    auto* farnsworth = control<QCheckBox>(QStringLiteral("ckbLerngerecht"));
+    if (switchOnByHand) {
+        QTest::mouseClick(farnsworth, Qt::LeftButton, {}, QPoint(6, farnsworth->height() / 2));
+        QVERIFY(farnsworth->isChecked());
+    }
+    retype(QStringLiteral("spnRatio"), QString::fromLatin1(ratio));
+    QVERIFY(farnsworth->isChecked());
+    QVERIFY(m_window->close());
+
+    // The ratio the learner set and saw; the rhythm kept for Farnsworth off stays as it was.
+    const PracticeSettings written = loadPracticeSettings(settingsPath());
+    QCOMPARE(written.Ratio, ratio.toInt());
+    QCOMPARE(written.DashLength, 400);
+    QCOMPARE(written.CharSpace, 400);
+    QCOMPARE(written.WordSpace, 800);
+    QVERIFY(written.Farnsworth);
+
+    closeWindow();
+    useSettingsFolder(dir.path());
+    openWindow();
+    QCOMPARE(control<SpinSliderEdit>(QStringLiteral("spnRatio"))->value(), ratio.toInt());
+    // Switching Farnsworth off brings back the learner's rhythm with the ratio last set.
+    farnsworth = control<QCheckBox>(QStringLiteral("ckbLerngerecht"));
+    QTest::mouseClick(farnsworth, Qt::LeftButton, {}, QPoint(6, farnsworth->height() / 2));
+    QVERIFY(!farnsworth->isChecked());
+    QCOMPARE(control<SpinSliderEdit>(QStringLiteral("spnRatio"))->value(), ratio.toInt());
+    QCOMPARE(control<SpinSliderEdit>(QStringLiteral("spnStrLg"))->value(), 400);
+    QCOMPARE(control<SpinSliderEdit>(QStringLiteral("spnZA"))->value(), 400);
+    QCOMPARE(control<SpinSliderEdit>(QStringLiteral("spnWA"))->value(), 800);
 }
 
 QTEST_MAIN(TestWindowSettings)

@@ -1,5 +1,7 @@
 #include "gui/shell/HelpPages.h"
 
+#include "core/text/TextResources.h"
+
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
@@ -59,6 +61,8 @@ private slots:
     void showHelpOpensPageOfLanguage_data();
     void showHelpOpensPageOfLanguage();
     void bothLanguagesHaveTheSameSectionsAndWorkingLinks();
+    void helpThatCannotBeShownIsTold_data();
+    void helpThatCannotBeShownIsTold();
 };
 
 void TestHelpPages::initTestCase()
@@ -167,6 +171,77 @@ void TestHelpPages::bothLanguagesHaveTheSameSectionsAndWorkingLinks()
         for (const QString& target : matches(page, QStringLiteral(R"re(href="#([^"]+)")re")))
             QVERIFY2(sections.contains(target), qPrintable(target));
     }
+}
+
+enum class HelpOutcome
+{
+    Opened,
+    NoBrowser,
+    Unwritable,
+};
+Q_DECLARE_METATYPE(HelpOutcome)
+
+void TestHelpPages::helpThatCannotBeShownIsTold_data()
+{
+    QTest::addColumn<bool>("english");
+    QTest::addColumn<HelpOutcome>("outcome");
+    QTest::addColumn<QString>("message"); ///< %1: the page, or the folder it should have gone to
+    QTest::newRow("a browser opens it") << true << HelpOutcome::Opened << QString();
+    QTest::newRow("no browser, English")
+        << true << HelpOutcome::NoBrowser
+        << "The help cannot be shown: no program opens web pages here. The help page is at \"%1\"; any web "
+           "browser can open it.";
+    QTest::newRow("no browser, German")
+        << false << HelpOutcome::NoBrowser
+        << "Die Hilfe lässt sich nicht anzeigen: Kein Programm öffnet hier Webseiten. Die Hilfeseite liegt unter "
+           "\"%1\"; sie lässt sich mit jedem Browser öffnen.";
+    QTest::newRow("page cannot be written, English")
+        << true << HelpOutcome::Unwritable << "The help cannot be shown: the help page cannot be written to \"%1\".";
+    QTest::newRow("page cannot be written, German")
+        << false << HelpOutcome::Unwritable
+        << "Die Hilfe lässt sich nicht anzeigen: Die Hilfeseite kann nicht nach \"%1\" geschrieben werden.";
+}
+
+void TestHelpPages::helpThatCannotBeShownIsTold()
+{
+    QFETCH(bool, english);
+    QFETCH(HelpOutcome, outcome);
+    QFETCH(QString, message);
+    TextResources texts = TextResources::builtIn();
+    texts.setLanguage(english ? Language::English : Language::German);
+    QTemporaryDir dir;
+    QString folder = dir.filePath(QStringLiteral("help"));
+    if (outcome == HelpOutcome::Unwritable) {
+        // A file where the folder should be.
+        folder = dir.filePath(QStringLiteral("file"));
+        QFile file(folder);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    QList<QUrl> offered;
+    QStringList told;
+
+    const bool shown = openHelp(
+        texts, [&told](const QString& text) { told.append(text); },
+        [&offered, outcome](const QUrl& url) {
+            offered.append(url);
+            return outcome == HelpOutcome::Opened;
+        },
+        folder);
+
+    const QString page = QDir(folder).filePath(helpFileName(english));
+    QCOMPARE(shown, outcome == HelpOutcome::Opened);
+    if (outcome == HelpOutcome::Unwritable) {
+        QVERIFY(offered.isEmpty());
+        QCOMPARE(told, QStringList{message.arg(QDir::toNativeSeparators(folder))});
+        return;
+    }
+    QCOMPARE(offered, QList<QUrl>{QUrl::fromLocalFile(page)});
+    // The page the message names is there, for any browser to open by hand.
+    QVERIFY(contents(page).startsWith("<!DOCTYPE html>"));
+    if (outcome == HelpOutcome::Opened)
+        QVERIFY(told.isEmpty());
+    else
+        QCOMPARE(told, QStringList{message.arg(QDir::toNativeSeparators(page))});
 }
 
 QTEST_MAIN(TestHelpPages)

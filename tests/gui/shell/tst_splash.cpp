@@ -1,10 +1,16 @@
 #include "gui/shell/TfrmCwSplash.h"
 
+#include "core/text/TextResources.h"
+#include "gui/shell/HelpPages.h"
+
 #include <QApplication>
 #include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPointer>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
@@ -59,17 +65,20 @@ private slots:
 
     void caption_data();
     void caption();
-    void showsNameVersionAndAddress();
+    void showsNameVersionAndHelpLink();
     void refusesToCloseWhileShowTimeRuns();
     void closesWhenShowTimeRunsOut();
     void closesAtClickOrKey_data();
     void closesAtClickOrKey();
-    void addressOpensWebPageAndClosesNothing();
+    void linkOpensHelpAndClosesNothing();
+    void linkFollowsLanguage();
     void pictureAppearsWhenActivated();
     void deactivation_data();
     void deactivation();
     void aboutBoxReturnsOnceClosed();
     void aboutBoxReturnsWhenItsParentGoes();
+    void aboutBoxTellsVersionLicenceAndHelp_data();
+    void aboutBoxTellsVersionLicenceAndHelp();
 };
 
 void TestSplash::init()
@@ -96,14 +105,14 @@ void TestSplash::caption()
     QCOMPARE(splashCaption(version), caption);
 }
 
-void TestSplash::showsNameVersionAndAddress()
+void TestSplash::showsNameVersionAndHelpLink()
 {
     TfrmCwSplash splash;
     QCOMPARE(splash.findChild<QLabel*>("Label1")->text(), splashCaption(QStringLiteral(PILTRANE_VERSION)));
-    auto* address = splash.findChild<QLabel*>("Label4");
-    QCOMPARE(address->text(), QString::fromLatin1(HomepageAddress));
-    QCOMPARE(address->toolTip(), QStringLiteral("Visit homepage"));
-    QVERIFY(address->font().underline());
+    auto* link = splash.findChild<QLabel*>("Label4");
+    QCOMPARE(link->text(), QStringLiteral("Piltrane help"));
+    QCOMPARE(link->toolTip(), QStringLiteral("Open the help pages"));
+    QVERIFY(link->font().underline());
     QVERIFY(splash.windowFlags().testFlag(Qt::FramelessWindowHint));
     QVERIFY(splash.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     QCOMPARE(splash.size(), QSize(314, 310));
@@ -171,19 +180,38 @@ void TestSplash::closesAtClickOrKey()
     QVERIFY(splash.close());
 }
 
-void TestSplash::addressOpensWebPageAndClosesNothing()
+void TestSplash::linkOpensHelpAndClosesNothing()
 {
+    // No address on the web is opened: the link goes to the program's own help.
     UrlCatcher browser;
-    QDesktopServices::setUrlHandler(QStringLiteral("https"), &browser, "open");
+    for (const char* scheme : {"http", "https", "file"})
+        QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &browser, "open");
     TfrmCwSplash splash;
+    int helpShown = 0;
+    splash.showHelp = [&helpShown] { ++helpShown; };
     splash.show();
 
     QTest::mouseClick(splash.findChild<QWidget*>("Label4"), Qt::LeftButton);
-    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+    for (const char* scheme : {"http", "https", "file"})
+        QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
 
-    QCOMPARE(browser.opened, QList<QUrl>{QUrl(QString::fromLatin1(HomepageAddress))});
+    QCOMPARE(helpShown, 1);
+    QVERIFY(browser.opened.isEmpty());
     QVERIFY(!splash.FormCloseQuery());
     QVERIFY(TfrmCwSplash::SplashShowing());
+    QVERIFY(splash.isVisible());
+}
+
+void TestSplash::linkFollowsLanguage()
+{
+    TextResources texts = TextResources::builtIn();
+    texts.setLanguage(Language::German);
+    TfrmCwSplash splash;
+    splash.applyTexts(texts);
+    auto* link = splash.findChild<QLabel*>("Label4");
+    QCOMPARE(link->text(), QStringLiteral("Hilfe zu Piltrane"));
+    QCOMPARE(link->toolTip(), QStringLiteral("Die Hilfeseiten öffnen"));
+    QCOMPARE(link->accessibleName(), QStringLiteral("Die Hilfeseiten öffnen"));
 }
 
 void TestSplash::pictureAppearsWhenActivated()
@@ -243,6 +271,56 @@ void TestSplash::aboutBoxReturnsWhenItsParentGoes()
     mainWindow->show();
     QTimer::singleShot(0, [mainWindow] { delete mainWindow; });
     showAboutBox(mainWindow);
+    QVERIFY(splashWindows().isEmpty());
+}
+
+void TestSplash::aboutBoxTellsVersionLicenceAndHelp_data()
+{
+    QTest::addColumn<bool>("english");
+    QTest::addColumn<QString>("details"); ///< %1: version, %2: help page
+    QTest::newRow("English") << true
+                             << "Version %1\nLicence: GNU General Public License, version 3 or later\nHelp pages: %2";
+    QTest::newRow("German") << false
+                            << "Version %1\nLizenz: GNU General Public License, Version 3 oder später\nHilfeseiten: %2";
+}
+
+void TestSplash::aboutBoxTellsVersionLicenceAndHelp()
+{
+    QFETCH(bool, english);
+    QFETCH(QString, details);
+    QStandardPaths::setTestModeEnabled(true);
+    TextResources texts = TextResources::builtIn();
+    texts.setLanguage(english ? Language::English : Language::German);
+    int helpShown = 0;
+    QString shown;
+    bool linkClosedIt = true;
+    bool detailsInside = false;
+    QTimer::singleShot(0, [&] {
+        const QList<TfrmCwSplash*> open = splashWindows();
+        QCOMPARE(open.size(), 1);
+        TfrmCwSplash* about = open.first();
+        auto* label = about->findChild<QLabel*>("lblAbout");
+        QVERIFY(label);
+        QVERIFY(label->isVisible());
+        // Without the marks that let a long path break after a separator.
+        shown = label->text().remove(QChar(0x200B));
+        // On the picture's foot, whole, and clear of the link's strip.
+        const QRect inWindow(label->mapTo(about, QPoint(0, 0)), label->size());
+        const QWidget* strip = about->findChild<QWidget*>("Panel2");
+        detailsInside = about->rect().contains(inWindow) && label->heightForWidth(label->width()) <= label->height() &&
+                        !inWindow.intersects(QRect(strip->mapTo(about, QPoint(0, 0)), strip->size()));
+        QTest::mouseClick(about->findChild<QWidget*>("Label4"), Qt::LeftButton);
+        linkClosedIt = about->FormCloseQuery();
+        QTest::mouseClick(label, Qt::LeftButton);
+    });
+    showAboutBox(nullptr, texts, [&helpShown] { ++helpShown; });
+
+    QCOMPARE(shown, details.arg(QStringLiteral(PILTRANE_VERSION), QDir::toNativeSeparators(helpFilePath(english))));
+    QVERIFY(QFileInfo::exists(helpFilePath(english)));
+    QVERIFY(!shown.contains(QLatin1String("example")) && !shown.contains(QLatin1String("http")));
+    QVERIFY(detailsInside);
+    QCOMPARE(helpShown, 1);
+    QVERIFY(!linkClosedIt);
     QVERIFY(splashWindows().isEmpty());
 }
 
