@@ -3,6 +3,7 @@
 #include "ui_TfrmCW.h"
 
 #include "core/editor/TextSaver.h"
+#include "core/files/InstallLayout.h"
 #include "core/keying/AudioOutput.h"
 #include "core/keying/KeyingSequencer.h"
 #include "core/keying/KeyingTimer.h"
@@ -35,7 +36,6 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QLabel>
 #include <QMessageBox>
 #include <QMouseEvent>
@@ -335,7 +335,7 @@ void TfrmCW::FormCreate()
     m_appDir = QCoreApplication::applicationDirPath() + QLatin1Char('/');
     const QString folder = !settingsFolderOverride().isEmpty()
                                ? settingsFolderOverride()
-                               : settingsFolder(m_appDir, QFileInfo(m_appDir).isWritable(),
+                               : settingsFolder(m_appDir, isPortableProgramFolder(m_appDir),
                                                 QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation));
     m_settingsPath = settingsFilePath(folder);
     m_ui->spnBpm->setMaxValue(600);
