@@ -6,8 +6,9 @@
 #   2. builds the binary package with dpkg-buildpackage -b -us -uc from a copy of the work tree in build-deb/
 #      (the tree itself stays clean) and puts the .deb files, .buildinfo and .changes into dist/;
 #   3. validates the packaged .desktop file (desktop-file-validate), AppStream file (appstreamcli validate
-#      --no-net) and manual pages (man --warnings), and runs lintian on the package. Any error or warning in
-#      any of them fails the script.
+#      and validate-tree, --no-net) and manual pages (man --warnings), and runs lintian on the package. Any
+#      error or warning in any of them fails the script (the one exception, where there is no homepage to
+#      name, is explained below).
 # Install the result with: sudo apt-get install ./dist/piltrane_*.deb
 # DEB_BUILD_OPTIONS passes through (default: parallel=<number of cores>).
 set -euo pipefail
@@ -97,6 +98,9 @@ fi
 for f in "$unpacked"/usr/share/metainfo/*.metainfo.xml; do
     appstreamcli validate --no-net "${overrides[@]}" "$f" || failed=1
 done
+# The installed tree as a whole: the AppStream file with its menu entry and icons.
+echo "== appstreamcli validate-tree --no-net"
+appstreamcli validate-tree --no-net "${overrides[@]}" "$unpacked" || failed=1
 
 echo "== man --warnings"
 for f in "$unpacked"/usr/share/man/man1/*.1.gz "$unpacked"/usr/share/man/*/man1/*.1.gz; do
@@ -110,7 +114,14 @@ for f in "$unpacked"/usr/share/man/man1/*.1.gz "$unpacked"/usr/share/man/*/man1/
 done
 
 echo "== lintian"
-lintian --display-info --fail-on error,warning "$deb" || failed=1
+# Lintian of Debian 13 runs appstreamcli validate-tree without the override above and reports its homepage
+# warning as appstream-metadata-validation-failed. That tag is suppressed where lintian has it: every other
+# AppStream problem already failed the two validations above.
+suppress=()
+if lintian-explain-tags appstream-metadata-validation-failed >/dev/null 2>&1; then
+    suppress+=(--suppress-tags appstream-metadata-validation-failed)
+fi
+lintian --display-info --fail-on error,warning "${suppress[@]}" "$deb" || failed=1
 
 if [ "$failed" -ne 0 ]; then
     echo "The package was built, but a check above failed" >&2
