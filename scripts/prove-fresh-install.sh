@@ -324,8 +324,8 @@ prove_package() {
         verdict+=("after apt-get purge piltrane, still under /usr: $left")
     fi
     local versions
-    versions=$(chroot "$root" dpkg-query -W -f='${db:Status-Abbrev}${Package} ${Version}\n' libqt6core6 librtaudio6 \
-        librtaudio7 2>/dev/null | sed -n 's/^ii *//p' | paste -sd, - | sed 's/,/, /g' || true)
+    versions=$(chroot "$root" dpkg-query -W -f='${db:Status-Abbrev}${Package} ${Version}\n' libqt6core6 \
+        libqt6core6t64 librtaudio6 librtaudio7 2>/dev/null | sed -n 's/^ii *//p' | paste -sd, - | sed 's/,/, /g' || true)
     verdict+=("versions: $versions")
     drop_chroot
     {
