@@ -5,12 +5,17 @@
 #      trainer starts and is still running a few seconds later;
 #   2. scripts/test.sh: the test packages get installed, everything builds, every test passes;
 #   3. scripts/install-deps.sh --test once more: nothing left to install.
+# With --package it proves the Debian package instead: scripts/package.sh builds it in one fresh system
+# (every check in it must pass), and a second fresh system installs it with apt-get, runs
+# piltrane-render --version, piltrane --version and --help, renders a short text, starts the trainer by its
+# menu entry's Exec line (offscreen) and purges the package again, which must leave nothing under /usr.
 # Not a test and not run by CI: it needs root, debootstrap, the network and a good half hour a release.
 #
-#   scripts/prove-fresh-install.sh [--user] [--pipewire] [--keep] <release>...   e.g. bookworm trixie
+#   scripts/prove-fresh-install.sh [--user] [--pipewire] [--package] [--keep] <release>...   e.g. bookworm trixie
 #     --user      run the commands as an ordinary user with sudo instead of as root
 #     --pipewire  make the system a PipeWire one first (pipewire-pulse), and check it stays one
-#     --keep      leave the chroot in place afterwards (for a look inside)
+#     --package   prove the Debian package (DEB_BUILD_OPTIONS passes through to its build)
+#     --keep      leave the chroots in place afterwards (for a look inside)
 # The chroots live under $PILTRANE_CHROOT_DIR (default /var/tmp/piltrane-chroots), each with its log.
 set -euo pipefail
 
@@ -19,12 +24,14 @@ base=${PILTRANE_CHROOT_DIR:-/var/tmp/piltrane-chroots}
 mirror=${PILTRANE_MIRROR:-http://deb.debian.org/debian}
 as_user=0
 pipewire=0
+package=0
 keep=0
 releases=()
 for arg in "$@"; do
     case "$arg" in
     --user) as_user=1 ;;
     --pipewire) pipewire=1 ;;
+    --package) package=1 ;;
     --keep) keep=1 ;;
     -*)
         sed -n '2,/^set -euo/p' "$0" | sed '$d' >&2
@@ -34,7 +41,7 @@ for arg in "$@"; do
     esac
 done
 if [ ${#releases[@]} -eq 0 ]; then
-    echo "usage: $0 [--user] [--pipewire] [--keep] <release>..." >&2
+    echo "usage: $0 [--user] [--pipewire] [--package] [--keep] <release>..." >&2
     exit 2
 fi
 if [ "$(id -u)" -ne 0 ]; then
@@ -78,18 +85,20 @@ in_chroot() {
     fi
 }
 
+as_root_in_chroot() {
+    chroot "$root" env -i PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin LANG=C.UTF-8 TERM=dumb \
+        HOME=/root USER=root DEBIAN_FRONTEND=noninteractive bash -c "$1"
+}
+
 installed_in_chroot() {
     chroot "$root" dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"
 }
 
-prove() {
-    local release=$1
-    local name=$release
-    [ "$as_user" -eq 1 ] && name+="-user"
-    [ "$pipewire" -eq 1 ] && name+="-pipewire"
+# A minimal fresh system of a release in $base/<name>, mounted and ready; sets root and log.
+make_chroot() {
+    local name=$1 release=$2
     root="$base/$name"
-    local log="$base/$name.log"
-    local verdict=()
+    log="$base/$name.log"
     mkdir -p "$base/cache/$release"
 
     if [ -n "$(mounts_below "$root")" ]; then
@@ -121,13 +130,28 @@ prove() {
         chroot "$root" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q pipewire-pulse >>"$log" 2>&1
     fi
 
-    local home=/root p
     if [ "$as_user" -eq 1 ]; then
         chroot "$root" useradd -m -s /bin/bash learner
         echo "learner ALL=(ALL) NOPASSWD: ALL" >"$root/etc/sudoers.d/learner"
         chmod 440 "$root/etc/sudoers.d/learner"
-        home=/home/learner
     fi
+}
+
+# Leaves the chroot, and removes it unless --keep.
+drop_chroot() {
+    leave_chroot
+    [ "$keep" -eq 1 ] || rm -rf --one-file-system "$root"
+    root=""
+}
+
+prove() {
+    local release=$1
+    local name=$release
+    [ "$as_user" -eq 1 ] && name+="-user"
+    [ "$pipewire" -eq 1 ] && name+="-pipewire"
+    local log verdict=() home=/root p
+    [ "$as_user" -eq 1 ] && home=/home/learner
+    make_chroot "$name" "$release"
     git clone -q "$repo" "$root$home/piltrane"
     echo "== $name: commit $(git -C "$root$home/piltrane" log -1 --format='%h %s')" | tee -a "$log"
     if [ "$as_user" -eq 1 ]; then
@@ -202,16 +226,119 @@ prove() {
         paste -sd, - | sed 's/,/, /g' || true)
     verdict+=("versions: $versions")
 
-    leave_chroot
-    [ "$keep" -eq 1 ] || rm -rf --one-file-system "$root"
+    drop_chroot
     {
         echo "== $name: summary"
         printf '   %s\n' "${verdict[@]}"
     } | tee -a "$log"
-    root=""
+}
+
+prove_package() {
+    local release=$1
+    local name=$release-package
+    [ "$as_user" -eq 1 ] && name+="-user"
+    [ "$pipewire" -eq 1 ] && name+="-pipewire"
+    local log verdict=() home=/root out
+    [ "$as_user" -eq 1 ] && home=/home/learner
+    local dist="$base/$name-dist"
+    rm -rf "$dist"
+    mkdir -p "$dist"
+
+    make_chroot "$name-build" "$release"
+    local build_log=$log
+    git clone -q "$repo" "$root$home/piltrane"
+    echo "== $name: commit $(git -C "$root$home/piltrane" log -1 --format='%h %s')" | tee -a "$log"
+    [ "$as_user" -eq 1 ] && chroot "$root" chown -R learner:learner "$home/piltrane"
+    echo "== $name: scripts/package.sh (log: $log)"
+    if in_chroot "cd $home/piltrane && DEB_BUILD_OPTIONS='${DEB_BUILD_OPTIONS:-}' scripts/package.sh" >>"$log" 2>&1; then
+        verdict+=("package.sh: built, every check passed")
+    else
+        verdict+=("package.sh: FAILED (see $log)")
+    fi
+    # What the validators and lintian said, as the package script printed it.
+    verdict+=("checks: $(sed -n '/^== desktop-file-validate/,$p' "$log" | grep -vE '^(== |All checks)' | paste -sd'|' - |
+        sed 's/|/ | /g')")
+    cp "$root$home"/piltrane/dist/piltrane_*.deb "$dist/" 2>/dev/null || true
+    drop_chroot
+    local deb
+    deb=$(ls "$dist"/piltrane_*.deb 2>/dev/null | head -n 1 || true)
+    if [ -z "$deb" ]; then
+        {
+            echo "== $name: summary"
+            printf '   %s\n' "${verdict[@]}" "no package to install"
+        } | tee -a "$build_log"
+        return 1
+    fi
+
+    make_chroot "$name-install" "$release"
+    cp "$deb" "$root/tmp/"
+    local before="$base/$name.before" after="$base/$name.after"
+    chroot "$root" dpkg-query -W -f='${Package}\n' | sort >"$before"
+    echo "== $name: apt-get install ./$(basename "$deb")"
+    if as_root_in_chroot "apt-get update -q && apt-get install -y -q ./tmp/$(basename "$deb")" >>"$log" 2>&1; then
+        verdict+=("apt-get install ./$(basename "$deb"): installed")
+    else
+        verdict+=("apt-get install: FAILED (see $log)")
+    fi
+    chroot "$root" dpkg-query -W -f='${Package}\n' | sort >"$after"
+    local pulled tools
+    pulled=$(comm -13 "$before" "$after" | grep -vx piltrane || true)
+    verdict+=("it pulled $(echo "$pulled" | grep -c . || true) packages")
+    tools=$(echo "$pulled" | grep -E -- '-dev$|^(gcc|g\+\+|cpp|make|cmake|build-essential|dpkg-dev|debhelper)(-[0-9.]+)?$' |
+        paste -sd' ' - || true)
+    if [ -z "$tools" ]; then
+        verdict+=("none of them a development package or build tool")
+    else
+        verdict+=("development packages or build tools among them: $tools")
+    fi
+
+    out=$(in_chroot "piltrane-render --version; piltrane --version" 2>&1 || true)
+    verdict+=("--version: $(echo "$out" | paste -sd, - | sed 's/,/, /g')")
+    out=$(in_chroot "piltrane --help | sed -n '/^Files:/,\$p'" 2>&1 || true)
+    verdict+=("piltrane --help: $(echo "$out" | sed 's/^ *//' | paste -sd'|' - | sed 's/|/ | /g')")
+    out=$(in_chroot "cd /tmp && piltrane-render --wpm 20 -o cq.wav 'CQ CQ DE DL1ABC' && stat -c '%n %s bytes' cq.wav" 2>&1 ||
+        true)
+    verdict+=("render: $(echo "$out" | paste -sd' ' -)")
+
+    # The menu entry's command, as a launcher runs it.
+    local exec_line
+    exec_line=$(sed -n 's/^Exec=//p' "$root"/usr/share/applications/*.desktop | head -n 1)
+    if in_chroot "export QT_QPA_PLATFORM=offscreen
+        $exec_line & pid=\$!
+        sleep 5
+        kill -0 \$pid 2>/dev/null || { wait \$pid; echo \"the trainer ended with status \$? within 5 s\"; exit 1; }
+        echo 'the trainer is running after 5 s'
+        kill \$pid; wait \$pid || true" >>"$log" 2>&1; then
+        verdict+=("menu entry (Exec=$exec_line): the trainer started and ran for 5 s")
+    else
+        verdict+=("menu entry (Exec=$exec_line): FAILED (see $log)")
+    fi
+
+    echo "== $name: apt-get purge piltrane"
+    as_root_in_chroot "apt-get purge -y -q piltrane" >>"$log" 2>&1 || verdict+=("apt-get purge: FAILED")
+    local left
+    left=$(chroot "$root" find /usr -iname '*piltrane*' | paste -sd' ' - || true)
+    if [ -z "$left" ]; then
+        verdict+=("after apt-get purge piltrane: nothing named piltrane under /usr")
+    else
+        verdict+=("after apt-get purge piltrane, still under /usr: $left")
+    fi
+    local versions
+    versions=$(chroot "$root" dpkg-query -W -f='${db:Status-Abbrev}${Package} ${Version}\n' libqt6core6 \
+        libqt6core6t64 librtaudio6 librtaudio7 2>/dev/null | sed -n 's/^ii *//p' | paste -sd, - | sed 's/,/, /g' || true)
+    verdict+=("versions: $versions")
+    drop_chroot
+    {
+        echo "== $name: summary"
+        printf '   %s\n' "${verdict[@]}"
+    } | tee -a "$log"
 }
 
 # A failing step of the set-up ends the script (set -e); failures of the commands under proof are reported.
 for release in "${releases[@]}"; do
-    prove "$release"
+    if [ "$package" -eq 1 ]; then
+        prove_package "$release"
+    else
+        prove "$release"
+    fi
 done

@@ -1,5 +1,6 @@
 // The program's entry: one instance per user, the splash screen while the long-lived windows are created, then
 // the event loop until the main window closes.
+#include "CommandLine.h"
 #include "audio/RtAudioOutput.h"
 #include "core/session/TrainerEngine.h"
 #include "gui/copycheck/TfrmCopyCheck.h"
@@ -22,6 +23,7 @@
 #include <chrono>
 #include <cstdio>
 #include <memory>
+#include <optional>
 
 using namespace piltrane;
 
@@ -34,9 +36,14 @@ const QString ApplicationTitle = QStringLiteral("Piltrane 2.0");
 
 int main(int argc, char* argv[])
 {
+    // --help and --version answer on the terminal before anything else starts.
+    if (const std::optional<int> status = answerInformationOptions(argc, argv))
+        return *status;
+
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("piltrane"));
     QApplication::setApplicationVersion(QStringLiteral(PILTRANE_VERSION));
+    QGuiApplication::setDesktopFileName(QStringLiteral(PILTRANE_APP_ID));
     PasteGuard pasteGuard;
     app.installEventFilter(&pasteGuard);
     // From here on SIGTERM, SIGHUP and SIGINT wait for the window, which ends the program as Exit would.

@@ -3,6 +3,7 @@
 #include "ui_TfrmCW.h"
 
 #include "core/editor/TextSaver.h"
+#include "core/files/InstallLayout.h"
 #include "core/files/WriteFailure.h"
 #include "core/keying/AudioOutput.h"
 #include "core/keying/KeyingSequencer.h"
@@ -37,7 +38,6 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QLabel>
 #include <QMessageBox>
 #include <QMouseEvent>
@@ -358,7 +358,8 @@ void TfrmCW::FormCreate()
     m_appDir = QCoreApplication::applicationDirPath() + QLatin1Char('/');
     const bool pretended = !programFolderOverride().first.isEmpty();
     const QString programFolder = pretended ? programFolderOverride().first : m_appDir;
-    const bool writable = pretended ? programFolderOverride().second : QFileInfo(m_appDir).isWritable();
+    // An installed program keeps its settings in the personal folder even where it could write its own.
+    const bool writable = pretended ? programFolderOverride().second : isPortableProgramFolder(m_appDir);
     const SettingsFiles files =
         !settingsFolderOverride().isEmpty()
             ? SettingsFiles{settingsFilePath(settingsFolderOverride()), settingsFilePath(settingsFolderOverride())}
