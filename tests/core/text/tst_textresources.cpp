@@ -187,7 +187,7 @@ void TestTextResources::texts_data()
         "Left-clicking on a *gray* character adds it to selected lesson.\nRight-clicking:\n-on a black character "
         "in char table deletes it from lesson table\n-on lesson table clears field\n-on the same spot once again "
         "undoes last action.");
-    row("scandinavian as spelt", 6101, "Skandinivisch", "Scandinavian");
+    row("scandinavian mended", 6101, "Skandinavisch", "Scandinavian");
     row("error heading", 6500, "\nFehler:\n\n", "\nError:\n\n");
     row("column error", 6530, "Höchstlänge überschritten (max. 3 Zeichen pro Spalte).\n",
         "Not more than 3 characters per column allowed.\n");
@@ -203,14 +203,14 @@ void TestTextResources::texts_data()
         "Automatische Tempoänderung zulassen:\n - nicht markiert: aus\n - grau: einmalig\n - markiert: "
         "kontinuierlich",
         "Automatic speed variation:\n - unchecked: off\n - grayed: once\n - checked: continuously");
-    row("variationn as spelt", 20172, "Tempo automatisch erhöhen/verringern\nauf max./min. ...",
-        "Automatic speed variationn\nto max./min. ...");
-    row("mmaximal as spelt", 21118, "Gruppenlänge mmaximal\n(Doppelklick = Fünfergruppen)",
+    row("variationn mended", 20172, "Tempo automatisch erhöhen/verringern\nauf max./min. ...",
+        "Automatic speed variation\nto max./min. ...");
+    row("mmaximal mended", 21118, "Gruppenlänge maximal\n(Doppelklick = Fünfergruppen)",
         "Group length not more than ... characters\n(double click = 5)");
     row("quotes", 21120, "Aus Zeichenvorrat 1\n(einstellen in Register \"Zeichenvorrat\")",
         "Characters from set #1\n(register \"Character Set\")");
-    row("witout as spelt", 21230, "Direktausgabe aus Textdatei",
-        "Practice from file witout opening the file in editor");
+    row("witout mended", 21230, "Direktausgabe aus Textdatei",
+        "Practice from file without opening the file in editor");
     row("echo hint", 21410,
         "Mitlesen:\n - nicht markiert: aus\n - grau: Ausgabe nach jedem Wort\n - markiert: jedes Zeichen sofort "
         "ausgeben",
@@ -221,15 +221,15 @@ void TestTextResources::texts_data()
         "konstant\n(zum Lernen auf 60 Bpm einstellen)",
         "When checked, at speeds lower than the selected one,\nonly character and word spacing\n is increased; the "
         "speed of the character itself remains constant\n(beginners: check)");
-    row("rhyhtm as spelt", 21670,
+    row("rhyhtm mended", 21670,
         "Ermöglicht individuelle Rhythmus-Einstellungen\nfür das High-Speed-Training\nAnfänger: ausschalten!",
-        "Enables rhyhtm settings\nfor high speed practicing;\nbeginners: disable this feature");
+        "Enables rhythm settings\nfor high speed practicing;\nbeginners: disable this feature");
     row("unclosed bracket", 22030, "Anzeige aktualisieren",
         "Refresh display\n(display is not automatically refreshed\nduring practice");
     row("quotes in both", 22560, "\"Laden\" und \"Anpassen\" abbrechen", "Cancel \"Open\" and \"Standard\" mode");
     row("hint switch", 25121, "Bubble-Help ausschalten", "Switch off bubble help");
-    row("dont't as spelt", 25140, "Sonderzeichen für deutsche Umlaute ausschalten",
-        "Dont't use special characters for german umlauts");
+    row("dont't mended", 25140, "Sonderzeichen für deutsche Umlaute ausschalten",
+        "Don't use special characters for German umlauts");
 }
 
 void TestTextResources::texts()
