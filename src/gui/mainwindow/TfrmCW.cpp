@@ -1076,7 +1076,9 @@ void TfrmCW::FormClose()
 void TfrmCW::endProgram()
 {
     // Leaving the program leaves all of it: a window still open (the copy check) would keep the process
-    // running with its main window gone.
+    // running with its main window gone. A splash screen or About box still in its show time refuses to close,
+    // and that would turn the quit down: its time ends first.
+    endSplashScreens();
     for (QWidget* window : QApplication::topLevelWidgets()) {
         if (window != this && window->isVisible())
             window->close();

@@ -6,6 +6,7 @@
 #include "gui/copycheck/ProgressCharts.h"
 #include "gui/mainwindow/MainPage.h"
 #include "gui/mainwindow/WindowFlags.h"
+#include "gui/shell/TfrmCwSplash.h"
 #include "gui/widgets/SpinSliderEdit.h"
 #include "history/HistoryStore.h"
 #include "support/MainWindowTest.h"
@@ -91,6 +92,7 @@ private slots:
     void lockedHistoryKeepsTheRunAndFilesItLater();
     void leavingClosesEveryWindowAndEndsTheProgram_data();
     void leavingClosesEveryWindowAndEndsTheProgram();
+    void leavingWithTheAboutBoxOpenEndsTheProgram();
     void followsTheInterfaceLanguage();
 
 private:
@@ -682,6 +684,28 @@ void TestCopyCheckWindow::leavingClosesEveryWindowAndEndsTheProgram()
 
     QCOMPARE(status, 0);
     QCOMPARE(asked, 1);
+    for (QWidget* window : QApplication::topLevelWidgets())
+        QVERIFY2(!window->isVisible(), qPrintable(window->objectName()));
+}
+
+void TestCopyCheckWindow::leavingWithTheAboutBoxOpenEndsTheProgram()
+{
+    // The desktop ends the program (a signal at logout) while the About box waits out its show time: the box
+    // must not keep the program from ending.
+    m_copyCheck->open();
+    QTimer::singleShot(0, this, [this] {
+        // Runs inside the About box's wait.
+        QTimer::singleShot(0, this, [this] { m_window->leaveWithoutAsking(); });
+        showAboutBox(m_window.get(), m_window->texts(), {});
+    });
+    QTimer stuck;
+    stuck.setSingleShot(true);
+    connect(&stuck, &QTimer::timeout, this, [] { QCoreApplication::exit(1); });
+    stuck.start(20000);
+
+    const int status = QApplication::exec();
+
+    QCOMPARE(status, 0);
     for (QWidget* window : QApplication::topLevelWidgets())
         QVERIFY2(!window->isVisible(), qPrintable(window->objectName()));
 }
