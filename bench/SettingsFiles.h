@@ -2,7 +2,7 @@
 // the program does not know.
 #pragma once
 
-#include "core/settings/IniFile.h"
+#include "core/files/IniFile.h"
 #include "core/settings/PracticeSettings.h"
 
 #include <QByteArray>

@@ -1,7 +1,7 @@
 // Time to read and to write the settings file, as start-up and exit do it (file on disk, every key), for a
 // full file and for one that also holds 10,000 lines the program does not know. Prints medians in ms.
 #include "BenchTiming.h"
-#include "core/settings/IniFile.h"
+#include "core/files/IniFile.h"
 #include "core/settings/PracticeSettings.h"
 #include "SettingsFiles.h"
 

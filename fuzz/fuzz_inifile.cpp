@@ -1,6 +1,6 @@
 // The INI reader and writer on any bytes: parsing never fails, writing every setting back keeps what was read,
 // and the written file has the same lines when read again.
-#include "core/settings/IniFile.h"
+#include "core/files/IniFile.h"
 #include "core/settings/PracticeSettings.h"
 
 #include <algorithm>

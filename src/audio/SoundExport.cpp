@@ -7,6 +7,7 @@
 #include <QSaveFile>
 #include <QTemporaryFile>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstring>
@@ -44,6 +45,46 @@ private:
     std::int64_t m_frames = 0;
 };
 
+} // namespace
+
+ExportJob makeExportJob(const QByteArray& text, const KeyingParameters& keying, const BandConditionSettings& band,
+                        const SoundFileSettings& file)
+{
+    ExportJob job{text, keying, band, file};
+    job.keying.frameRate = file.frameRate;
+    return job;
+}
+
+ExportCheck checkExportTones(const ExportJob& job)
+{
+    ExportCheck check;
+    const int rate = job.file.frameRate;
+    if (job.band.qrm)
+        check.qrmHz = job.keying.toneHz + job.band.qrmOffsetHz;
+    if (2 * job.keying.toneHz >= rate)
+        check.problem = ExportProblem::ToneAboveHalfRate;
+    else if (job.band.qrm && (check.qrmHz < 100 || 2 * check.qrmHz >= rate))
+        check.problem = ExportProblem::QrmOutOfBand;
+    return check;
+}
+
+ExportCheck checkExportLength(const ExportJob& job, int maxHours)
+{
+    ExportCheck check;
+    KeyingParameters keying = job.keying;
+    keying.frameRate = job.file.frameRate;
+    const std::int64_t hourLimit = std::int64_t(maxHours) * 3600 * keying.frameRate;
+    check.limitFrames = std::min(hourLimit, maxFramesOf(job.file.format));
+    check.frames = renderedFrames(job.text, keying, check.limitFrames);
+    if (check.frames > hourLimit)
+        check.problem = ExportProblem::TooLong;
+    else if (check.frames > check.limitFrames)
+        check.problem = ExportProblem::TooLargeForFormat;
+    return check;
+}
+
+namespace {
+
 // Renders and encodes into `sink`; the error, if any, does not name the target yet.
 ExportResult renderInto(const ExportJob& job, ByteSink& sink, std::int64_t frames, const RenderControl& control)
 {
@@ -54,7 +95,7 @@ ExportResult renderInto(const ExportJob& job, ByteSink& sink, std::int64_t frame
     if (frames < 0)
         frames = renderedFrames(job.text, keying, std::numeric_limits<std::int64_t>::max());
     QString error;
-    const auto writer = SoundFileWriter::open(sink, job.file, frames, &error);
+    const auto writer = openSoundFileWriter(sink, job.file, frames, &error);
     if (!writer) {
         result.outcome = RenderOutcome::SinkFailed;
         result.error = error;

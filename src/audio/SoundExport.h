@@ -20,6 +20,38 @@ struct ExportJob
     SoundFileSettings file; ///< its frameRate is the rate rendered at, whatever keying.frameRate says
 };
 
+/// A job of `text` keyed with `keying` into a file of `file`, with `band` under it. The keying is rendered at the
+/// file's rate. The trainer's export and the render command put their jobs together here.
+ExportJob makeExportJob(const QByteArray& text, const KeyingParameters& keying, const BandConditionSettings& band,
+                        const SoundFileSettings& file);
+
+/// Why a job is not rendered; each caller words it for its reader.
+enum class ExportProblem
+{
+    None,
+    ToneAboveHalfRate, ///< the tone is not below half the file's rate
+    QrmOutOfBand,      ///< the other station lies below 100 Hz or not below half the file's rate
+    TooLong,           ///< the keyed text lasts longer than the hours allowed
+    TooLargeForFormat, ///< the format holds fewer frames (a WAV file at most 4 GiB)
+};
+
+/// What checking a job found: the first problem, with the figures its message names.
+struct ExportCheck
+{
+    ExportProblem problem = ExportProblem::None;
+    int qrmHz = 0;                ///< the other station's frequency (tone plus offset) while QRM is on
+    std::int64_t frames = 0;      ///< the frames the job renders (checkExportLength); above limitFrames when refused
+    std::int64_t limitFrames = 0; ///< the most frames allowed: the hours and what the format holds
+};
+
+/// The job's tones against its file's rate: the tone below half the rate, and while QRM is on the other station
+/// from 100 Hz to below half the rate. Cheap: checked before anything else is asked.
+ExportCheck checkExportTones(const ExportJob& job);
+
+/// The job's length, worked out by keying into silence (it stops as soon as the limit is passed): at most
+/// `maxHours`, and no more than its format holds. `frames` then goes to exportToFile or exportToStream.
+ExportCheck checkExportLength(const ExportJob& job, int maxHours);
+
 struct ExportResult
 {
     RenderOutcome outcome = RenderOutcome::Complete;

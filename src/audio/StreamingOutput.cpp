@@ -1,7 +1,7 @@
 #include "audio/StreamingOutput.h"
 
 #include "audio/BandConditions.h"
-#include "audio/TextPlayback.h"
+#include "audio/RenderControl.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "audio/BandConditions.h"
+#include "audio/RenderControl.h"
 #include "audio/WavOutput.h"
 #include "core/keying/AudioOutput.h"
 #include "core/keying/ElementTiming.h"
@@ -33,23 +34,6 @@ std::unique_ptr<WavOutput> renderText(const QByteArray& text, const KeyingParame
                                       std::int64_t expectedFrames = 0);
 
 class FrameSink;
-
-/// What a long rendering reports and how it is stopped, so that a window can run it off its thread.
-struct RenderControl
-{
-    /// Set from any thread to stop the rendering after the block in progress.
-    const std::atomic<bool>* cancel = nullptr;
-    /// Called on the rendering thread with the frames handed on so far, once per second of audio and at
-    /// the end.
-    std::function<void(std::int64_t frames)> progress;
-};
-
-enum class RenderOutcome
-{
-    Complete,
-    SinkFailed, ///< the sink refused a block; it knows why
-    Cancelled,
-};
 
 /// The same samples as renderText, handed to `sink` block by block as they are rendered, in memory of a
 /// fixed size; with `conditions` active, the band's noise, fading and interference are added to them.

@@ -170,6 +170,10 @@ private slots:
     void exportRendersAtTheFilesRate();
     void failedExportNamesTheSystemError_data();
     void failedExportNamesTheSystemError();
+    void exportTonesAreChecked_data();
+    void exportTonesAreChecked();
+    void exportLengthIsChecked_data();
+    void exportLengthIsChecked();
 };
 
 void TestSoundFile::namesAndRates()
@@ -232,7 +236,7 @@ void TestSoundFile::writesEveryFormat()
     if (kbps > 0)
         settings.bitrateKbps = kbps;
     QString error;
-    const auto writer = SoundFileWriter::open(sink, settings, std::int64_t(frames), &error);
+    const auto writer = openSoundFileWriter(sink, settings, std::int64_t(frames), &error);
     QVERIFY2(writer, qPrintable(error));
     QVERIFY2(writeAll(*writer, tone, 1000), qPrintable(writer->errorString()));
 
@@ -263,7 +267,7 @@ void TestSoundFile::mp3TagsAreCutBetweenCharacters()
     settings.frameRate = 22050;
     settings.title = QStringLiteral("Übungen für die zweite Woche—Tag 3");
     QString error;
-    const auto writer = SoundFileWriter::open(sink, settings, std::int64_t(tone.size()), &error);
+    const auto writer = openSoundFileWriter(sink, settings, std::int64_t(tone.size()), &error);
     QVERIFY2(writer, qPrintable(error));
     QVERIFY(writeAll(*writer, tone, 4096));
     const ReadBack back = readBack(sink.bytes);
@@ -301,7 +305,7 @@ void TestSoundFile::refusesWhatTheFormatCannotHold()
     settings.format = format;
     settings.frameRate = rate;
     QString error;
-    QVERIFY(!SoundFileWriter::open(sink, settings, frames, &error));
+    QVERIFY(!openSoundFileWriter(sink, settings, frames, &error));
     QVERIFY2(error.contains(message), qPrintable(error));
     QCOMPARE(sink.bytes.size(), 0);
 }
@@ -328,14 +332,14 @@ void TestSoundFile::failingSinkStopsTheFile()
     settings.format = format;
     settings.frameRate = rate;
     QString error;
-    const auto writer = SoundFileWriter::open(full, settings, std::int64_t(tone.size()), &error);
+    const auto writer = openSoundFileWriter(full, settings, std::int64_t(tone.size()), &error);
     QVERIFY2(writer, qPrintable(error));
     QVERIFY(!writeAll(*writer, tone, 4096));
     QCOMPARE(writer->errorString(), QStringLiteral("No space left on device"));
 
     // The same without a limit: written in pieces of a fixed size, however long the audio.
     MemorySink roomy(true);
-    const auto whole = SoundFileWriter::open(roomy, settings, std::int64_t(tone.size()), &error);
+    const auto whole = openSoundFileWriter(roomy, settings, std::int64_t(tone.size()), &error);
     QVERIFY(whole && writeAll(*whole, tone, 4096));
     QVERIFY2(roomy.largestWrite() <= 64 * 1024, qPrintable(QString::number(roomy.largestWrite())));
     QVERIFY(roomy.bytes.size() > 4000);
@@ -443,6 +447,86 @@ void TestSoundFile::exportRendersAtTheFilesRate()
         std::find_if(back.samples.begin(), back.samples.end(), [](short s) { return s != 0; }) - back.samples.begin());
     const double hz = crossingHz(back.samples, start + 441, start + 441 + 2205, 44100);
     QVERIFY2(std::abs(hz - job.keying.toneHz) < 2, qPrintable(QString::number(hz)));
+}
+
+void TestSoundFile::exportTonesAreChecked_data()
+{
+    QTest::addColumn<int>("toneHz");
+    QTest::addColumn<bool>("qrm");
+    QTest::addColumn<int>("offsetHz");
+    QTest::addColumn<int>("frameRate");
+    QTest::addColumn<int>("problem");
+    QTest::addColumn<int>("qrmHz");
+    const int none = int(ExportProblem::None);
+    const int tone = int(ExportProblem::ToneAboveHalfRate);
+    const int band = int(ExportProblem::QrmOutOfBand);
+    QTest::newRow("plain tone") << 666 << false << 0 << 20500 << none << 0;
+    QTest::newRow("tone just below half the rate") << 10249 << false << 0 << 20500 << none << 0;
+    QTest::newRow("tone at half the rate") << 10250 << false << 0 << 20500 << tone << 0;
+    QTest::newRow("tone too high, qrm too") << 10250 << true << -20000 << 20500 << tone << -9750;
+    QTest::newRow("qrm off, offset ignored") << 666 << false << -600 << 20500 << none << 0;
+    QTest::newRow("qrm at 99 Hz") << 666 << true << -567 << 20500 << band << 99;
+    QTest::newRow("qrm at 100 Hz") << 666 << true << -566 << 20500 << none << 100;
+    QTest::newRow("qrm just below half the rate") << 666 << true << 10249 - 666 << 20500 << none << 10249;
+    QTest::newRow("qrm at half the rate") << 666 << true << 4000 - 666 << 8000 << band << 4000;
+}
+
+void TestSoundFile::exportTonesAreChecked()
+{
+    QFETCH(int, toneHz);
+    QFETCH(bool, qrm);
+    QFETCH(int, offsetHz);
+    QFETCH(int, frameRate);
+    QFETCH(int, problem);
+    QFETCH(int, qrmHz);
+    KeyingParameters keying;
+    keying.toneHz = toneHz;
+    BandConditionSettings band;
+    band.qrm = qrm;
+    band.qrmOffsetHz = offsetHz;
+    SoundFileSettings file;
+    file.frameRate = frameRate;
+    const ExportJob job = makeExportJob("E", keying, band, file);
+    QCOMPARE(job.keying.frameRate, frameRate);
+    const ExportCheck check = checkExportTones(job);
+    QCOMPARE(int(check.problem), problem);
+    QCOMPARE(check.qrmHz, qrmHz);
+}
+
+void TestSoundFile::exportLengthIsChecked_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<int>("format");
+    QTest::addColumn<int>("frameRate");
+    QTest::addColumn<int>("problem");
+    // At 10 letters per minute a word of five zeros lasts about a minute: 2000 of them well over 12 hours, and
+    // at 192000 frames per second more than a WAV file's 4 GiB.
+    const QByteArray halfDay = QByteArray("00000 ").repeated(2000);
+    QTest::newRow("short") << QByteArray("E") << int(SoundFormat::Flac) << 20500 << int(ExportProblem::None);
+    QTest::newRow("longer than the hours") << halfDay << int(SoundFormat::Flac) << 20500 << int(ExportProblem::TooLong);
+    QTest::newRow("more than a WAV file holds")
+        << halfDay << int(SoundFormat::Wav) << 192000 << int(ExportProblem::TooLargeForFormat);
+}
+
+void TestSoundFile::exportLengthIsChecked()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(int, format);
+    QFETCH(int, frameRate);
+    QFETCH(int, problem);
+    KeyingParameters keying;
+    keying.lettersPerMinute = 10;
+    SoundFileSettings file;
+    file.format = SoundFormat(format);
+    file.frameRate = frameRate;
+    const ExportJob job = makeExportJob(text, keying, {}, file);
+    const ExportCheck check = checkExportLength(job, 12);
+    QCOMPARE(int(check.problem), problem);
+    const std::int64_t hourLimit = std::int64_t(12) * 3600 * frameRate;
+    QCOMPARE(check.limitFrames, std::min(hourLimit, maxFramesOf(file.format)));
+    QCOMPARE(check.frames > check.limitFrames, problem != int(ExportProblem::None));
+    if (problem == int(ExportProblem::None))
+        QCOMPARE(check.frames, renderedFrames(text, job.keying, check.limitFrames));
 }
 
 QTEST_GUILESS_MAIN(TestSoundFile)

@@ -518,8 +518,7 @@ int runRenderCommand(const QStringList& arguments, std::FILE* out, std::FILE* er
         const QString target = parser.isSet(output) ? parser.value(output) : QStringLiteral("-");
         const bool toStdout = target == QLatin1String("-");
         ExportJob job;
-        job.band = band;
-        SoundFileSettings& file = job.file;
+        SoundFileSettings file;
         if (parser.isSet(format)) {
             const std::optional<SoundFormat> named = soundFormatNamed(parser.value(format));
             if (!named)
@@ -539,19 +538,17 @@ int runRenderCommand(const QStringList& arguments, std::FILE* out, std::FILE* er
                          .arg(*v)
                          .arg(file.frameRate));
         }
-        parameters.frameRate = file.frameRate;
-        if (2 * parameters.toneHz >= file.frameRate)
+        job = makeExportJob(text, parameters, band, file);
+        const ExportCheck tones = checkExportTones(job);
+        if (tones.problem == ExportProblem::ToneAboveHalfRate)
             throw Failure(QStringLiteral("a tone of %1 Hz needs a rate above %2 Hz")
                               .arg(parameters.toneHz)
                               .arg(2 * parameters.toneHz));
-        if (band.qrm) {
-            const int qrmHz = parameters.toneHz + band.qrmOffsetHz;
-            if (qrmHz < 100 || 2 * qrmHz >= file.frameRate)
-                throw Failure(QStringLiteral("--qrm puts the other station at %1 Hz; it must lie between 100 Hz and "
-                                             "half the rate (%2 Hz)")
-                                  .arg(qrmHz)
-                                  .arg(file.frameRate / 2));
-        }
+        if (tones.problem == ExportProblem::QrmOutOfBand)
+            throw Failure(QStringLiteral("--qrm puts the other station at %1 Hz; it must lie between 100 Hz and "
+                                         "half the rate (%2 Hz)")
+                              .arg(tones.qrmHz)
+                              .arg(file.frameRate / 2));
         if (parser.isSet(quality) && parser.isSet(bitrate))
             throw Failure(QStringLiteral("give --quality or --bitrate, not both"));
         if (parser.isSet(quality)) {
@@ -577,21 +574,19 @@ int runRenderCommand(const QStringList& arguments, std::FILE* out, std::FILE* er
 
         // Worked out before rendering, by keying into silence: absurd texts are refused before any
         // output, and the WAV header states the exact length even on a pipe.
-        const std::int64_t hourLimit = std::int64_t(MaxRenderHours) * 3600 * parameters.frameRate;
-        const std::int64_t limitFrames = std::min(hourLimit, maxFramesOf(file.format));
-        const std::int64_t frames = renderedFrames(text, parameters, limitFrames);
-        if (frames > hourLimit)
+        job.file = file;
+        const ExportCheck length = checkExportLength(job, MaxRenderHours);
+        const std::int64_t frames = length.frames;
+        if (length.problem == ExportProblem::TooLong)
             throw Failure(QStringLiteral("refused: the keyed text would last longer than %1 hours, the most this "
                                          "tool renders; shorten the text or key it faster")
                               .arg(MaxRenderHours));
-        if (frames > limitFrames)
+        if (length.problem == ExportProblem::TooLargeForFormat)
             throw Failure(QStringLiteral("refused: a WAV file holds at most 4 GiB, %1 hours at %2 Hz; choose flac, "
                                          "ogg, opus or mp3, or a lower --rate")
-                              .arg(hoursText(double(limitFrames) / parameters.frameRate / 3600))
-                              .arg(parameters.frameRate));
+                              .arg(hoursText(double(length.limitFrames) / file.frameRate / 3600))
+                              .arg(file.frameRate));
 
-        job.text = text;
-        job.keying = parameters;
         ExportResult result;
         if (toStdout) {
             std::fflush(out);

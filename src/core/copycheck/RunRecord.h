@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/session/SessionState.h"
+#include "core/material/PracticeMode.h"
 
 #include <QByteArray>
 #include <QDateTime>

@@ -1,8 +1,7 @@
 #include "core/lessons/LessonFile.h"
 
 #include "core/keying/MorseTable.h"
-#include "core/settings/IniFile.h"
-#include "core/settings/SettingsLocation.h"
+#include "core/files/IniFile.h"
 
 #include <QDir>
 #include <QFileInfo>

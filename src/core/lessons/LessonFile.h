@@ -8,6 +8,9 @@ namespace piltrane {
 
 class IniFile;
 
+/// The lesson builder's file, in the settings file's folder.
+inline constexpr char LessonFileName[] = "Piltrane.INI";
+
 /// What the lesson builder keeps in its lesson file: the table, each value whole (not cut), and whether the
 /// Scandinavian forms are shown.
 struct LessonFileContents

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/material/PracticeMode.h"
+
 namespace piltrane {
 
 /// Whether a practice run exists and whether it sends.
@@ -12,17 +14,6 @@ enum class SessionState
     Idle,
     Running,
     Paused,
-};
-
-/// Where the practice text of a run comes from.
-enum class PracticeMode
-{
-    File,
-    PlainText,
-    Groups,
-    EasyGroups,
-    RandomText,
-    SyntheticCalls,
 };
 
 } // namespace piltrane

@@ -1,7 +1,7 @@
 #include "core/settings/PracticeSettings.h"
 
 #include "core/files/WriteFailure.h"
-#include "core/settings/IniFile.h"
+#include "core/files/IniFile.h"
 
 #include <QFileInfo>
 

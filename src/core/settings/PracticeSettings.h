@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/lessons/LessonTable.h"
-#include "core/settings/IniFile.h"
+#include "core/files/IniFile.h"
 
 #include <QByteArray>
 #include <QList>

@@ -6,8 +6,6 @@ namespace piltrane {
 
 /// The settings file's name in its folder.
 inline constexpr char SettingsFileName[] = "Piltrane2.ini";
-/// The lesson builder's file, in the same folder.
-inline constexpr char LessonFileName[] = "Piltrane.INI";
 
 /// The folder the settings file and the lesson file live in, ending in "/": the program's folder when it is
 /// writable (a portable install), otherwise the user's configuration folder. With no configuration folder

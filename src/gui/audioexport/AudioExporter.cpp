@@ -139,13 +139,11 @@ bool AudioExporter::start(const ExportJob& job, const QString& target)
     m_dialog->show();
 
     m_thread = QThread::create([this, job, target] {
-        ExportJob work = job;
-        work.keying.frameRate = work.file.frameRate;
-        const std::int64_t hourLimit = std::int64_t(MaxHours) * 3600 * work.file.frameRate;
-        const std::int64_t limit = std::min(hourLimit, maxFramesOf(work.file.format));
-        const std::int64_t frames = renderedFrames(work.text, work.keying, limit);
-        if (frames > limit) {
-            const Refusal refusal = frames > hourLimit ? Refusal::TooLong : Refusal::WavTooLarge;
+        const ExportJob work = makeExportJob(job.text, job.keying, job.band, job.file);
+        const ExportCheck length = checkExportLength(work, MaxHours);
+        const std::int64_t frames = length.frames;
+        if (length.problem != ExportProblem::None) {
+            const Refusal refusal = length.problem == ExportProblem::TooLong ? Refusal::TooLong : Refusal::WavTooLarge;
             QMetaObject::invokeMethod(
                 this, [this, refusal] { done({}, refusal); }, Qt::QueuedConnection);
             return;

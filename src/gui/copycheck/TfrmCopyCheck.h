@@ -2,6 +2,7 @@
 
 #include "core/copycheck/CharacterStatistics.h"
 #include "core/copycheck/RunRecord.h"
+#include "core/session/SessionState.h"
 
 #include <QByteArray>
 #include <QString>

@@ -815,19 +815,18 @@ void TfrmCW::exportAudio(const QByteArray& text)
         if (!(confirmReplace ? confirmReplace(question) : askToReplace(question)))
             return;
     }
-    ExportJob job;
-    job.text = m_characterSetPage->umlautTranscription() ? transcribeUmlauts(text) : text;
-    job.keying = trainerKeying(m_engine.inputs(), m_engine.audio().timbre(), m_settings.RampMs);
-    job.file.format = target.format;
-    job.file.frameRate = defaultFrameRate(target.format);
-    job.keying.frameRate = job.file.frameRate;
-    job.band = bandConditionSettings(m_preferencesPage->bandConditions(), QRandomGenerator::global()->generate64());
-    if (job.band.qrm) {
-        const int qrmHz = job.keying.toneHz + job.band.qrmOffsetHz;
-        if (qrmHz < 100 || 2 * qrmHz >= job.file.frameRate) {
-            message(m_texts.LoadText(AudioQrmOutOfBandText).arg(qrmHz).arg((job.file.frameRate - 1) / 2));
-            return;
-        }
+    SoundFileSettings file;
+    file.format = target.format;
+    file.frameRate = defaultFrameRate(target.format);
+    const ExportJob job = makeExportJob(
+        m_characterSetPage->umlautTranscription() ? transcribeUmlauts(text) : text,
+        trainerKeying(m_engine.inputs(), m_engine.audio().timbre(), m_settings.RampMs),
+        bandConditionSettings(m_preferencesPage->bandConditions(), QRandomGenerator::global()->generate64()), file);
+    // The trainer's tones lie far below half of every rate it writes at; only the other station can stray.
+    const ExportCheck tones = checkExportTones(job);
+    if (tones.problem == ExportProblem::QrmOutOfBand) {
+        message(m_texts.LoadText(AudioQrmOutOfBandText).arg(tones.qrmHz).arg((job.file.frameRate - 1) / 2));
+        return;
     }
     m_audioExporter->start(job, target.path);
 }

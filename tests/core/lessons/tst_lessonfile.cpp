@@ -1,5 +1,5 @@
 #include "core/lessons/LessonFile.h"
-#include "core/settings/IniFile.h"
+#include "core/files/IniFile.h"
 
 #include "support/TestFiles.h"
 

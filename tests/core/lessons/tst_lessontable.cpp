@@ -1,5 +1,5 @@
 #include "core/lessons/LessonTable.h"
-#include "core/settings/IniFile.h"
+#include "core/files/IniFile.h"
 #include "core/settings/PracticeSettings.h"
 
 #include <QTest>

@@ -1,4 +1,4 @@
-#include "core/settings/IniFile.h"
+#include "core/files/IniFile.h"
 #include "support/TestFiles.h"
 
 #include <QDir>

@@ -1,5 +1,5 @@
 #include "core/files/WriteFailure.h"
-#include "core/settings/IniFile.h"
+#include "core/files/IniFile.h"
 #include "core/settings/PracticeSettings.h"
 #include "support/FileSizeLimit.h"
 #include "support/TestFiles.h"

@@ -1,4 +1,4 @@
-#include "core/settings/IniFile.h"
+#include "core/files/IniFile.h"
 
 #include "core/files/AtomicFile.h"
 #include "core/text/Cp1252.h"
