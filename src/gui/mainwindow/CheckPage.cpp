@@ -39,8 +39,8 @@ CheckPage::CheckPage(const CheckPageWidgets& widgets, QObject* parent) : WindowA
 {
     connect(m_w.btnAktual, &QPushButton::clicked, this, &CheckPage::refreshClicked);
     connect(m_w.btnClearKontrolle, &QPushButton::clicked, this, &CheckPage::clearClicked);
-    connect(m_w.btnKontrSpeich, &QPushButton::clicked, this, &CheckPage::saveClicked);
-    connect(m_w.btnKontrDruck, &QPushButton::clicked, this, &CheckPage::printClicked);
+    connect(m_w.btnKontrSpeich, &QPushButton::clicked, this, &CheckPage::saveLines);
+    connect(m_w.btnKontrDruck, &QPushButton::clicked, this, &CheckPage::printLines);
     connect(m_w.btnCopyCheck, &QPushButton::clicked, this, &CheckPage::copyCheckClicked);
     connect(m_w.btnKontrAudio, &QPushButton::clicked, this, &CheckPage::audioClicked);
 }
@@ -96,6 +96,18 @@ void CheckPage::setAudioAvailable(bool available)
 QStringList CheckPage::textLines() const
 {
     return memoTextLines(m_w.memKontrolle);
+}
+
+void CheckPage::saveLines()
+{
+    m_w.memKontrolle->setFocus();
+    m_linesOutput->save(textLines());
+}
+
+void CheckPage::printLines()
+{
+    m_w.memKontrolle->setFocus();
+    m_linesOutput->print(textLines(), m_linesOutput->pageTitle(m_pageIndex));
 }
 
 } // namespace piltrane

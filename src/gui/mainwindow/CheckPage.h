@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gui/mainwindow/LinesOutput.h"
 #include "gui/mainwindow/WindowArea.h"
 
 #include <QStringList>
@@ -24,7 +25,7 @@ struct CheckPageWidgets
 };
 
 /// The check page: what the runs sent, from the sent-text log, to compare with what the learner copied.
-class CheckPage : public WindowArea
+class CheckPage : public WindowArea, public LinesPage
 {
     Q_OBJECT
 
@@ -45,12 +46,21 @@ public:
     QStringList textLines() const;
     /// Whether the last run can be saved as practice audio now (there is one, no run, no other export).
     void setAudioAvailable(bool available);
+    /// Where the page's lines are saved and printed (it must outlive the page); `pageIndex` is the page's tab,
+    /// whose name a printed job takes.
+    void setLinesOutput(const LinesOutput& output, int pageIndex)
+    {
+        m_linesOutput = &output;
+        m_pageIndex = pageIndex;
+    }
+    /// Saves what the memo shows into a file the learner names (btnKontrSpeich).
+    void saveLines() override;
+    /// Prints what the memo shows (btnKontrDruck).
+    void printLines() override;
 
 signals:
     void refreshClicked();
     void clearClicked();
-    void saveClicked();
-    void printClicked();
     /// The copy-check window is asked for.
     void copyCheckClicked();
     /// Saving the last run as practice audio is asked for.
@@ -58,6 +68,8 @@ signals:
 
 private:
     CheckPageWidgets m_w;
+    const LinesOutput* m_linesOutput = nullptr;
+    int m_pageIndex = 0;
 };
 
 } // namespace piltrane

@@ -42,8 +42,8 @@ EditorPage::EditorPage(const EditorPageWidgets& widgets, QObject* parent) : Wind
     connect(m_w.btnEdiLoesch, &QPushButton::clicked, this, &EditorPage::btnEdiLoeschClick);
     connect(m_w.btnEdiAnpass, &QPushButton::clicked, this, &EditorPage::btnEdiAnpassClick);
     connect(m_w.btnEdiAbbruch, &QPushButton::clicked, this, &EditorPage::btnEdiAbbruchClick);
-    connect(m_w.btnEdiSpeich, &QPushButton::clicked, this, &EditorPage::saveClicked);
-    connect(m_w.btnEdiDruck, &QPushButton::clicked, this, &EditorPage::printClicked);
+    connect(m_w.btnEdiSpeich, &QPushButton::clicked, this, &EditorPage::saveLines);
+    connect(m_w.btnEdiDruck, &QPushButton::clicked, this, &EditorPage::printLines);
     connect(m_w.btnEdiAudio, &QPushButton::clicked, this, &EditorPage::audioClicked);
     connect(m_w.memEdit, &QPlainTextEdit::textChanged, this, &EditorPage::memEditChange);
     // Setting a mirror by program acts as the learner's click would; the main page ignores a choice it holds.
@@ -95,6 +95,19 @@ QList<QByteArray> EditorPage::lines() const
 void EditorPage::focusEditor()
 {
     m_w.memEdit->setFocus();
+}
+
+void EditorPage::saveLines()
+{
+    m_w.memEdit->setFocus();
+    m_linesOutput->save(textLines());
+    focusEditor();
+}
+
+void EditorPage::printLines()
+{
+    m_w.memEdit->setFocus();
+    m_linesOutput->print(textLines(), m_linesOutput->pageTitle(m_pageIndex));
 }
 
 bool EditorPage::clickStop()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/keying/Clock.h"
+#include "gui/mainwindow/LinesOutput.h"
 #include "gui/mainwindow/WindowArea.h"
 
 #include <QByteArray>
@@ -46,7 +47,7 @@ struct EditorPageWidgets
 /// `PumpInterval` of program time, so the Stop button (and a run's ticks) are handled meanwhile; Stop leaves the
 /// text as it was. Meanwhile the window is locked (busyChanged) and the page's own buttons and text are
 /// too. UI thread only.
-class EditorPage : public WindowArea
+class EditorPage : public WindowArea, public LinesPage
 {
     Q_OBJECT
 
@@ -62,6 +63,17 @@ public:
     /// What the page needs of the window: the program's clock, the texts in the language in effect and the
     /// open dialog. All must outlive the page.
     void setServices(const Clock& clock, const TextResources& texts, ChooseFile chooseFile);
+    /// Where the page's lines are saved and printed (it must outlive the page); `pageIndex` is the page's tab,
+    /// whose name a printed job takes.
+    void setLinesOutput(const LinesOutput& output, int pageIndex)
+    {
+        m_linesOutput = &output;
+        m_pageIndex = pageIndex;
+    }
+    /// Saves the editor's lines into a file the learner names (btnEdiSpeich).
+    void saveLines() override;
+    /// Prints the editor's lines (btnEdiDruck).
+    void printLines() override;
 
     void applySessionState(const SessionView& view) override;
 
@@ -95,8 +107,6 @@ signals:
     void inOrderChosen();
     void atRandomChosen();
     void filterChosen(bool filter);
-    void saveClicked();
-    void printClicked();
     void audioClicked();
 
 public slots:
@@ -124,6 +134,8 @@ private:
     EditorPageWidgets m_w;
     const Clock* m_clock = nullptr;
     const TextResources* m_texts = nullptr;
+    const LinesOutput* m_linesOutput = nullptr;
+    int m_pageIndex = 0;
     ChooseFile m_chooseFile;
     bool CancelRequested = false;
     bool m_busy = false;

@@ -2,7 +2,6 @@
 
 #include "ui_TfrmCW.h"
 
-#include "core/editor/TextSaver.h"
 #include "core/files/InstallLayout.h"
 #include "core/files/WriteFailure.h"
 #include "core/keying/AudioOutput.h"
@@ -23,12 +22,12 @@
 #include "gui/mainwindow/EditorPage.h"
 #include "gui/mainwindow/EditorTexts.h"
 #include "gui/mainwindow/KeyPicture.h"
+#include "gui/mainwindow/LinesOutput.h"
 #include "gui/mainwindow/LessonSelection.h"
 #include "gui/mainwindow/MainPage.h"
 #include "gui/mainwindow/MainWindowLayout.h"
 #include "gui/mainwindow/PreferencesPage.h"
 #include "gui/mainwindow/RhythmPanel.h"
-#include "gui/mainwindow/TextPrinter.h"
 #include "gui/mainwindow/WindowTexts.h"
 #include "gui/shell/TfrmCwSplash.h"
 #include "gui/shell/ThreadPriority.h"
@@ -41,8 +40,6 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QMouseEvent>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QRandomGenerator>
 #include <QScopeGuard>
 #include <QScreen>
@@ -202,6 +199,10 @@ void TfrmCW::createAreas()
                              [this] { btnFertigClick(); }, [this] { refreshInputs(); },
                              [this](bool active) { lockForPreview(active); }});
     m_audioExporter = std::make_unique<AudioExporter>(m_texts, this);
+    m_linesOutput = std::make_unique<LinesOutput>(m_texts, this, chooseSaveName, printLines, choosePrinter,
+                                                  [this](const QString& text) { message(text); });
+    m_editorPage->setLinesOutput(*m_linesOutput, EditorPageIndex);
+    m_checkPage->setLinesOutput(*m_linesOutput, CheckPageIndex);
     refreshInputs();
     BuildPools();
 }
@@ -303,12 +304,8 @@ void TfrmCW::connectHandlers()
             [this] { m_mainPage->setWordOrder(false, m_mainPage->wordOrder().filter); });
     connect(m_editorPage.get(), &EditorPage::filterChosen, this,
             [this](bool filter) { m_mainPage->setWordOrder(!m_mainPage->wordOrder().atRandom, filter); });
-    connect(m_editorPage.get(), &EditorPage::saveClicked, this, &TfrmCW::btnKontrSpeichClick);
-    connect(m_editorPage.get(), &EditorPage::printClicked, this, &TfrmCW::btnKontrDruckClick);
     connect(m_checkPage.get(), &CheckPage::refreshClicked, this, &TfrmCW::btnAktualClick);
     connect(m_checkPage.get(), &CheckPage::clearClicked, this, &TfrmCW::btnClearKontrolleClick);
-    connect(m_checkPage.get(), &CheckPage::saveClicked, this, &TfrmCW::btnKontrSpeichClick);
-    connect(m_checkPage.get(), &CheckPage::printClicked, this, &TfrmCW::btnKontrDruckClick);
     connect(m_editorPage.get(), &EditorPage::audioClicked, this, &TfrmCW::btnEdiAudioClick);
     connect(m_checkPage.get(), &CheckPage::audioClicked, this, &TfrmCW::btnKontrAudioClick);
     connect(m_audioExporter.get(), &AudioExporter::runningChanged, this, &TfrmCW::enableAudioButtons);
@@ -748,29 +745,22 @@ void TfrmCW::btnClearKontrolleClick()
     m_engine.accounting().log().clear();
 }
 
-QString TfrmCW::pageName(int index) const
-{
-    return m_texts.LoadText(TabStripTag + index).remove(QLatin1Char('&'));
-}
-
 void TfrmCW::btnKontrSpeichClick()
 {
-    const int page = m_ui->nbkNotebook->currentIndex();
-    if (page != CheckPageIndex && page != EditorPageIndex)
-        return;
-    QPlainTextEdit* memo = page == EditorPageIndex ? m_ui->memEdit : m_ui->memKontrolle;
-    memo->setFocus();
-    const QString filter = m_texts.LoadText(SaveFilterText);
-    // The system's dialog asks before it replaces a file.
-    const QString name =
-        chooseSaveName ? chooseSaveName(filter) : QFileDialog::getSaveFileName(this, QString(), QString(), filter);
-    if (!name.isEmpty()) {
-        const QStringList lines = page == EditorPageIndex ? m_editorPage->textLines() : m_checkPage->textLines();
-        if (!saveTextLines(name, lines))
-            message(m_texts.LoadText(SaveFailedText).arg(QDir::toNativeSeparators(name)));
+    if (LinesPage* page = linesPageShown())
+        page->saveLines();
+}
+
+LinesPage* TfrmCW::linesPageShown() const
+{
+    switch (m_ui->nbkNotebook->currentIndex()) {
+    case EditorPageIndex:
+        return m_editorPage.get();
+    case CheckPageIndex:
+        return m_checkPage.get();
+    default:
+        return nullptr;
     }
-    if (page == EditorPageIndex)
-        m_editorPage->focusEditor();
 }
 
 void TfrmCW::enableAudioButtons()
@@ -874,35 +864,8 @@ BandConditionSettings TfrmCW::bandConditions() const
 
 void TfrmCW::btnKontrDruckClick()
 {
-    const int page = m_ui->nbkNotebook->currentIndex();
-    if (page != CheckPageIndex && page != EditorPageIndex)
-        return;
-    (page == EditorPageIndex ? m_ui->memEdit : m_ui->memKontrolle)->setFocus();
-    const QStringList lines = page == EditorPageIndex ? m_editorPage->textLines() : m_checkPage->textLines();
-    const QString title = pageName(page);
-    if (printLines) {
-        printLines(lines, title);
-        return;
-    }
-    QPrinter printer;
-    preparePrinter(printer);
-    printer.setDocName(title);
-    if (choosePrinter ? !choosePrinter(printer) : QPrintDialog(&printer, this).exec() != QDialog::Accepted)
-        return;
-    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()) {
-        // Into a file: an old file of that name stays whole unless the new one is complete.
-        const FilePrintResult result = printTextLinesToFile(printer, lines, title);
-        if (!result.ok) {
-            ExportResult failure;
-            failure.error = result.error;
-            failure.systemError = result.systemError;
-            message(m_texts.LoadText(PrintToFileFailedText)
-                        .arg(QDir::toNativeSeparators(printer.outputFileName()), failureReason(failure, m_texts)));
-        }
-        return;
-    }
-    if (!printTextLines(printer, lines, title))
-        message(m_texts.LoadText(PrintFailedText));
+    if (LinesPage* page = linesPageShown())
+        page->printLines();
 }
 
 void TfrmCW::abortForEditor()

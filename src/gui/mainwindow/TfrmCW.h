@@ -28,6 +28,8 @@ class CheckPage;
 class ControlColumn;
 class EditorPage;
 class LessonSelection;
+class LinesOutput;
+class LinesPage;
 class MainPage;
 class PreferencesPage;
 class RandomSource;
@@ -176,9 +178,9 @@ public slots:
     void btnFertigClick();
     /// Chooses the direct file.
     void btnOpenClick();
-    /// Saves the lines of the editor or the check page, whichever shows.
+    /// Saves the lines of the editor or the check page, whichever shows: the page saves its own.
     void btnKontrSpeichClick();
-    /// Prints the lines of the editor or the check page, whichever shows.
+    /// Prints the lines of the editor or the check page, whichever shows: the page prints its own.
     void btnKontrDruckClick();
     /// Shows the check log again once the character being keyed is complete.
     void btnAktualClick();
@@ -255,8 +257,8 @@ private:
     void lockForEditor(bool busy);
     /// Ends a run before the editor loads or adjusts, and waits for the character being keyed.
     void abortForEditor();
-    /// The name of page `index` as its tab shows it, without the accelerator mark.
-    QString pageName(int index) const;
+    /// The editor or the check page when it shows; its lines are what save and print act on.
+    LinesPage* linesPageShown() const;
     /// Keys `text` (Windows-1252) with the current settings into a sound file the learner names.
     void exportAudio(const QByteArray& text);
     /// The question whether to replace a file, with Replace and Keep buttons; true replaces.
@@ -292,6 +294,8 @@ private:
     std::unique_ptr<PreferencesPage> m_preferencesPage;
     std::unique_ptr<LessonSelection> m_lessons;
     std::unique_ptr<AudioExporter> m_audioExporter;
+    /// Where the editor and the check page save and print their lines.
+    std::unique_ptr<LinesOutput> m_linesOutput;
     std::function<void(const BandConditionSettings&)> m_bandConditionsSink;
     /// The areas in the order the window walks them.
     std::vector<WindowArea*> m_areas;
