@@ -4,6 +4,7 @@
 #include "audio/WavOutput.h"
 #include "core/keying/Clock.h"
 #include "core/session/TrainerEngine.h"
+#include "core/settings/SettingsStore.h"
 #include "gui/mainwindow/TfrmCW.h"
 
 #include <QApplication>
@@ -52,7 +53,7 @@ int main(int argc, char* argv[])
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QTemporaryDir dir;
-    piltrane::TfrmCW::setSettingsFolder(dir.path());
+    piltrane::SettingsStore::setSettingsFolder(dir.path());
     piltrane::SteadyClock clock;
     piltrane::SilentOutput audio;
     piltrane::TrainerEngine engine(clock, audio);

@@ -12,6 +12,7 @@
 #include "core/copycheck/ProgressRules.h"
 #include "core/keying/Clock.h"
 #include "core/session/TrainerEngine.h"
+#include "core/settings/SettingsStore.h"
 #include "gui/copycheck/ProgressCharts.h"
 #include "gui/copycheck/TfrmCopyCheck.h"
 #include "gui/mainwindow/TfrmCW.h"
@@ -205,7 +206,7 @@ void benchHistory(const QTemporaryDir& dir)
 void benchWindow(const QTemporaryDir& dir)
 {
     const QString path = dir.filePath("history.sqlite");
-    TfrmCW::setSettingsFolder(dir.path());
+    SettingsStore::setSettingsFolder(dir.path());
     SteadyClock clock;
     SilentOutput audio;
     TrainerEngine engine(clock, audio);

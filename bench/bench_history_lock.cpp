@@ -5,6 +5,7 @@
 #include "audio/WavOutput.h"
 #include "core/keying/Clock.h"
 #include "core/session/TrainerEngine.h"
+#include "core/settings/SettingsStore.h"
 #include "gui/copycheck/TfrmCopyCheck.h"
 #include "gui/mainwindow/TfrmCW.h"
 #include "gui/widgets/SpinSliderEdit.h"
@@ -112,7 +113,7 @@ int main(int argc, char** argv)
         }
     }
 
-    TfrmCW::setSettingsFolder(dir.path());
+    SettingsStore::setSettingsFolder(dir.path());
     SteadyClock clock;
     SilentOutput audio;
     TrainerEngine engine(clock, audio);

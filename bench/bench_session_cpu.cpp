@@ -4,6 +4,7 @@
 #include "core/keying/KeyingSequencer.h"
 #include "core/session/SentTextAccounting.h"
 #include "core/session/TrainerEngine.h"
+#include "core/settings/SettingsStore.h"
 #include "gui/mainwindow/TfrmCW.h"
 #include "gui/widgets/SpinSliderEdit.h"
 
@@ -36,7 +37,7 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     // Our own settings folder, so a settings file of an earlier run cannot change what is measured.
     QTemporaryDir settings;
-    piltrane::TfrmCW::setSettingsFolder(settings.path());
+    piltrane::SettingsStore::setSettingsFolder(settings.path());
     piltrane::RtAudioOutput audio;
     piltrane::TrainerEngine engine(audio.clock(), audio);
     piltrane::TfrmCW window(engine);

@@ -3,10 +3,12 @@
 #include "CommandLine.h"
 #include "audio/RtAudioOutput.h"
 #include "core/session/TrainerEngine.h"
+#include "core/settings/SettingsStore.h"
 #include "gui/copycheck/TfrmCopyCheck.h"
 #include "gui/lessons/TfrmLessonEdit.h"
 #include "gui/mainwindow/TfrmCW.h"
 #include "gui/shell/HelpPages.h"
+#include "gui/shell/LanguageService.h"
 #include "gui/shell/SingleInstance.h"
 #include "gui/shell/TerminationSignals.h"
 #include "gui/shell/TfrmCwSplash.h"
@@ -65,7 +67,11 @@ int main(int argc, char* argv[])
     // The sound goes through the system's audio server; its stream position is the keying's clock.
     RtAudioOutput audio;
     TrainerEngine engine(audio.clock(), audio);
-    TfrmCW mainWindow(engine);
+    // Where the settings file lives; the main window reads it at creation and writes it when the program ends.
+    SettingsStore settings;
+    // The interface language of every window; the main window sets it from the settings.
+    LanguageService language;
+    TfrmCW mainWindow(engine, settings, language);
     // Noise, fading and interference, when switched on, go under the live tone too.
     mainWindow.setBandConditionsSink([&audio](const BandConditionSettings& band) { audio.setBandConditions(band); });
     // The band is heard while a run sounds, between its characters too; not while paused or idle.
@@ -82,8 +88,8 @@ int main(int argc, char* argv[])
         std::fflush(stdout);
         return 0;
     }
-    TfrmDlg confirmation([&mainWindow] { return mainWindow.texts().EnglishActive(); }, &mainWindow);
-    mainWindow.registerTextWindow(&confirmation);
+    TfrmDlg confirmation([&language] { return language.englishActive(); }, &mainWindow);
+    language.subscribe(&confirmation);
     const std::unique_ptr<TfrmLessonEdit> lessonBuilder = createLessonBuilder(mainWindow);
     // The history file is opened when the copy check first needs it, not at start.
     HistoryStore history(HistoryStore::defaultFilePath());
@@ -91,14 +97,14 @@ int main(int argc, char* argv[])
 
     mainWindow.confirmExit = [&confirmation] { return confirmation.askExit(); };
     // Help that no browser can show is told, with where the page is.
-    mainWindow.showHelp = [&mainWindow] {
-        openHelp(mainWindow.texts(), [&mainWindow](const QString& text) { mainWindow.tell(text); });
+    mainWindow.showHelp = [&mainWindow, &language] {
+        openHelp(language.texts(), [&mainWindow](const QString& text) { mainWindow.tell(text); });
     };
-    mainWindow.showAbout = [&mainWindow] {
-        showAboutBox(&mainWindow, mainWindow.texts(), [&mainWindow] { mainWindow.btnHelpClick(); });
+    mainWindow.showAbout = [&mainWindow, &language] {
+        showAboutBox(&mainWindow, language.texts(), [&mainWindow] { mainWindow.btnHelpClick(); });
     };
     // The splash screen's link opens the help as the Help button does, in the language of the settings.
-    splash->applyTexts(mainWindow.texts());
+    splash->applyTexts(language.texts());
     splash->showHelp = [&mainWindow] { mainWindow.btnHelpClick(); };
     QObject::connect(&instance, &SingleInstance::activationRequested, &mainWindow,
                      [&mainWindow] { bringToFront(&mainWindow); });

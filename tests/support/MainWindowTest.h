@@ -3,6 +3,7 @@
 #include "RecordingOutput.h"
 
 #include "core/session/TrainerEngine.h"
+#include "core/settings/SettingsStore.h"
 #include "gui/mainwindow/TfrmCW.h"
 
 #include <QTabBar>
@@ -37,7 +38,7 @@ protected:
     /// Creates and shows the window; `beforeShow` may set it up first. Call from init().
     void openWindow(const std::function<void(TfrmCW&)>& beforeShow = {})
     {
-        TfrmCW::setSettingsFolder(settingsFolder());
+        SettingsStore::setSettingsFolder(settingsFolder());
         m_clock = std::make_unique<VirtualClock>();
         m_audio = std::make_unique<RecordingOutput>();
         m_engine = std::make_unique<TrainerEngine>(*m_clock, *m_audio);

@@ -11,7 +11,8 @@
 #include "gui/mainwindow/CharacterSetPage.h"
 #include "gui/mainwindow/MainPage.h"
 #include "gui/mainwindow/TfrmCW.h"
-#include "gui/mainwindow/WindowTexts.h"
+#include "gui/shell/LanguageService.h"
+#include "gui/shell/WindowTexts.h"
 #include "history/HistoryStore.h"
 
 #include <QFileDialog>
@@ -524,8 +525,8 @@ std::unique_ptr<TfrmCopyCheck> createCopyCheck(TfrmCW& window, HistoryStore& his
     // A window of its own beside the main window, not a child: it stays open while the learner practises.
     auto copyCheck = std::make_unique<TfrmCopyCheck>(window.engine(), window.texts(), history, std::move(hooks));
     copyCheck->setOpensAtRunEnd(window.copyCheckOpensAtRunEnd());
-    window.registerTextWindow(copyCheck.get());
-    applyTexts(copyCheck.get(), window.texts(), window.hintsShown());
+    window.language().subscribe(copyCheck.get());
+    window.language().applyTo(copyCheck.get());
     TfrmCopyCheck* shown = copyCheck.get();
     window.showCopyCheck = [shown] { shown->open(); };
     // Runs kept when the program last ended are filed now, at the latest.
@@ -538,7 +539,7 @@ std::unique_ptr<TfrmCopyCheck> createCopyCheck(TfrmCW& window, HistoryStore& his
     });
     auto* shortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_K), &window);
     QObject::connect(shortcut, &QShortcut::activated, shown, &TfrmCopyCheck::open);
-    QObject::connect(&window, &TfrmCW::languageApplied, shown, &TfrmCopyCheck::retranslate);
+    QObject::connect(&window.language(), &LanguageService::languageApplied, shown, &TfrmCopyCheck::retranslate);
     QObject::connect(&window.engine(), &TrainerEngine::runRecorded, shown, [shown] {
         if (shown->opensAtRunEnd())
             shown->open();

@@ -5,6 +5,7 @@
 #include "core/text/Cp1252.h"
 #include "core/text/TextResources.h"
 #include "gui/mainwindow/TfrmCW.h"
+#include "gui/shell/LanguageService.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -566,7 +567,7 @@ std::unique_ptr<TfrmLessonEdit> createLessonBuilder(TfrmCW& window)
     auto builder = std::make_unique<TfrmLessonEdit>(window.texts(), QFileInfo(window.settingsPath()).absolutePath(),
                                                     window.scandinavian());
     builder->setWindowModality(Qt::ApplicationModal);
-    window.registerTextWindow(builder.get());
+    window.language().subscribe(builder.get());
     QObject::connect(builder.get(), &TfrmLessonEdit::lessonTableSaved, &window,
                      [&window](const LessonTable& table) { window.setLessonTable(table); });
     QObject::connect(builder.get(), &TfrmLessonEdit::scandinavianChanged, &window,

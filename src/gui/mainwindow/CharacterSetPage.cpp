@@ -7,7 +7,7 @@
 #include "gui/mainwindow/ControlHelpers.h"
 #include "core/session/TrainerEngine.h"
 #include "gui/mainwindow/WindowFlags.h"
-#include "gui/mainwindow/WindowTexts.h"
+#include "gui/shell/WindowTexts.h"
 
 #include <QFocusEvent>
 #include <QKeyEvent>

@@ -7,7 +7,7 @@
 #include "core/text/TextResources.h"
 #include "gui/mainwindow/ControlHelpers.h"
 #include "gui/mainwindow/KeyPicture.h"
-#include "gui/mainwindow/WindowTexts.h"
+#include "gui/shell/WindowTexts.h"
 #include "gui/widgets/CheckStateSignal.h"
 #include "gui/widgets/SpinSliderEdit.h"
 

@@ -11,7 +11,7 @@
 #include "core/text/TextResources.h"
 #include "gui/mainwindow/ControlHelpers.h"
 #include "gui/mainwindow/WindowFlags.h"
-#include "gui/mainwindow/WindowTexts.h"
+#include "gui/shell/WindowTexts.h"
 #include "gui/widgets/CheckStateSignal.h"
 #include "gui/widgets/SpinSliderEdit.h"
 

@@ -2,8 +2,6 @@
 
 #include "ui_TfrmCW.h"
 
-#include "core/files/InstallLayout.h"
-#include "core/files/WriteFailure.h"
 #include "core/keying/AudioOutput.h"
 #include "core/keying/KeyingSequencer.h"
 #include "core/keying/KeyingTimer.h"
@@ -11,7 +9,7 @@
 #include "core/session/CountWeights.h"
 #include "core/session/TrainerEngine.h"
 #include "core/settings/PracticeSettings.h"
-#include "core/settings/SettingsLocation.h"
+#include "core/settings/SettingsStore.h"
 #include "gui/audioexport/AudioExporter.h"
 #include "gui/audioexport/AudioTexts.h"
 #include "gui/audioexport/BandConditionsDialog.h"
@@ -28,9 +26,10 @@
 #include "gui/mainwindow/MainWindowLayout.h"
 #include "gui/mainwindow/PreferencesPage.h"
 #include "gui/mainwindow/RhythmPanel.h"
-#include "gui/mainwindow/WindowTexts.h"
+#include "gui/shell/LanguageService.h"
 #include "gui/shell/TfrmCwSplash.h"
 #include "gui/shell/ThreadPriority.h"
+#include "gui/shell/WindowTexts.h"
 #include "gui/widgets/SpinSliderEdit.h"
 
 #include <QApplication>
@@ -44,7 +43,6 @@
 #include <QScopeGuard>
 #include <QScreen>
 #include <QShortcut>
-#include <QStandardPaths>
 #include <QTimer>
 
 #include <algorithm>
@@ -92,43 +90,24 @@ QFont previewFont()
     return boldFont(SansFamilies, 48);
 }
 
-// What reading and writing the settings file tells the learner, beyond "Unable to save settings.".
-constexpr int SettingsNotSavedWhyText = 9861; // %1: the settings file, %2: why it could not be written
-constexpr int SettingsTooLargeText = 9864;    // %1: the settings file, %2: the limit in MB
-constexpr int SettingsUnreadableText = 9865;  // %1: the settings file
-constexpr int SettingsValueCutText = 9866;    // %1: the key, %2: the characters kept
-constexpr int SettingsMovedText = 9867;       // %1: the read-only program folder, %2: the new file
-
-QString& settingsFolderOverride()
-{
-    static QString folder;
-    return folder;
-}
-
-// The program's folder and whether it is writable, as tests pretend it; empty: the real one.
-std::pair<QString, bool>& programFolderOverride()
-{
-    static std::pair<QString, bool> folder;
-    return folder;
-}
-
 } // namespace
 
-void TfrmCW::setSettingsFolder(const QString& folder)
-{
-    settingsFolderOverride() = folder;
-}
+TfrmCW::TfrmCW(TrainerEngine& engine, QWidget* parent) : TfrmCW(engine, nullptr, nullptr, parent) {}
 
-void TfrmCW::setProgramFolder(const QString& folder, bool writable)
-{
-    programFolderOverride() = {folder, writable};
-}
+TfrmCW::TfrmCW(TrainerEngine& engine, SettingsStore& settings, LanguageService& language, QWidget* parent)
+    : TfrmCW(engine, &settings, &language, parent)
+{}
 
-TfrmCW::TfrmCW(TrainerEngine& engine, QWidget* parent)
-    : QWidget(parent), m_engine(engine), m_ui(std::make_unique<Ui::TfrmCW>()), m_poolRandom(&engine.random())
+TfrmCW::TfrmCW(TrainerEngine& engine, SettingsStore* settings, LanguageService* language, QWidget* parent)
+    : QWidget(parent), m_engine(engine), m_ui(std::make_unique<Ui::TfrmCW>()),
+      m_ownLanguage(language ? nullptr : std::make_unique<LanguageService>()),
+      m_language(language ? *language : *m_ownLanguage), m_texts(m_language.texts()),
+      m_ownStore(settings ? nullptr : std::make_unique<SettingsStore>()), m_store(settings ? *settings : *m_ownStore),
+      m_poolRandom(&engine.random())
 {
     m_ui->setupUi(this);
-    m_texts = TextResources::builtIn();
+    // The main window takes the texts first, then the windows that subscribe later.
+    m_language.subscribe(this);
     createAreas();
     setUpControls();
     connectHandlers();
@@ -353,18 +332,6 @@ void TfrmCW::FormCreate()
     // Creation runs at the highest priority the system grants.
     setCurrentThreadPriority(ThreadPriority::TimeCritical);
     m_appDir = QCoreApplication::applicationDirPath() + QLatin1Char('/');
-    const bool pretended = !programFolderOverride().first.isEmpty();
-    const QString programFolder = pretended ? programFolderOverride().first : m_appDir;
-    // An installed program keeps its settings in the personal folder even where it could write its own.
-    const bool writable = pretended ? programFolderOverride().second : isPortableProgramFolder(m_appDir);
-    const SettingsFiles files =
-        !settingsFolderOverride().isEmpty()
-            ? SettingsFiles{settingsFilePath(settingsFolderOverride()), settingsFilePath(settingsFolderOverride())}
-            : settingsFiles(programFolder, writable,
-                            QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation));
-    m_settingsReadPath = files.readPath;
-    m_settingsPath = files.writePath;
-    m_settingsMoved = files.movedToConfigFolder;
     m_ui->spnBpm->setMaxValue(600);
     adaptFontsToScreen();
     // The echo line (with the counters) starts empty.
@@ -448,11 +415,7 @@ void TfrmCW::ApplyLanguage()
     m_preferencesPage->showLanguage(english);
     m_helpFileName = m_appDir + (english ? QStringLiteral("piltrn_e.html") : QStringLiteral("piltrn_d.html"));
 
-    applyTexts(this, m_texts, m_hintsShown);
-    for (const QPointer<QWidget>& window : m_textWindows) {
-        if (window)
-            applyTexts(window, m_texts, m_hintsShown);
-    }
+    m_language.applyToWindows();
     refreshInputs();
 
     m_flags.UpdatingControls = true;
@@ -465,7 +428,7 @@ void TfrmCW::ApplyLanguage()
         m_column->setStartCaption(m_texts.startButtonCaption(m_engine.sessionState()));
     m_rhythmPanel->alignFarnsworthBox();
     showSoundNotice();
-    emit languageApplied();
+    m_language.announceApplied();
 }
 
 void TfrmCW::showSoundNotice()
@@ -475,14 +438,19 @@ void TfrmCW::showSoundNotice()
     const int left = tabs->count() > 0 ? tabs->x() + tabs->tabRect(tabs->count() - 1).right() + 8 : tabs->x();
     m_soundNotice->setGeometry(left, tabs->y(), tabs->x() + tabs->width() - 4 - left, tabs->height());
     m_soundNotice->setText(m_texts.LoadText(NoSoundShortText));
-    setHint(m_soundNotice, m_texts.LoadText(NoSoundText), m_hintsShown);
+    setHint(m_soundNotice, m_texts.LoadText(NoSoundText), m_language.hintsShown());
     m_soundNotice->setVisible(!m_engine.soundAvailable());
     m_soundNotice->raise();
 }
 
-void TfrmCW::registerTextWindow(QWidget* window)
+QString TfrmCW::settingsPath() const
 {
-    m_textWindows.emplace_back(window);
+    return m_store.path();
+}
+
+bool TfrmCW::hintsShown() const
+{
+    return m_language.hintsShown();
 }
 
 void TfrmCW::rbtEnglischClick()
@@ -515,12 +483,7 @@ void TfrmCW::applySpeedUnit(bool wpm, int targetSpeed)
 
 void TfrmCW::ckbHintClick()
 {
-    m_hintsShown = m_preferencesPage->hintsChosen();
-    showHints(this, m_hintsShown);
-    for (const QPointer<QWidget>& window : m_textWindows) {
-        if (window)
-            showHints(window, m_hintsShown);
-    }
+    m_language.setHintsShown(m_preferencesPage->hintsChosen());
 }
 
 // ---- material ---------------------------------------------------------------------------------------------------
@@ -841,7 +804,7 @@ void TfrmCW::btnBandConditionsClick()
         accepted = editBandConditions(values);
     } else {
         BandConditionsDialog dialog(this);
-        applyTexts(&dialog, m_texts, m_hintsShown);
+        m_language.applyTo(&dialog);
         dialog.setValues(values);
         accepted = dialog.exec() == QDialog::Accepted;
         values = dialog.values();
@@ -1127,7 +1090,7 @@ void TfrmCW::AppMessage(QObject* receiver, QEvent* event)
 
 void TfrmCW::ReadSettings()
 {
-    const SettingsFileRead read = readSettingsFile(m_settingsReadPath);
+    const SettingsFileRead read = m_store.read();
     m_settings = read.settings;
     const PracticeSettings& s = m_settings;
     // The timbre of the design state (rbtTon3), for a file that names no valid one.
@@ -1142,31 +1105,7 @@ void TfrmCW::ReadSettings()
     m_characterSetPage->loadCategorySettings(s);
     m_texts.setLanguage(s.Language == static_cast<quint16>(Language::German) ? Language::German : Language::English);
     m_preferencesPage->loadPreferences(s);
-    noteSettingsRead(read);
-}
-
-void TfrmCW::noteSettingsRead(const SettingsFileRead& read)
-{
-    const QString file = QDir::toNativeSeparators(m_settingsReadPath);
-    switch (read.status) {
-    case IniFileStatus::TooLarge:
-        m_settingsNotes << m_texts.LoadText(SettingsTooLargeText).arg(file).arg(MaxIniFileBytes / (1024 * 1024));
-        break;
-    case IniFileStatus::Unreadable:
-        m_settingsNotes << m_texts.LoadText(SettingsUnreadableText).arg(file);
-        break;
-    case IniFileStatus::Missing:
-    case IniFileStatus::Read:
-        break;
-    }
-    for (const QByteArray& key : read.cutKeys)
-        m_settingsNotes
-            << m_texts.LoadText(SettingsValueCutText).arg(QString::fromLatin1(key)).arg(MaxCategoryTextLength);
-    if (m_settingsMoved) {
-        m_settingsNotes << m_texts.LoadText(SettingsMovedText)
-                               .arg(QDir::toNativeSeparators(QFileInfo(m_settingsReadPath).absolutePath()),
-                                    QDir::toNativeSeparators(m_settingsPath));
-    }
+    m_settingsNotes << m_store.noteSettingsRead(read, m_texts);
 }
 
 void TfrmCW::ReadSpeedUnit()
@@ -1182,13 +1121,9 @@ void TfrmCW::WriteSettings()
     for (const WindowArea* area : m_areas)
         area->storeSettings(s);
     s.Language = static_cast<quint16>(m_texts.EnglishActive() ? Language::English : Language::German);
-    WriteFailure failure;
-    if (savePracticeSettings(m_settingsPath, s, nullptr, &failure))
-        return;
     // Leaving goes on all the same.
-    message(m_texts.LoadText(SettingsNotSavedText) + QLatin1Char('\n') +
-            m_texts.LoadText(SettingsNotSavedWhyText)
-                .arg(QDir::toNativeSeparators(m_settingsPath), writeFailureText(m_texts, failure)));
+    if (const std::optional<QString> failure = m_store.write(s, m_texts))
+        message(*failure);
 }
 
 void TfrmCW::chooseLesson(int lesson)

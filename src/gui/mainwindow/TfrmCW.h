@@ -27,6 +27,7 @@ class CharacterSetPage;
 class CheckPage;
 class ControlColumn;
 class EditorPage;
+class LanguageService;
 class LessonSelection;
 class LinesOutput;
 class LinesPage;
@@ -34,6 +35,7 @@ class MainPage;
 class PreferencesPage;
 class RandomSource;
 class RhythmPanel;
+class SettingsStore;
 class TrainerEngine;
 class WindowArea;
 enum class RunRefusal;
@@ -52,8 +54,12 @@ class TfrmCW : public QWidget
     Q_OBJECT
 
 public:
-    /// The window of `engine`, which must outlive it.
+    /// The window of `engine`, which must outlive it, with a settings store (in the usual place) and an interface
+    /// language of its own.
     explicit TfrmCW(TrainerEngine& engine, QWidget* parent = nullptr);
+    /// The window of `engine`, keeping its settings in `settings` and showing the interface language of
+    /// `language`, which it sets from the settings and the language switch; all must outlive it.
+    TfrmCW(TrainerEngine& engine, SettingsStore& settings, LanguageService& language, QWidget* parent = nullptr);
     ~TfrmCW() override;
 
     /// Asks the learner whether to leave the program; true leaves. Unset: leave without asking.
@@ -128,27 +134,20 @@ public:
     void chooseLesson(int lesson);
     /// The text table with the language in effect.
     const TextResources& texts() const { return m_texts; }
+    /// The interface language of every window; the window applies it from the settings and its language switch.
+    LanguageService& language() { return m_language; }
     /// The help pages of the language in effect: the program's folder and "piltrn_e.html" or "piltrn_d.html".
     QString helpFileName() const { return m_helpFileName; }
     /// The program's folder, with a trailing separator.
     QString appDir() const { return m_appDir; }
-    /// Where the settings are read from and written to.
-    QString settingsPath() const { return m_settingsPath; }
-    /// Makes windows created from now on keep their settings file in `folder` instead of beside the program
-    /// or in the configuration folder (tests, or a second set of settings); empty returns to the usual place.
-    static void setSettingsFolder(const QString& folder);
-    /// Makes windows created from now on look for their settings as if the program lived in `folder`, writable
-    /// or not (tests of a read-only install); empty returns to the program's own folder. A settings folder set
-    /// by setSettingsFolder comes first.
-    static void setProgramFolder(const QString& folder, bool writable);
+    /// Where the settings are written to (see SettingsStore).
+    QString settingsPath() const;
     /// Whether bubble hints show (ckbHint).
-    bool hintsShown() const { return m_hintsShown; }
+    bool hintsShown() const;
 
-    /// Applies the text table in the language in effect to this window and the registered windows: every
-    /// caption and hint, the tab texts, the help file name and the state-dependent captions.
+    /// Applies the text table in the language in effect to this window and the windows subscribed to the
+    /// language: every caption and hint, the tab texts, the help file name and the state-dependent captions.
     void ApplyLanguage();
-    /// Makes ApplyLanguage also apply the texts to `window` (the program's other long-lived windows).
-    void registerTextWindow(QWidget* window);
 
     /// Loads the sent-text log into the check page's memo, caret after the last character.
     void ShowCheckLog();
@@ -166,8 +165,6 @@ public:
     void setDirectFileName(const QString& fullName);
 
 signals:
-    /// ApplyLanguage has applied the texts of the language in effect to this window and the registered ones.
-    void languageApplied();
     /// Leaving was confirmed and the settings are saved; the program's windows close next.
     void leaving();
 
@@ -220,6 +217,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    TfrmCW(TrainerEngine& engine, SettingsStore* settings, LanguageService* language, QWidget* parent);
+
     void createAreas();
     void setUpControls();
     void connectHandlers();
@@ -270,8 +269,6 @@ private:
     void ReadSettings();
     void ReadSpeedUnit();
     void WriteSettings();
-    /// Notes what the learner should know about the settings just read: a file refused, a text cut, a new place.
-    void noteSettingsRead(const SettingsFileRead& read);
     void spnLektChange();
     /// A character preview keys: the controls lock as for a run, but Start keeps its caption and waits.
     void lockForPreview(bool active);
@@ -283,7 +280,12 @@ private:
 
     TrainerEngine& m_engine;
     std::unique_ptr<Ui::TfrmCW> m_ui;
-    TextResources m_texts;
+    std::unique_ptr<LanguageService> m_ownLanguage;
+    LanguageService& m_language;
+    /// The language's text table.
+    TextResources& m_texts;
+    std::unique_ptr<SettingsStore> m_ownStore;
+    SettingsStore& m_store;
     WindowFlags m_flags;
     std::unique_ptr<ControlColumn> m_column;
     std::unique_ptr<MainPage> m_mainPage;
@@ -300,13 +302,7 @@ private:
     /// The areas in the order the window walks them.
     std::vector<WindowArea*> m_areas;
     RandomSource* m_poolRandom = nullptr;
-    std::vector<QPointer<QWidget>> m_textWindows;
     QString m_appDir;
-    QString m_settingsPath;
-    /// Where the settings were read from: the same file, unless the program's folder is read-only and the
-    /// settings move to the configuration folder (`m_settingsMoved`).
-    QString m_settingsReadPath;
-    bool m_settingsMoved = false;
     /// What reading the settings found that the learner should know, told once the window is up.
     QStringList m_settingsNotes;
     /// The settings as read; written back with what the areas hold at closing.
@@ -315,7 +311,6 @@ private:
     QString m_lastDialogName;
     /// Beside the tabs while the tone cannot be heard.
     QLabel* m_soundNotice = nullptr;
-    bool m_hintsShown = true;
     bool m_inResize = false;
     /// The close flow has paused the run to ask the learner.
     bool m_askingToLeave = false;

@@ -7,7 +7,7 @@
 #include "core/session/SentTextAccounting.h"
 #include "gui/mainwindow/KeyPicture.h"
 #include "gui/mainwindow/MainWindowLayout.h"
-#include "gui/mainwindow/WindowTexts.h"
+#include "gui/shell/WindowTexts.h"
 #include "gui/widgets/SpinSliderEdit.h"
 #include "support/MainWindowTest.h"
 

@@ -3,6 +3,7 @@
 #include "core/keying/AudioOutput.h"
 #include "core/settings/PracticeSettings.h"
 #include "core/settings/SettingsLocation.h"
+#include "core/settings/SettingsStore.h"
 #include "gui/widgets/SpinSliderEdit.h"
 #include "support/FileSizeLimit.h"
 #include "support/MainWindowTest.h"
@@ -495,9 +496,9 @@ void TestWindowSettings::readOnlyProgramFolderHandsOverToTheConfigFolder()
     const QString configFile = QDir(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation))
                                    .filePath(QLatin1String(SettingsFileName));
     QVERIFY(configFile.startsWith(dir.path()));
-    TfrmCW::setProgramFolder(program, false);
+    SettingsStore::setProgramFolder(program, false);
     const auto start = [this](QStringList& messages) {
-        TfrmCW::setSettingsFolder({});
+        SettingsStore::setSettingsFolder({});
         m_clock = std::make_unique<VirtualClock>();
         m_audio = std::make_unique<piltrane::test::RecordingOutput>();
         m_engine = std::make_unique<TrainerEngine>(*m_clock, *m_audio);
@@ -529,7 +530,7 @@ void TestWindowSettings::readOnlyProgramFolderHandsOverToTheConfigFolder()
     QVERIFY(m_window->close());
     QVERIFY(again.isEmpty());
 
-    TfrmCW::setProgramFolder({}, true);
+    SettingsStore::setProgramFolder({}, true);
     if (configHome.isNull())
         qunsetenv("XDG_CONFIG_HOME");
     else

@@ -1,4 +1,4 @@
-#include "gui/mainwindow/WindowTexts.h"
+#include "gui/shell/WindowTexts.h"
 
 #include "gui/widgets/SpinSliderEdit.h"
 
