@@ -205,7 +205,11 @@ bool EditorPage::serveEventsAndCheckStop(qsizetype count)
 
 void EditorPage::btnEdiLadenClick()
 {
-    emit runAbortWanted();
+    emit runAbortWanted([this] { loadChosenFile(); });
+}
+
+void EditorPage::loadChosenFile()
+{
     const QString chosen = m_chooseFile ? m_chooseFile(m_texts->LoadText(OpenFilterText)) : QString();
     if (chosen.isEmpty()) {
         m_w.memEdit->setFocus();
@@ -288,7 +292,11 @@ bool EditorPage::appendLines(const QStringList& lines, bool stoppable)
 void EditorPage::btnEdiAnpassClick()
 {
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    emit runAbortWanted();
+    emit runAbortWanted([this] { adjustText(); });
+}
+
+void EditorPage::adjustText()
+{
     EditorBusy(true);
     TextAdjuster adjuster(memoTextLines(m_w.memEdit));
     do {

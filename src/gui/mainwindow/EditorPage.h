@@ -83,8 +83,8 @@ public:
 signals:
     /// The text changed (by the learner, a load, an adjust or Clear).
     void textChanged();
-    /// Before a load or adjust: a run, if any, is to end, and the character being keyed to finish.
-    void runAbortWanted();
+    /// Before a load or adjust: a run, if any, is to end, and `work` (the load or adjust) to run once it has.
+    void runAbortWanted(const std::function<void()>& work);
     /// A load or adjust begins (true) or ends (false): the window locks or unlocks its controls.
     void busyChanged(bool busy);
     /// A file was chosen to load: it becomes the file of File mode.
@@ -107,6 +107,10 @@ public slots:
     void memEditChange();
 
 private:
+    /// Asks for a file and loads it: the load button's work once no run is keying.
+    void loadChosenFile();
+    /// The adjust button's work once no run is keying.
+    void adjustText();
     void EditorBusy(bool begin);
     /// Shows `count` in the line count and lets pending events through when PumpInterval has passed since the
     /// last time.

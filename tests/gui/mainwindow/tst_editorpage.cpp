@@ -5,6 +5,7 @@
 #include "gui/mainwindow/EditorTexts.h"
 #include "gui/mainwindow/TfrmCW.h"
 #include "gui/mainwindow/TextPrinter.h"
+#include "support/EngineWaits.h"
 #include "support/FileSizeLimit.h"
 #include "support/MainWindowTest.h"
 
@@ -486,7 +487,8 @@ void TestEditorPage::typingDuringPlainTextRunAbortsIt()
         });
     };
     click(QStringLiteral("btnStart"));
-    QTRY_COMPARE(m_engine->sessionState(), SessionState::Idle);
+    QVERIFY(test::waitUntilIdle(*m_engine));
+    QCOMPARE(m_engine->sessionState(), SessionState::Idle);
     m_engine->sequencer().afterTick = nullptr;
 
     QVERIFY(typed);
@@ -521,7 +523,8 @@ void TestEditorPage::loadDuringRunAbortsItFirst()
         QTimer::singleShot(0, m_window.get(), [&] { control<QPushButton>(QStringLiteral("btnEdiLaden"))->click(); });
     };
     click(QStringLiteral("btnStart"));
-    QTRY_COMPARE(m_engine->sessionState(), SessionState::Idle);
+    QVERIFY(test::waitUntilIdle(*m_engine));
+    QCOMPARE(m_engine->sessionState(), SessionState::Idle);
     m_engine->sequencer().afterTick = nullptr;
 
     QVERIFY(loaded);

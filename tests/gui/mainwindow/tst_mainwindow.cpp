@@ -9,6 +9,7 @@
 #include "gui/mainwindow/MainWindowLayout.h"
 #include "gui/mainwindow/WindowTexts.h"
 #include "gui/widgets/SpinSliderEdit.h"
+#include "support/EngineWaits.h"
 #include "support/MainWindowTest.h"
 
 #include <QCheckBox>
@@ -214,8 +215,9 @@ void TestMainWindow::inSessionState(SessionState state, const std::function<void
         checked = true;
         QTest::mouseClick(control(QStringLiteral("btnFertig")), Qt::LeftButton);
     });
-    // The click returns when the run has ended.
+    // The click returns at once; the run goes on while events are served, until the check aborts it.
     QTest::mouseClick(control(QStringLiteral("btnStart")), Qt::LeftButton);
+    QVERIFY(test::waitUntil([&] { return checked && !m_engine->runActive(); }));
     QVERIFY(checked);
     QCOMPARE(m_engine->sessionState(), SessionState::Idle);
 }
@@ -1003,8 +1005,9 @@ void TestMainWindow::leavingWithoutAsking()
 
     if (when == QLatin1String("running")) {
         QTimer::singleShot(0, m_window.get(), [&] { m_window->leaveWithoutAsking(); });
-        // The click returns when the run has ended.
+        // The click returns at once; the run goes on while events are served, until the program quits.
         QTest::mouseClick(control(QStringLiteral("btnStart")), Qt::LeftButton);
+        QVERIFY(test::waitUntil([&] { return !m_engine->runActive(); }));
         QVERIFY(m_engine->QuitRequest());
     } else if (when == QLatin1String("asking")) {
         QTest::mouseClick(control(QStringLiteral("btnExit")), Qt::LeftButton);
@@ -1048,6 +1051,8 @@ void TestMainWindow::closeWaitsForCurrentCharacter()
         return true;
     };
     m_window->close();
+    // The flow asks once the character is complete, and closes the window when the answer is Yes.
+    QVERIFY(test::waitUntil([&] { return !m_window->isVisible(); }));
 
     QVERIFY(finishedWhenAsked);
     // Dot, gap, dash, gap: the character ended 600 ms after the dot began.
@@ -1378,6 +1383,8 @@ void TestMainWindow::enterPressesStartEscapePressesAbort()
     tone->setFocus();
     QTest::keyClick(tone, Qt::Key_Return);
     QCOMPARE(start.count(), 1);
+    // The run started by it goes on to its end.
+    QVERIFY(test::waitUntilIdle(*m_engine));
 
     // Abort is disabled while no run exists.
     QTest::keyClick(tone, Qt::Key_Escape);
