@@ -134,7 +134,7 @@ void TrainerEngine::startRun(PracticeMode mode)
     case PracticeMode::PlainText:
     case PracticeMode::RandomText:
         if (m_wordList.isEmpty()) {
-            sequencer.StartSignalPending = false;
+            sequencer.cancelStartSignal();
             emit runRefused(RunRefusal::NoEditorText);
             return;
         }
@@ -192,7 +192,7 @@ void TrainerEngine::startRun(PracticeMode mode)
 void TrainerEngine::onTick()
 {
     m_sequencer->ftmTimerTimer();
-    if (m_sequencer->CharFinished) {
+    if (m_sequencer->CharFinished()) {
         if (m_abortPending) {
             m_abortPending = false;
             m_pausePending = false;
@@ -219,10 +219,10 @@ bool TrainerEngine::nextTurnDue()
         for (;;) {
             if (durationReached() || !m_generator->beginUnit())
                 return false;
-            if (m_lastWeight > 0 || weights[sequencer.CurrentChar] > 0)
+            if (m_lastWeight > 0 || weights[sequencer.CurrentChar()] > 0)
                 return true;
-            m_lastWeight = weights[sequencer.CurrentChar];
-            sequencer.CurrentChar = static_cast<std::uint8_t>(m_generator->nextChar());
+            m_lastWeight = weights[sequencer.CurrentChar()];
+            sequencer.handOver(static_cast<std::uint8_t>(m_generator->nextChar()));
         }
     }
     for (;;) {
@@ -238,15 +238,15 @@ bool TrainerEngine::nextTurnDue()
 void TrainerEngine::sendingTurn()
 {
     KeyingSequencer& sequencer = *m_sequencer;
-    sequencer.CharTaken = false;
+    sequencer.clearCharTaken();
     AccountChar();
     if (m_practiceMode == PracticeMode::File) {
-        m_lastWeight = (*m_countWeights)[sequencer.CurrentChar];
-        sequencer.CurrentChar = static_cast<std::uint8_t>(m_generator->nextChar());
+        m_lastWeight = (*m_countWeights)[sequencer.CurrentChar()];
+        sequencer.handOver(static_cast<std::uint8_t>(m_generator->nextChar()));
     } else {
         // The learner may change group lengths and share during the run, for instance while paused.
         m_groupControls = m_inputs.groups;
-        sequencer.CurrentChar = static_cast<std::uint8_t>(m_generator->nextChar(m_accounting->echoLine().text()));
+        sequencer.handOver(static_cast<std::uint8_t>(m_generator->nextChar(m_accounting->echoLine().text())));
     }
     if (!nextTurnDue())
         beginClosing();
@@ -276,7 +276,7 @@ void TrainerEngine::advanceRun()
     while (m_phase != RunPhase::None && !m_holdingForExit && !m_quitRequest) {
         if (AbortRequested) {
             // Never cut a character short.
-            if (sequencer.CharFinished)
+            if (sequencer.CharFinished())
                 finishAbort();
             return;
         }
@@ -284,23 +284,23 @@ void TrainerEngine::advanceRun()
         if (m_sessionState == SessionState::Paused)
             return;
         if (m_phase == RunPhase::EndGap) {
-            if (!sequencer.CharTaken)
+            if (!sequencer.CharTaken())
                 return;
-            sequencer.CharTaken = false;
+            sequencer.clearCharTaken();
             AccountChar();
             AccountChar();
             m_phase = RunPhase::Closing;
             continue;
         }
-        if (!sequencer.CharTaken)
+        if (!sequencer.CharTaken())
             return;
         if (m_phase == RunPhase::Sending) {
             sendingTurn();
             continue;
         }
-        sequencer.CharTaken = false;
+        sequencer.clearCharTaken();
         if (m_closingIndex < m_closing.size()) {
-            sequencer.CurrentChar = m_closing[m_closingIndex++];
+            sequencer.handOver(m_closing[m_closingIndex++]);
             continue;
         }
         // AR has been keyed completely.
@@ -316,7 +316,7 @@ void TrainerEngine::pause()
     if (m_sessionState != SessionState::Running || m_pausePending || abortPending())
         return;
     // A pause never cuts a character short.
-    if (!m_sequencer->CharFinished) {
+    if (!m_sequencer->CharFinished()) {
         m_pausePending = true;
         return;
     }
@@ -328,8 +328,8 @@ void TrainerEngine::completePause()
     KeyingSequencer& sequencer = *m_sequencer;
     sequencer.KeyUp();
     m_audio.StopAudioNow(m_timer->stamp());
-    PauseElapsed = m_clock.now() - sequencer.SessionStart;
-    sequencer.KeyingEnabled = false;
+    PauseElapsed = m_clock.now() - sequencer.SessionStart();
+    sequencer.setKeyingEnabled(false);
     m_timer->setEnabled(false);
     setSessionState(SessionState::Paused);
 }
@@ -339,9 +339,9 @@ void TrainerEngine::resume()
     m_audio.setPaused(true, m_timer->stamp());
     m_audio.StartAudio(m_timer->stamp());
     m_timer->setEnabled(true);
-    m_sequencer->KeyingEnabled = true;
+    m_sequencer->setKeyingEnabled(true);
     // The paused interval does not count as elapsed time.
-    m_sequencer->SessionStart = m_clock.now() - PauseElapsed;
+    m_sequencer->setSessionStart(m_clock.now() - PauseElapsed);
     setSessionState(SessionState::Running);
     advanceRun();
 }
@@ -353,7 +353,7 @@ void TrainerEngine::abort()
     if (m_sessionState == SessionState::Idle || abortPending())
         return;
     AbortRequested = true;
-    if (!m_sequencer->CharFinished) {
+    if (!m_sequencer->CharFinished()) {
         m_abortPending = true;
         return;
     }
@@ -365,13 +365,12 @@ void TrainerEngine::abort()
 void TrainerEngine::abortCharDone()
 {
     KeyingSequencer& sequencer = *m_sequencer;
-    sequencer.CurrentChar = 0;
-    sequencer.CurrentPattern = {};
+    sequencer.dropCharacter();
     // The character just completed is not accounted.
     m_accounting->setPreviousChar(0);
     m_audio.StopAudioNow(m_timer->stamp());
     if (m_sessionState == SessionState::Paused && PauseElapsed > Nanos{0})
-        sequencer.SessionStart = m_clock.now() - PauseElapsed;
+        sequencer.setSessionStart(m_clock.now() - PauseElapsed);
 }
 
 void TrainerEngine::finishAbort()
@@ -381,13 +380,10 @@ void TrainerEngine::finishAbort()
     m_phase = RunPhase::None;
     m_generator.reset();
     endRun();
-    sequencer.CurrentChar = 0;
-    sequencer.CurrentPattern = {};
-    sequencer.PatternPos = 0;
-    sequencer.KeyingEnabled = true;
+    sequencer.dropCharacter();
+    sequencer.setKeyingEnabled(true);
     m_timer->setEnabled(false);
-    sequencer.TextActive = false;
-    sequencer.CharTaken = false;
+    sequencer.clearCharTaken();
     sequencer.KeyUp();
     AccountChar();
 }
@@ -395,7 +391,7 @@ void TrainerEngine::finishAbort()
 bool TrainerEngine::charFinished() const
 {
     // A stopped timer completes nothing any more: nothing is half keyed that could still be finished.
-    return m_sequencer->CharFinished || !m_timer->isEnabled();
+    return m_sequencer->CharFinished() || !m_timer->isEnabled();
 }
 
 void TrainerEngine::whenCharFinished(std::function<void()> continuation)
@@ -432,8 +428,8 @@ void TrainerEngine::AccountChar()
     variation.setPeriod(m_inputs.variationPeriod);
 
     AccountingInputs in;
-    in.CurrentChar = sequencer.CurrentChar;
-    in.SessionStart = sequencer.SessionStart;
+    in.CurrentChar = sequencer.CurrentChar();
+    in.SessionStart = sequencer.SessionStart();
     in.setSpeed = m_inputs.setSpeed;
     in.EffectiveSpeed = sequencer.EffectiveSpeed;
     in.EnglishActive = m_inputs.englishActive;
@@ -465,9 +461,8 @@ void TrainerEngine::beginRecord(PracticeMode mode)
 void TrainerEngine::endRun()
 {
     m_timer->setEnabled(true);
-    m_sequencer->CharFinished = true;
+    m_sequencer->endText();
     m_pausePending = false;
-    m_sequencer->TextActive = false;
     const bool recorded = m_recorder.recording();
     if (recorded) {
         const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(m_accounting->Elapsed());
@@ -514,17 +509,9 @@ void TrainerEngine::previewCharacter(std::uint8_t c, std::function<bool()> held)
     m_audio.setPaused(true, m_timer->stamp());
     m_audio.StartAudio(m_timer->stamp());
 
-    sequencer.DotKeyed = false;
-    sequencer.DashKeyed = false;
-    sequencer.AfterWordGap = false;
-    sequencer.NoLetterGap = true;
-    sequencer.CurrentChar = 0;
+    sequencer.resetWithoutStartSignal();
     m_accounting->setPreviousChar(0);
-    sequencer.PatternPos = 0;
-    sequencer.CurrentPattern = {};
-    sequencer.TextActive = true;
-    sequencer.CharTaken = true;
-    sequencer.KeyingEnabled = true;
+    sequencer.beginText();
     m_timer->setEnabled(false);
     m_timer->setInterval(PreviewStepMs);
     m_timer->setEnabled(true);
@@ -545,10 +532,9 @@ void TrainerEngine::advancePreview()
             }
             m_previewWaiting = true;
         }
-        if (!sequencer.CharTaken)
+        if (!sequencer.CharTaken())
             return;
-        sequencer.CharTaken = false;
-        sequencer.CurrentChar = m_previewChar;
+        sequencer.handOver(m_previewChar);
         --m_previewHandOvers;
         m_previewWaiting = false;
     }
@@ -557,13 +543,11 @@ void TrainerEngine::advancePreview()
 void TrainerEngine::finishPreview(bool stopped)
 {
     KeyingSequencer& sequencer = *m_sequencer;
-    if (!stopped) {
+    if (!stopped)
         m_timer->setEnabled(true);
-        sequencer.CharFinished = true;
-    }
-    sequencer.KeyingEnabled = false;
-    sequencer.TextActive = false;
-    sequencer.CurrentChar = 0;
+    sequencer.setKeyingEnabled(false);
+    sequencer.endText();
+    sequencer.handOver(0);
     m_audio.StopAudioNow(m_timer->stamp());
     m_previewing = false;
     m_previewHeld = nullptr;
@@ -580,10 +564,10 @@ void TrainerEngine::holdForExitQuestion()
     KeyingSequencer& sequencer = *m_sequencer;
     sequencer.KeyUp();
     m_audio.StopAudioNow(m_timer->stamp());
-    PauseElapsed = m_clock.now() - sequencer.SessionStart;
+    PauseElapsed = m_clock.now() - sequencer.SessionStart();
     if (m_sessionState != SessionState::Idle)
         setSessionState(SessionState::Paused);
-    sequencer.KeyingEnabled = false;
+    sequencer.setKeyingEnabled(false);
     m_timer->setEnabled(true);
     sequencer.KeyUp();
 }
@@ -596,17 +580,15 @@ void TrainerEngine::cancelQuit()
     if (m_previewing) {
         m_audio.setPaused(true, m_timer->stamp());
         m_audio.StartAudio(m_timer->stamp());
-        m_sequencer->KeyingEnabled = true;
+        m_sequencer->setKeyingEnabled(true);
     }
 }
 
 void TrainerEngine::stopKeyingForExit()
 {
     KeyingSequencer& sequencer = *m_sequencer;
-    sequencer.CurrentChar = 0;
-    sequencer.CurrentPattern = {};
-    sequencer.PatternPos = 0;
-    sequencer.KeyingEnabled = false;
+    sequencer.dropCharacter();
+    sequencer.setKeyingEnabled(false);
     m_timer->setEnabled(false);
     m_holdingForExit = false;
 }
@@ -643,7 +625,7 @@ void TrainerEngine::quitNow()
     if (m_phase == RunPhase::None)
         return;
     if (m_phase == RunPhase::EndGap) {
-        sequencer.CharTaken = false;
+        sequencer.clearCharTaken();
         AccountChar();
         AccountChar();
     }

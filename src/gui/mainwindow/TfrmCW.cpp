@@ -417,7 +417,7 @@ void TfrmCW::FormCreate()
 void TfrmCW::finishCreation()
 {
     // No character is being keyed; the loaded category texts become the snapshot.
-    m_engine.sequencer().CharFinished = true;
+    m_engine.sequencer().endText();
     tabTabSetChange(CharacterSetPageIndex);
 }
 
@@ -565,7 +565,7 @@ void TfrmCW::setDirectFileName(const QString& fullName)
 
 void TfrmCW::btnOpenClick()
 {
-    m_engine.sequencer().KeyingEnabled = false;
+    m_engine.sequencer().setKeyingEnabled(false);
     m_engine.sequencer().KeyUp();
     const QString filter = m_texts.LoadText(OpenFilterText);
     const QString chosen = chooseDirectFile ? chooseDirectFile(m_lastDialogName)

@@ -80,7 +80,7 @@ void TestRunStates::startAndWaitForElement()
 {
     m_engine->startRun(PracticeMode::SyntheticCalls);
     KeyingSequencer& sequencer = m_engine->sequencer();
-    QVERIFY(waitUntil([&] { return m_engine->accounting().CharCount() >= 3 && !sequencer.CharFinished; }));
+    QVERIFY(waitUntil([&] { return m_engine->accounting().CharCount() >= 3 && !sequencer.CharFinished(); }));
 }
 
 QList<SessionState> TestRunStates::states() const
@@ -128,7 +128,7 @@ void TestRunStates::pauseWaitsForTheCharacterThenContinueAndAbort()
     m_engine->pause();
     QVERIFY(waitUntil([&] { return m_engine->sessionState() == SessionState::Paused; }));
     QVERIFY(!m_engine->pausePending());
-    QVERIFY(sequencer.CharFinished);
+    QVERIFY(sequencer.CharFinished());
     QVERIFY(!m_engine->keyingTimer().isEnabled());
     QVERIFY(!m_audio->active());
     const std::size_t atPause = m_audio->events.size();
@@ -138,7 +138,7 @@ void TestRunStates::pauseWaitsForTheCharacterThenContinueAndAbort()
     m_engine->resume();
     QCOMPARE(m_engine->sessionState(), SessionState::Running);
     QVERIFY(
-        waitUntil([&] { return m_engine->accounting().CharCount() > countAtPause + 1 && !sequencer.CharFinished; }));
+        waitUntil([&] { return m_engine->accounting().CharCount() > countAtPause + 1 && !sequencer.CharFinished(); }));
     QVERIFY(keyedDownAfter(atPause));
 
     m_engine->abort();
@@ -210,7 +210,7 @@ void TestRunStates::exitQuestion()
     // The close flow asks once the character being keyed is complete.
     bool held = false;
     m_engine->whenCharFinished([&] {
-        held = sequencer.CharFinished;
+        held = sequencer.CharFinished();
         m_engine->holdForExitQuestion();
     });
     QVERIFY(!held);

@@ -213,7 +213,7 @@ void TestCheckPage::refreshDuringRunShowsTextSoFar()
     bool posted = false;
     m_engine->sequencer().afterTick = [&] {
         if (posted || m_engine->accounting().CharCount() < 6 ||
-            !(m_engine->sequencer().DotKeyed || m_engine->sequencer().DashKeyed))
+            !(m_engine->sequencer().DotKeyed() || m_engine->sequencer().DashKeyed()))
             return;
         posted = true;
         QTimer::singleShot(0, m_window.get(), [&] {
@@ -221,7 +221,7 @@ void TestCheckPage::refreshDuringRunShowsTextSoFar()
             // The log is shown once the character being keyed is complete: what the page shows is read right then.
             bool read = false;
             m_engine->whenCharFinished([&] {
-                characterComplete = m_engine->sequencer().CharFinished;
+                characterComplete = m_engine->sequencer().CharFinished();
                 shownThen = memo()->toPlainText();
                 loggedThen = log().text().left(log().position());
                 saveEnabled = control(QStringLiteral("btnKontrSpeich"))->isEnabled();

@@ -160,6 +160,8 @@ void TestEditorPage::click(const QString& name)
     auto* button = control<QAbstractButton>(name);
     QVERIFY2(button->isVisible() && button->isEnabled(), qPrintable(name));
     QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(7, button->height() / 2));
+    // A load or adjust runs in steps after the click has returned: the memo is writable again when it has ended.
+    QVERIFY(test::waitUntil([this] { return !memo()->isReadOnly(); }));
 }
 
 void TestEditorPage::switchLanguage(Tongue tongue)
@@ -510,9 +512,11 @@ void TestEditorPage::loadDuringRunAbortsItFirst()
     QSignalSpy finished(m_engine.get(), &TrainerEngine::runFinished);
     bool loaded = false;
     bool keyingDuringDialog = true;
+    bool asked = false;
     m_window->chooseEditorFile = [&](const QString&) {
         // The run has been aborted and the character being keyed is complete.
-        keyingDuringDialog = !m_engine->sequencer().CharFinished;
+        keyingDuringDialog = !m_engine->sequencer().CharFinished();
+        asked = true;
         return m_fileToOpen;
     };
     m_engine->sequencer().afterTick = [&] {
@@ -526,6 +530,8 @@ void TestEditorPage::loadDuringRunAbortsItFirst()
     QVERIFY(test::waitUntilIdle(*m_engine));
     QCOMPARE(m_engine->sessionState(), SessionState::Idle);
     m_engine->sequencer().afterTick = nullptr;
+    // The load begins once the run has ended, and goes on in steps.
+    QVERIFY(test::waitUntil([&] { return asked && !memo()->isReadOnly(); }));
 
     QVERIFY(loaded);
     QVERIFY(!keyingDuringDialog);

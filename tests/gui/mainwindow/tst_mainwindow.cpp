@@ -592,7 +592,7 @@ void TestMainWindow::startUpState()
     QVERIFY(m_engine->accounting().log().text().isEmpty());
     // A first start has the echo off.
     QCOMPARE(m_engine->accounting().echoMode(), EchoMode::Off);
-    QVERIFY(m_engine->sequencer().CharFinished);
+    QVERIFY(m_engine->sequencer().CharFinished());
 
     // English with speeds in words per minute, the defaults of a first start.
     QVERIFY(control<QRadioButton>(QStringLiteral("rbtEnglisch"))->isChecked());
@@ -974,7 +974,7 @@ void TestMainWindow::closingDuringRunPausesIt()
         QCOMPARE(control<QPushButton>(QStringLiteral("btnStart"))->text(), continueCaption);
         QVERIFY(control(QStringLiteral("btnFertig"))->isEnabled());
         QVERIFY(control(QStringLiteral("btnHelp"))->isEnabled());
-        QVERIFY(!m_engine->sequencer().KeyingEnabled);
+        QVERIFY(!m_engine->sequencer().KeyingEnabled());
     });
 }
 
@@ -1030,15 +1030,14 @@ void TestMainWindow::closeWaitsForCurrentCharacter()
     KeyingTimer& timer = m_engine->keyingTimer();
     sequencer.EffectiveSpeed = 60;
     sequencer.computeElementTimes();
-    sequencer.CurrentChar = 'a';
-    sequencer.TextActive = true;
-    sequencer.KeyingEnabled = true;
+    sequencer.handOver('a');
+    sequencer.beginText();
     timer.setManual(true);
     timer.setInterval(0);
     timer.setEnabled(true);
-    while (sequencer.CharFinished)
+    while (sequencer.CharFinished())
         QVERIFY(timer.fireNext());
-    QVERIFY(sequencer.DotKeyed); // the dot of "a" is sounding
+    QVERIFY(sequencer.DotKeyed()); // the dot of "a" is sounding
     const Nanos requested = m_clock->now();
 
     // Back to ticking from the event loop, with the interval of the sounding dot.
@@ -1047,7 +1046,7 @@ void TestMainWindow::closeWaitsForCurrentCharacter()
     timer.setEnabled(true);
     bool finishedWhenAsked = false;
     m_window->confirmExit = [&] {
-        finishedWhenAsked = sequencer.CharFinished && !sequencer.DotKeyed && !sequencer.DashKeyed;
+        finishedWhenAsked = sequencer.CharFinished() && !sequencer.DotKeyed() && !sequencer.DashKeyed();
         return true;
     };
     m_window->close();

@@ -294,27 +294,28 @@ void TestPracticeSession::pauseWaitsForCharacterAndExcludesPausedTime()
     QString lastKeyedLetter;
     QString lastHandedLetter;
     bool midCharacterWhenAsked = false;
-    whenTicked([&] { return m_engine->accounting().CharCount() >= 3 && (sequencer.DotKeyed || sequencer.DashKeyed); },
-               [&] {
-                   midCharacterWhenAsked = !sequencer.CharFinished;
-                   runningCaption = start->text();
-                   // The pause comes when the character is complete: what it shows is read right then.
-                   connect(
-                       m_engine.get(), &TrainerEngine::sessionStateChanged, this,
-                       [&](SessionState state) {
-                           paused = state == SessionState::Paused;
-                           finishedAtPause = sequencer.CharFinished && !sequencer.DotKeyed && !sequencer.DashKeyed;
-                           caption = start->text();
-                           lastKeyedLetter = lettersOf(keyed()).last();
-                           lastHandedLetter = QString::fromLatin1(
-                               m_engine->morseTable()[m_engine->accounting().PreviousChar()].view());
-                       },
-                       Qt::SingleShotConnection);
-                   start->click(); // Pause
-                   QVERIFY(test::waitUntil([&] { return m_engine->sessionState() == SessionState::Paused; }));
-                   m_clock->advanceBy(std::chrono::seconds(100));
-                   start->click(); // Continue
-               });
+    whenTicked(
+        [&] { return m_engine->accounting().CharCount() >= 3 && (sequencer.DotKeyed() || sequencer.DashKeyed()); },
+        [&] {
+            midCharacterWhenAsked = !sequencer.CharFinished();
+            runningCaption = start->text();
+            // The pause comes when the character is complete: what it shows is read right then.
+            connect(
+                m_engine.get(), &TrainerEngine::sessionStateChanged, this,
+                [&](SessionState state) {
+                    paused = state == SessionState::Paused;
+                    finishedAtPause = sequencer.CharFinished() && !sequencer.DotKeyed() && !sequencer.DashKeyed();
+                    caption = start->text();
+                    lastKeyedLetter = lettersOf(keyed()).last();
+                    lastHandedLetter =
+                        QString::fromLatin1(m_engine->morseTable()[m_engine->accounting().PreviousChar()].view());
+                },
+                Qt::SingleShotConnection);
+            start->click(); // Pause
+            QVERIFY(test::waitUntil([&] { return m_engine->sessionState() == SessionState::Paused; }));
+            m_clock->advanceBy(std::chrono::seconds(100));
+            start->click(); // Continue
+        });
     runToEnd();
 
     QVERIFY(midCharacterWhenAsked);
@@ -348,18 +349,19 @@ void TestPracticeSession::abort()
     auto* start = control<QPushButton>(QStringLiteral("btnStart"));
     auto* fertig = control<QPushButton>(QStringLiteral("btnFertig"));
     std::size_t keyedAtAbort = 0;
-    whenTicked([&] { return m_engine->accounting().CharCount() >= 3 && (sequencer.DotKeyed || sequencer.DashKeyed); },
-               [&] {
-                   if (whilePaused) {
-                       start->click();
-                       QVERIFY(test::waitUntil([&] { return m_engine->sessionState() == SessionState::Paused; }));
-                   }
-                   QVERIFY(fertig->isEnabled());
-                   fertig->click();
-                   // The abort ends the run when the character being keyed is complete.
-                   QVERIFY(test::waitUntil([&] { return !m_engine->runActive(); }));
-                   keyedAtAbort = m_audio->events.size();
-               });
+    whenTicked(
+        [&] { return m_engine->accounting().CharCount() >= 3 && (sequencer.DotKeyed() || sequencer.DashKeyed()); },
+        [&] {
+            if (whilePaused) {
+                start->click();
+                QVERIFY(test::waitUntil([&] { return m_engine->sessionState() == SessionState::Paused; }));
+            }
+            QVERIFY(fertig->isEnabled());
+            fertig->click();
+            // The abort ends the run when the character being keyed is complete.
+            QVERIFY(test::waitUntil([&] { return !m_engine->runActive(); }));
+            keyedAtAbort = m_audio->events.size();
+        });
     QSignalSpy recorded(m_engine.get(), &TrainerEngine::runRecorded);
     runToEnd();
 
@@ -401,19 +403,20 @@ void TestPracticeSession::clicksDuringRunAreHandledOnce()
     QSignalSpy recorded(m_engine.get(), &TrainerEngine::runRecorded);
     QSignalSpy finished(m_engine.get(), &TrainerEngine::runFinished);
     int statesAfterPauseClicks = -1;
-    whenTicked([&] { return m_engine->accounting().CharCount() >= 3 && (sequencer.DotKeyed || sequencer.DashKeyed); },
-               [&] {
-                   // Two clicks on Pause while a character is keyed: each returns at once, one pause follows.
-                   start->click();
-                   start->click();
-                   statesAfterPauseClicks = int(states.count());
-                   QVERIFY(test::waitUntil([&] { return m_engine->sessionState() == SessionState::Paused; }));
-                   start->click(); // Continue
-                   QVERIFY(test::waitUntil([&] { return !sequencer.CharFinished; }));
-                   // Two clicks on Abort: the run ends once.
-                   fertig->click();
-                   fertig->click();
-               });
+    whenTicked(
+        [&] { return m_engine->accounting().CharCount() >= 3 && (sequencer.DotKeyed() || sequencer.DashKeyed()); },
+        [&] {
+            // Two clicks on Pause while a character is keyed: each returns at once, one pause follows.
+            start->click();
+            start->click();
+            statesAfterPauseClicks = int(states.count());
+            QVERIFY(test::waitUntil([&] { return m_engine->sessionState() == SessionState::Paused; }));
+            start->click(); // Continue
+            QVERIFY(test::waitUntil([&] { return !sequencer.CharFinished(); }));
+            // Two clicks on Abort: the run ends once.
+            fertig->click();
+            fertig->click();
+        });
     runToEnd();
 
     QVERIFY(m_actionPosted);
@@ -432,7 +435,7 @@ void TestPracticeSession::clicksDuringRunAreHandledOnce()
 void TestPracticeSession::closingDuringRunEndsItWithoutEndSign()
 {
     KeyingSequencer& sequencer = m_engine->sequencer();
-    whenTicked([&] { return m_engine->accounting().CharCount() >= 3 && sequencer.DashKeyed; },
+    whenTicked([&] { return m_engine->accounting().CharCount() >= 3 && sequencer.DashKeyed(); },
                [&] { m_window->close(); });
     click(QStringLiteral("btnStart"));
     QVERIFY(test::waitUntil([&] { return !m_window->isVisible() && !m_engine->runActive(); }));
@@ -455,7 +458,7 @@ void TestPracticeSession::cancelledCloseLeavesRunPaused()
     m_window->confirmExit = [] { return false; };
     SessionState afterClose = SessionState::Idle;
     bool quitRequested = true;
-    whenTicked([&] { return m_engine->accounting().CharCount() >= 3 && sequencer.DashKeyed; },
+    whenTicked([&] { return m_engine->accounting().CharCount() >= 3 && sequencer.DashKeyed(); },
                [&] {
                    m_window->close();
                    // The question comes when the character being keyed is complete.
@@ -616,7 +619,7 @@ void TestPracticeSession::plainTextWithEmptyEditorShowsEditor()
     QCOMPARE(m_engine->sessionState(), SessionState::Idle);
     QCOMPARE(control<QTabBar>(QStringLiteral("tabTabSet"))->currentIndex(), 2);
     QCOMPARE(control<QStackedWidget>(QStringLiteral("nbkNotebook"))->currentIndex(), 2);
-    QVERIFY(!m_engine->sequencer().StartSignalPending);
+    QVERIFY(!m_engine->sequencer().StartSignalPending());
     QTest::qWait(20);
     QVERIFY(!anyKeyDown());
 }
