@@ -23,9 +23,9 @@ namespace {
 
 using Steady = std::chrono::steady_clock;
 
-/// Runs `work` while a zero-interval timer notes when events are served; returns the whole time and the longest
-/// gap between two servings, in milliseconds.
-template <typename Work> std::pair<double, double> measure(Work work)
+/// Runs `work`, and the event loop while `busy` holds, while a zero-interval timer notes when events are served;
+/// returns the whole time and the longest gap between two servings, in milliseconds.
+template <typename Work, typename Busy> std::pair<double, double> measure(Work work, Busy busy)
 {
     Steady::time_point last = Steady::now();
     double longestGap = 0;
@@ -40,6 +40,9 @@ template <typename Work> std::pair<double, double> measure(Work work)
     const Steady::time_point begin = Steady::now();
     last = begin;
     work();
+    // A load or adjust goes on in steps after the click, until `busy` no longer holds.
+    while (busy())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     const Steady::time_point end = Steady::now();
     longestGap = std::max(longestGap, std::chrono::duration<double, std::milli>(end - last).count());
     return {std::chrono::duration<double, std::milli>(end - begin).count(), longestGap};
@@ -80,14 +83,16 @@ int main(int argc, char* argv[])
         memo->clear();
         window.chooseEditorFile = [&](const QString&) { return path; };
         const auto [loadMs, loadGapMs] =
-            measure([&] { window.findChild<QPushButton*>(QStringLiteral("btnEdiLaden"))->click(); });
+            measure([&] { window.findChild<QPushButton*>(QStringLiteral("btnEdiLaden"))->click(); },
+                    [&] { return memo->isReadOnly(); });
         const int lines = memo->document()->blockCount();
         const auto [adjustMs, adjustGapMs] =
-            measure([&] { window.findChild<QPushButton*>(QStringLiteral("btnEdiAnpass"))->click(); });
+            measure([&] { window.findChild<QPushButton*>(QStringLiteral("btnEdiAnpass"))->click(); },
+                    [&] { return memo->isReadOnly(); });
         const QString saved = dir.filePath(QStringLiteral("saved%1.txt").arg(megabytes));
         window.chooseSaveName = [&](const QString&) { return saved; };
-        const auto [saveMs, saveGapMs] =
-            measure([&] { window.findChild<QPushButton*>(QStringLiteral("btnEdiSpeich"))->click(); });
+        const auto [saveMs, saveGapMs] = measure(
+            [&] { window.findChild<QPushButton*>(QStringLiteral("btnEdiSpeich"))->click(); }, [] { return false; });
         Q_UNUSED(saveGapMs);
         std::printf("%2d MB, %d lines: load %.0f ms (longest without events %.0f ms), adjust %.0f ms (%.0f ms), "
                     "save %.0f ms\n",

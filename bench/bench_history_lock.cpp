@@ -12,6 +12,7 @@
 #include "history/HistoryStore.h"
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QProcess>
@@ -122,7 +123,12 @@ int main(int argc, char** argv)
     // One short, fast run to compare against.
     window.findChild<SpinSliderEdit*>(QStringLiteral("spnBpm"))->setValue(600);
     window.findChild<SpinSliderEdit*>(QStringLiteral("spnGruppenZahl"))->setValue(1);
+    QEventLoop runEnded;
+    QObject::connect(&engine, &TrainerEngine::runRecorded, &runEnded, &QEventLoop::quit);
     window.btnStartClick();
+    // The run goes on in the event loop until it has ended.
+    if (engine.runActive())
+        runEnded.exec();
     if (!engine.lastRun().started.isValid()) {
         std::fprintf(stderr, "the run did not end\n");
         return 1;

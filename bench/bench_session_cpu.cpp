@@ -9,6 +9,7 @@
 #include "gui/widgets/SpinSliderEdit.h"
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -51,8 +52,12 @@ int main(int argc, char* argv[])
 
     const double cpuBefore = cpuSeconds();
     const auto wallBefore = std::chrono::steady_clock::now();
-    // The click returns when the run has ended: the whole run waits inside it.
+    // The click returns at once; the run goes on in the event loop until it has ended.
+    QEventLoop runEnded;
+    QObject::connect(&engine, &piltrane::TrainerEngine::runRecorded, &runEnded, &QEventLoop::quit);
     start->click();
+    if (engine.runActive())
+        runEnded.exec();
     const double cpu = cpuSeconds() - cpuBefore;
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallBefore).count();
 

@@ -36,21 +36,58 @@ void KeyingSequencer::KeyUp()
 
 void KeyingSequencer::resetForRun()
 {
-    DotKeyed = false;
-    DashKeyed = false;
-    AfterWordGap = false;
-    NoLetterGap = true;
-    CurrentChar = 0;
-    CurrentPattern = {};
-    PatternPos = 0;
-    StartSignalPending = true;
-    StartSignalStep = 1;
+    m_dotKeyed = false;
+    m_dashKeyed = false;
+    m_afterWordGap = false;
+    m_noLetterGap = true;
+    m_currentChar = 0;
+    m_currentPattern = {};
+    m_patternPos = 0;
+    m_startSignalPending = true;
+    m_startSignalStep = 1;
+}
+
+void KeyingSequencer::resetWithoutStartSignal()
+{
+    m_dotKeyed = false;
+    m_dashKeyed = false;
+    m_afterWordGap = false;
+    m_noLetterGap = true;
+    m_currentChar = 0;
+    m_patternPos = 0;
+    m_currentPattern = {};
+}
+
+void KeyingSequencer::handOver(std::uint8_t c)
+{
+    m_charTaken = false;
+    m_currentChar = c;
+}
+
+void KeyingSequencer::beginText()
+{
+    m_textActive = true;
+    m_charTaken = true;
+    m_keyingEnabled = true;
+}
+
+void KeyingSequencer::endText()
+{
+    m_charFinished = true;
+    m_textActive = false;
+}
+
+void KeyingSequencer::dropCharacter()
+{
+    m_currentChar = 0;
+    m_currentPattern = {};
+    m_patternPos = 0;
 }
 
 void KeyingSequencer::startSignalStep()
 {
     // KA (-.-.-) with its element gaps, then the letter gap and word gap that end a word.
-    const int step = StartSignalStep;
+    const int step = m_startSignalStep;
     if (step <= 10) {
         const bool sounding = step % 2 == 1;
         if (sounding) {
@@ -65,10 +102,10 @@ void KeyingSequencer::startSignalStep()
         m_timer.setInterval(Times.letterGap);
     } else {
         m_timer.setInterval(Times.wordGap);
-        SessionStart = m_timer.stamp();
-        StartSignalPending = false;
+        m_sessionStart = m_timer.stamp();
+        m_startSignalPending = false;
     }
-    ++StartSignalStep;
+    ++m_startSignalStep;
 }
 
 void KeyingSequencer::ftmTimerTimer()
@@ -80,11 +117,11 @@ void KeyingSequencer::ftmTimerTimer()
 
 void KeyingSequencer::tick()
 {
-    if (StartSignalPending && StartSignalStep >= 1 && StartSignalStep <= 12) {
+    if (m_startSignalPending && m_startSignalStep >= 1 && m_startSignalStep <= 12) {
         startSignalStep();
         return;
     }
-    if (!KeyingEnabled)
+    if (!m_keyingEnabled)
         return;
 
     EffectiveSpeed = std::clamp(EffectiveSpeed, 1, 600);
@@ -99,43 +136,43 @@ void KeyingSequencer::tick()
         ReloadTone = false;
     }
 
-    if (DotKeyed || DashKeyed) {
+    if (m_dotKeyed || m_dashKeyed) {
         m_timer.setInterval(Times.elementGap);
         KeyUp();
-        DotKeyed = false;
-        DashKeyed = false;
+        m_dotKeyed = false;
+        m_dashKeyed = false;
         return;
     }
 
-    ++PatternPos;
-    if (PatternPos > CurrentPattern.length()) {
-        CharFinished = true;
-        if (!TextActive)
+    ++m_patternPos;
+    if (m_patternPos > m_currentPattern.length()) {
+        m_charFinished = true;
+        if (!m_textActive)
             return;
-        if (!AfterWordGap) {
-            if (!NoLetterGap)
+        if (!m_afterWordGap) {
+            if (!m_noLetterGap)
                 m_timer.setInterval(Times.letterGap);
-            CharTaken = true;
-            CurrentPattern = m_table[CurrentChar];
-            PatternPos = 0;
+            m_charTaken = true;
+            m_currentPattern = m_table[m_currentChar];
+            m_patternPos = 0;
             return;
         }
-        CharTaken = true;
-        CurrentPattern = m_table[CurrentChar];
-        if (CurrentPattern.empty()) {
+        m_charTaken = true;
+        m_currentPattern = m_table[m_currentChar];
+        if (m_currentPattern.empty()) {
             // Nothing to key right after a word gap: the character counts as complete and costs one
             // letter gap, as it does between letters; the output stays closed until a sign follows.
             m_timer.setInterval(Times.letterGap);
-            PatternPos = 0;
+            m_patternPos = 0;
             return;
         }
-        AfterWordGap = false;
+        m_afterWordGap = false;
         m_audio.StartAudio(m_timer.stamp());
-        PatternPos = 1;
+        m_patternPos = 1;
     }
 
-    NoLetterGap = false;
-    actOnSymbol(CurrentPattern.at(PatternPos));
+    m_noLetterGap = false;
+    actOnSymbol(m_currentPattern.at(m_patternPos));
 }
 
 void KeyingSequencer::actOnSymbol(char symbol)
@@ -144,23 +181,23 @@ void KeyingSequencer::actOnSymbol(char symbol)
     case ' ':
         m_timer.setInterval(Times.wordGap);
         m_audio.StopAudioNow(m_timer.stamp());
-        AfterWordGap = true;
+        m_afterWordGap = true;
         break;
     case '+':
-        CharFinished = false;
+        m_charFinished = false;
         m_timer.setInterval(Times.letterGap);
         break;
     case '-':
-        CharFinished = false;
+        m_charFinished = false;
         m_timer.setInterval(Times.dash);
         KeyDown();
-        DashKeyed = true;
+        m_dashKeyed = true;
         break;
     case '.':
-        CharFinished = false;
+        m_charFinished = false;
         m_timer.setInterval(Times.dot);
         KeyDown();
-        DotKeyed = true;
+        m_dotKeyed = true;
         break;
     default:
         break; // not a keying symbol: the timer repeats its last interval

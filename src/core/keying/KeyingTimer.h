@@ -20,7 +20,8 @@ namespace piltrane {
 /// deadline: the deadline of the tick that set the interval plus that interval. A tick handled late
 /// therefore does not lengthen the element it ends, and lateness never accumulates. With a
 /// VirtualClock the timer does not wait at all: it advances the clock to the deadline and ticks
-/// from the event loop, one tick per pass so that code waiting in a nested loop sees each one.
+/// from the event loop, one tick per pass, so that what a tick posts (a continuation, a test's click) runs
+/// before the next one.
 class KeyingTimer : public QObject
 {
     Q_OBJECT

@@ -24,9 +24,7 @@ void armStartSignal(KeyingSequencer& sequencer, KeyingTimer& timer)
 
 void beginSending(KeyingSequencer& sequencer)
 {
-    sequencer.TextActive = true;
-    sequencer.CharTaken = true;
-    sequencer.KeyingEnabled = true;
+    sequencer.beginText();
 }
 
 } // namespace piltrane

@@ -41,19 +41,18 @@ void TextKeyer::start(const QByteArray& text, int lettersPerMinute)
 void TextKeyer::feed()
 {
     KeyingSequencer& s = m_sequencer;
-    if (!m_running || !s.CharTaken)
+    if (!m_running || !s.CharTaken())
         return;
-    s.CharTaken = false;
     if (m_next < m_queue.size()) {
-        s.CurrentChar = static_cast<std::uint8_t>(m_queue[m_next++]);
+        s.handOver(static_cast<std::uint8_t>(m_queue[m_next++]));
         return;
     }
+    s.clearCharTaken();
     // Code 0 has been taken: AR is complete. The sequencer idles from here.
     m_running = false;
     m_finished = true;
     m_endTime = m_timer.stamp();
-    s.TextActive = false;
-    s.CharFinished = true;
+    s.endText();
     if (m_onFinished)
         m_onFinished();
 }

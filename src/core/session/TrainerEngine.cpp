@@ -15,9 +15,9 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
-#include <QEventLoop>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QTimer>
 
 #include <algorithm>
 #include <chrono>
@@ -43,7 +43,7 @@ TrainerEngine::TrainerEngine(Clock& clock, AudioOutput& audio, QObject* parent)
 {
     m_sequencer->recomputeTiming = [this] { ComputeElementTimes(); };
     m_sequencer->toneSource = [this] { return m_inputs.toneHz; };
-    m_timer->setOnTimer([this] { m_sequencer->ftmTimerTimer(); });
+    m_timer->setOnTimer([this] { onTick(); });
     m_timer->setInterval(IdleIntervalMs);
     m_timer->setEnabled(true);
     m_audio.soundAvailabilityChanged = [this](bool available) { emit soundAvailabilityChanged(available); };
@@ -99,6 +99,8 @@ void TrainerEngine::startPressed()
 
 void TrainerEngine::startRun(PracticeMode mode)
 {
+    if (m_phase != RunPhase::None || m_previewing)
+        return;
     KeyingSequencer& sequencer = *m_sequencer;
     openForRun(sequencer, *m_timer, m_audio);
     sequencer.EffectiveSpeed = m_inputs.setSpeed;
@@ -112,6 +114,8 @@ void TrainerEngine::startRun(PracticeMode mode)
     m_accounting->resetForRun();
     PauseElapsed = Nanos{0};
     AbortRequested = false;
+    m_abortPending = false;
+    m_pausePending = false;
     armStartSignal(sequencer, *m_timer);
 
     std::unique_ptr<PracticeTextGenerator> generator;
@@ -130,7 +134,7 @@ void TrainerEngine::startRun(PracticeMode mode)
     case PracticeMode::PlainText:
     case PracticeMode::RandomText:
         if (m_wordList.isEmpty()) {
-            sequencer.StartSignalPending = false;
+            sequencer.cancelStartSignal();
             emit runRefused(RunRefusal::NoEditorText);
             return;
         }
@@ -175,86 +179,157 @@ void TrainerEngine::startRun(PracticeMode mode)
     case PracticeMode::File:
         break;
     }
-    const bool stopped = mode == PracticeMode::File ? runFileLoop(*generator) : runLoop(*generator);
-    if (!stopped)
-        EndOfRun(mode);
+    m_generator = std::move(generator);
+    m_unitOpen = false;
+    m_lastWeight = 1;
+    m_phase = RunPhase::Sending;
+    if (!nextTurnDue())
+        beginClosing();
+    // The first hand-over is due at once.
+    advanceRun();
 }
 
-bool TrainerEngine::runLoop(PracticeTextGenerator& generator)
+void TrainerEngine::onTick()
 {
-    while (!durationReached()) {
-        if (!generator.beginUnit())
-            break;
-        while (generator.hasNextChar()) {
-            if (takeTurn())
+    m_sequencer->ftmTimerTimer();
+    if (m_sequencer->CharFinished()) {
+        if (m_abortPending) {
+            m_abortPending = false;
+            m_pausePending = false;
+            abortCharDone();
+        } else if (m_pausePending) {
+            m_pausePending = false;
+            completePause();
+        }
+        runCharWaiters();
+    }
+    if (m_previewing)
+        advancePreview();
+    else
+        advanceRun();
+}
+
+bool TrainerEngine::nextTurnDue()
+{
+    if (m_practiceMode == PracticeMode::File) {
+        // Characters that count nothing (spaces, line ends) are sent only after one that counts, so a run of
+        // them shrinks to its first one.
+        KeyingSequencer& sequencer = *m_sequencer;
+        const CountWeights& weights = *m_countWeights;
+        for (;;) {
+            if (durationReached() || !m_generator->beginUnit())
+                return false;
+            if (m_lastWeight > 0 || weights[sequencer.CurrentChar()] > 0)
                 return true;
-            // The learner may change group lengths and share during the run, for instance while paused.
-            m_groupControls = m_inputs.groups;
-            m_sequencer->CurrentChar = static_cast<std::uint8_t>(generator.nextChar(m_accounting->echoLine().text()));
+            m_lastWeight = weights[sequencer.CurrentChar()];
+            sequencer.handOver(static_cast<std::uint8_t>(m_generator->nextChar()));
         }
     }
-    return false;
-}
-
-bool TrainerEngine::runFileLoop(PracticeTextGenerator& generator)
-{
-    // Characters that count nothing (spaces, line ends) are sent only after one that counts, so a run of
-    // them shrinks to its first one.
-    KeyingSequencer& sequencer = *m_sequencer;
-    const CountWeights& weights = *m_countWeights;
-    int lastWeight = 1;
-    while (!durationReached() && generator.beginUnit()) {
-        if (lastWeight > 0 || weights[sequencer.CurrentChar] > 0) {
-            if (takeTurn())
-                return true;
-        }
-        lastWeight = weights[sequencer.CurrentChar];
-        sequencer.CurrentChar = static_cast<std::uint8_t>(generator.nextChar());
+    for (;;) {
+        if (m_unitOpen && m_generator->hasNextChar())
+            return true;
+        m_unitOpen = false;
+        if (durationReached() || !m_generator->beginUnit())
+            return false;
+        m_unitOpen = true;
     }
-    return false;
 }
 
-void TrainerEngine::EndOfRun(PracticeMode mode)
+void TrainerEngine::sendingTurn()
 {
     KeyingSequencer& sequencer = *m_sequencer;
+    sequencer.clearCharTaken();
+    AccountChar();
+    if (m_practiceMode == PracticeMode::File) {
+        m_lastWeight = (*m_countWeights)[sequencer.CurrentChar()];
+        sequencer.handOver(static_cast<std::uint8_t>(m_generator->nextChar()));
+    } else {
+        // The learner may change group lengths and share during the run, for instance while paused.
+        m_groupControls = m_inputs.groups;
+        sequencer.handOver(static_cast<std::uint8_t>(m_generator->nextChar(m_accounting->echoLine().text())));
+    }
+    if (!nextTurnDue())
+        beginClosing();
+}
+
+void TrainerEngine::beginClosing()
+{
+    m_closing = {EndOfMessageChar, 0};
+    if (m_practiceMode == PracticeMode::File)
+        m_closing.insert(m_closing.begin(), ' ');
+    m_closingIndex = 0;
     // The space after the last word is taken once more: two word gaps before AR.
-    if (mode == PracticeMode::PlainText || mode == PracticeMode::RandomText) {
-        // A close during this wait stops the timer; the next wait then ends the run.
-        QEventLoop loop;
-        while (!sequencer.CharTaken && !m_quitRequest)
-            loop.processEvents(QEventLoop::WaitForMoreEvents);
-        sequencer.CharTaken = false;
+    if (m_practiceMode == PracticeMode::PlainText || m_practiceMode == PracticeMode::RandomText) {
+        m_phase = RunPhase::EndGap;
+        return;
     }
     // The character being keyed and the one handed over last.
     AccountChar();
     AccountChar();
-    // Closing characters, not accounted; code 0 only marks the end.
-    std::vector<std::uint8_t> closing{EndOfMessageChar, 0};
-    if (mode == PracticeMode::File)
-        closing.insert(closing.begin(), ' ');
-    for (const std::uint8_t c : closing) {
-        if (WaitCharTaken())
+    m_phase = RunPhase::Closing;
+}
+
+void TrainerEngine::advanceRun()
+{
+    KeyingSequencer& sequencer = *m_sequencer;
+    // While the learner is asked whether to leave, and once the program is going down, nothing is handed over.
+    while (m_phase != RunPhase::None && !m_holdingForExit && !m_quitRequest) {
+        if (AbortRequested) {
+            // Never cut a character short.
+            if (sequencer.CharFinished())
+                finishAbort();
             return;
-        sequencer.CharTaken = false;
-        sequencer.CurrentChar = c;
+        }
+        // A paused run hands over when it goes on: an abort meanwhile counts nothing more.
+        if (m_sessionState == SessionState::Paused)
+            return;
+        if (m_phase == RunPhase::EndGap) {
+            if (!sequencer.CharTaken())
+                return;
+            sequencer.clearCharTaken();
+            AccountChar();
+            AccountChar();
+            m_phase = RunPhase::Closing;
+            continue;
+        }
+        if (!sequencer.CharTaken())
+            return;
+        if (m_phase == RunPhase::Sending) {
+            sendingTurn();
+            continue;
+        }
+        sequencer.clearCharTaken();
+        if (m_closingIndex < m_closing.size()) {
+            sequencer.handOver(m_closing[m_closingIndex++]);
+            continue;
+        }
+        // AR has been keyed completely.
+        m_phase = RunPhase::None;
+        m_generator.reset();
+        emit runFinished(m_accounting->GroupCount());
+        endRun();
     }
-    // AR has been keyed completely.
-    if (WaitCharTaken())
-        return;
-    sequencer.CharTaken = false;
-    emit runFinished(m_accounting->GroupCount());
-    endRun();
 }
 
 void TrainerEngine::pause()
 {
-    KeyingSequencer& sequencer = *m_sequencer;
+    if (m_sessionState != SessionState::Running || m_pausePending || abortPending())
+        return;
     // A pause never cuts a character short.
-    waitCharFinished();
+    if (!m_sequencer->CharFinished()) {
+        m_pausePending = true;
+        return;
+    }
+    completePause();
+}
+
+void TrainerEngine::completePause()
+{
+    KeyingSequencer& sequencer = *m_sequencer;
     sequencer.KeyUp();
     m_audio.StopAudioNow(m_timer->stamp());
-    PauseElapsed = m_clock.now() - sequencer.SessionStart;
-    sequencer.KeyingEnabled = false;
+    PauseElapsed = m_clock.now() - sequencer.SessionStart();
+    sequencer.setKeyingEnabled(false);
     m_timer->setEnabled(false);
     setSessionState(SessionState::Paused);
 }
@@ -264,84 +339,77 @@ void TrainerEngine::resume()
     m_audio.setPaused(true, m_timer->stamp());
     m_audio.StartAudio(m_timer->stamp());
     m_timer->setEnabled(true);
-    m_sequencer->KeyingEnabled = true;
+    m_sequencer->setKeyingEnabled(true);
     // The paused interval does not count as elapsed time.
-    m_sequencer->SessionStart = m_clock.now() - PauseElapsed;
+    m_sequencer->setSessionStart(m_clock.now() - PauseElapsed);
     setSessionState(SessionState::Running);
+    advanceRun();
 }
 
-// ---- Abort and the wait ---------------------------------------------------------------------------------------------
+// ---- Abort ----------------------------------------------------------------------------------------------------------
 
 void TrainerEngine::abort()
 {
-    KeyingSequencer& sequencer = *m_sequencer;
-    if (m_sessionState != SessionState::Idle) {
-        AbortRequested = true;
-        waitCharFinished();
-        sequencer.CurrentChar = 0;
-        sequencer.CurrentPattern = {};
-        // The character just completed is not accounted.
-        m_accounting->setPreviousChar(0);
-        m_audio.StopAudioNow(m_timer->stamp());
+    if (m_sessionState == SessionState::Idle || abortPending())
+        return;
+    AbortRequested = true;
+    if (!m_sequencer->CharFinished()) {
+        m_abortPending = true;
+        return;
     }
+    m_pausePending = false;
+    abortCharDone();
+    advanceRun();
+}
+
+void TrainerEngine::abortCharDone()
+{
+    KeyingSequencer& sequencer = *m_sequencer;
+    sequencer.dropCharacter();
+    // The character just completed is not accounted.
+    m_accounting->setPreviousChar(0);
+    m_audio.StopAudioNow(m_timer->stamp());
     if (m_sessionState == SessionState::Paused && PauseElapsed > Nanos{0})
-        sequencer.SessionStart = m_clock.now() - PauseElapsed;
+        sequencer.setSessionStart(m_clock.now() - PauseElapsed);
 }
 
-bool TrainerEngine::WaitCharTaken()
+void TrainerEngine::finishAbort()
 {
     KeyingSequencer& sequencer = *m_sequencer;
-    QEventLoop loop;
-    for (;;) {
-        // Once the application is going down no tick comes any more; the run ends.
-        if (QCoreApplication::closingDown())
-            return true;
-        // Sleeps until the next event (a tick, a click) unless the character has been taken already or a stop
-        // was requested while no wait was pumping (the close flow stops the timer: no tick would wake us).
-        if (!AbortRequested && !m_quitRequest)
-            loop.processEvents(sequencer.CharTaken ? QEventLoop::AllEvents : QEventLoop::WaitForMoreEvents);
-        if (AbortRequested) {
-            AbortRequested = false;
-            waitCharFinished();
-            endRun();
-            sequencer.CurrentChar = 0;
-            sequencer.CurrentPattern = {};
-            sequencer.PatternPos = 0;
-            sequencer.KeyingEnabled = true;
-            m_timer->setEnabled(false);
-            sequencer.TextActive = false;
-            sequencer.CharTaken = false;
-            sequencer.KeyUp();
-            AccountChar();
-            return true;
-        }
-        if (m_quitRequest) {
-            sequencer.KeyUp();
-            AccountChar();
-            m_timer->setEnabled(false);
-            emit quitting();
-            QCoreApplication::quit();
-            return true;
-        }
-        if (sequencer.CharTaken)
-            return false;
-    }
-}
-
-bool TrainerEngine::takeTurn()
-{
-    if (WaitCharTaken())
-        return true;
-    m_sequencer->CharTaken = false;
+    AbortRequested = false;
+    m_phase = RunPhase::None;
+    m_generator.reset();
+    endRun();
+    sequencer.dropCharacter();
+    sequencer.setKeyingEnabled(true);
+    m_timer->setEnabled(false);
+    sequencer.clearCharTaken();
+    sequencer.KeyUp();
     AccountChar();
-    return false;
 }
 
-void TrainerEngine::waitCharFinished()
+bool TrainerEngine::charFinished() const
 {
-    QEventLoop loop;
-    while (!m_sequencer->CharFinished && !QCoreApplication::closingDown())
-        loop.processEvents(QEventLoop::WaitForMoreEvents);
+    // A stopped timer completes nothing any more: nothing is half keyed that could still be finished.
+    return m_sequencer->CharFinished() || !m_timer->isEnabled();
+}
+
+void TrainerEngine::whenCharFinished(std::function<void()> continuation)
+{
+    if (charFinished()) {
+        continuation();
+        return;
+    }
+    m_charWaiters.push_back(std::move(continuation));
+}
+
+void TrainerEngine::runCharWaiters()
+{
+    // A continuation may wait again; it then waits for the next character.
+    std::vector<std::function<void()>> waiters;
+    waiters.swap(m_charWaiters);
+    for (const auto& waiter : waiters)
+        waiter();
 }
 
 bool TrainerEngine::durationReached() const
@@ -360,8 +428,8 @@ void TrainerEngine::AccountChar()
     variation.setPeriod(m_inputs.variationPeriod);
 
     AccountingInputs in;
-    in.CurrentChar = sequencer.CurrentChar;
-    in.SessionStart = sequencer.SessionStart;
+    in.CurrentChar = sequencer.CurrentChar();
+    in.SessionStart = sequencer.SessionStart();
     in.setSpeed = m_inputs.setSpeed;
     in.EffectiveSpeed = sequencer.EffectiveSpeed;
     in.EnglishActive = m_inputs.englishActive;
@@ -393,8 +461,8 @@ void TrainerEngine::beginRecord(PracticeMode mode)
 void TrainerEngine::endRun()
 {
     m_timer->setEnabled(true);
-    m_sequencer->CharFinished = true;
-    m_sequencer->TextActive = false;
+    m_sequencer->endText();
+    m_pausePending = false;
     const bool recorded = m_recorder.recording();
     if (recorded) {
         const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(m_accounting->Elapsed());
@@ -423,12 +491,16 @@ constexpr int PreviewHandOvers = 3;
 
 } // namespace
 
-void TrainerEngine::previewCharacter(std::uint8_t c, const std::function<bool()>& held)
+void TrainerEngine::previewCharacter(std::uint8_t c, std::function<bool()> held)
 {
-    if (c == ' ' || m_previewing || m_sessionState != SessionState::Idle)
+    if (c == ' ' || m_previewing || m_sessionState != SessionState::Idle || m_phase != RunPhase::None)
         return;
     KeyingSequencer& sequencer = *m_sequencer;
     m_previewing = true;
+    m_previewChar = c;
+    m_previewHeld = std::move(held);
+    m_previewHandOvers = PreviewHandOvers;
+    m_previewWaiting = false;
     emit previewChanged(true);
 
     sequencer.EffectiveSpeed = std::clamp(m_inputs.setSpeed, 10, 600);
@@ -437,78 +509,65 @@ void TrainerEngine::previewCharacter(std::uint8_t c, const std::function<bool()>
     m_audio.setPaused(true, m_timer->stamp());
     m_audio.StartAudio(m_timer->stamp());
 
-    sequencer.DotKeyed = false;
-    sequencer.DashKeyed = false;
-    sequencer.AfterWordGap = false;
-    sequencer.NoLetterGap = true;
-    sequencer.CurrentChar = 0;
+    sequencer.resetWithoutStartSignal();
     m_accounting->setPreviousChar(0);
-    sequencer.PatternPos = 0;
-    sequencer.CurrentPattern = {};
-    sequencer.TextActive = true;
-    sequencer.CharTaken = true;
-    sequencer.KeyingEnabled = true;
+    sequencer.beginText();
     m_timer->setEnabled(false);
     m_timer->setInterval(PreviewStepMs);
     m_timer->setEnabled(true);
-
-    // The loop ends right after the hand-over that follows the release, and keying stops at once, so the
-    // character taken then is never keyed.
-    bool stopped = false;
-    for (int handOvers = PreviewHandOvers; held() || handOvers > 0; --handOvers) {
-        // The wait pumps the events (ticks, the release) only when the character has not been taken yet: the
-        // first hand-over is due at once, and a pump then could run a tick of a clock that jumps ahead.
-        if (waitPreviewTaken()) {
-            stopped = true;
-            break;
-        }
-        sequencer.CharTaken = false;
-        sequencer.CurrentChar = c;
-    }
-
-    if (!stopped) {
-        m_timer->setEnabled(true);
-        sequencer.CharFinished = true;
-    }
-    sequencer.KeyingEnabled = false;
-    sequencer.TextActive = false;
-    sequencer.CurrentChar = 0;
-    m_audio.StopAudioNow(m_timer->stamp());
-    m_previewing = false;
-    emit previewChanged(false);
+    // The first hand-over is due at once.
+    advancePreview();
 }
 
-bool TrainerEngine::waitPreviewTaken()
+void TrainerEngine::advancePreview()
 {
     KeyingSequencer& sequencer = *m_sequencer;
-    QEventLoop loop;
-    for (;;) {
-        if (QCoreApplication::closingDown())
-            return true;
-        if (m_quitRequest) {
-            sequencer.KeyUp();
-            m_timer->setEnabled(false);
-            emit quitting();
-            QCoreApplication::quit();
-            return true;
+    // The preview ends right after the hand-over that follows the release, and keying stops at once, so the
+    // character taken then is never keyed. Whether the button is still held is asked once per hand-over.
+    while (m_previewing && !m_holdingForExit && !m_quitRequest) {
+        if (!m_previewWaiting) {
+            if (!(m_previewHeld() || m_previewHandOvers > 0)) {
+                finishPreview(false);
+                return;
+            }
+            m_previewWaiting = true;
         }
-        if (sequencer.CharTaken)
-            return false;
-        loop.processEvents(QEventLoop::WaitForMoreEvents);
+        if (!sequencer.CharTaken())
+            return;
+        sequencer.handOver(m_previewChar);
+        --m_previewHandOvers;
+        m_previewWaiting = false;
     }
+}
+
+void TrainerEngine::finishPreview(bool stopped)
+{
+    KeyingSequencer& sequencer = *m_sequencer;
+    if (!stopped)
+        m_timer->setEnabled(true);
+    sequencer.setKeyingEnabled(false);
+    sequencer.endText();
+    sequencer.handOver(0);
+    m_audio.StopAudioNow(m_timer->stamp());
+    m_previewing = false;
+    m_previewHeld = nullptr;
+    emit previewChanged(false);
 }
 
 // ---- the close flow -------------------------------------------------------------------------------------------------
 
 void TrainerEngine::holdForExitQuestion()
 {
+    if (m_holdingForExit)
+        return;
+    m_holdingForExit = true;
     KeyingSequencer& sequencer = *m_sequencer;
     sequencer.KeyUp();
     m_audio.StopAudioNow(m_timer->stamp());
-    PauseElapsed = m_clock.now() - sequencer.SessionStart;
+    PauseElapsed = m_clock.now() - sequencer.SessionStart();
     if (m_sessionState != SessionState::Idle)
         setSessionState(SessionState::Paused);
-    sequencer.KeyingEnabled = false;
+    sequencer.setKeyingEnabled(false);
     m_timer->setEnabled(true);
     sequencer.KeyUp();
 }
@@ -516,33 +575,67 @@ void TrainerEngine::holdForExitQuestion()
 void TrainerEngine::cancelQuit()
 {
     m_quitRequest = false;
+    m_holdingForExit = false;
     // A preview goes on: the exit question silenced it between two characters.
     if (m_previewing) {
         m_audio.setPaused(true, m_timer->stamp());
         m_audio.StartAudio(m_timer->stamp());
-        m_sequencer->KeyingEnabled = true;
+        m_sequencer->setKeyingEnabled(true);
     }
 }
 
 void TrainerEngine::stopKeyingForExit()
 {
     KeyingSequencer& sequencer = *m_sequencer;
-    sequencer.CurrentChar = 0;
-    sequencer.CurrentPattern = {};
-    sequencer.PatternPos = 0;
-    sequencer.KeyingEnabled = false;
+    sequencer.dropCharacter();
+    sequencer.setKeyingEnabled(false);
     m_timer->setEnabled(false);
+    m_holdingForExit = false;
 }
 
 void TrainerEngine::requestQuit()
 {
     m_timer->setEnabled(false);
     m_sequencer->KeyUp();
-    // A run's wait loop ends the program when it sees the flag; without one the window's closing does.
+    // A run or a preview ends the program once the window's closing is done; without one the closing does.
     if (m_practiceMode != PracticeMode::File || m_fileRunStarted)
         m_quitRequest = true;
     else
         QCoreApplication::quit();
+    if (m_quitRequest && (m_phase != RunPhase::None || m_previewing) && !m_quitScheduled) {
+        m_quitScheduled = true;
+        QTimer::singleShot(0, this, [this] { quitNow(); });
+    }
+}
+
+void TrainerEngine::quitNow()
+{
+    m_quitScheduled = false;
+    if (!m_quitRequest)
+        return;
+    KeyingSequencer& sequencer = *m_sequencer;
+    if (m_previewing) {
+        sequencer.KeyUp();
+        m_timer->setEnabled(false);
+        emit quitting();
+        QCoreApplication::quit();
+        finishPreview(true);
+        return;
+    }
+    if (m_phase == RunPhase::None)
+        return;
+    if (m_phase == RunPhase::EndGap) {
+        sequencer.clearCharTaken();
+        AccountChar();
+        AccountChar();
+    }
+    m_phase = RunPhase::None;
+    m_generator.reset();
+    sequencer.KeyUp();
+    AccountChar();
+    m_timer->setEnabled(false);
+    emit quitting();
+    QCoreApplication::quit();
 }
 
 } // namespace piltrane

@@ -18,6 +18,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace piltrane {
 
@@ -60,10 +61,19 @@ enum class RunRefusal
 /// sounding through the injected audio output on the injected clock.
 ///
 /// It is the only writer of the session state. A run is started from the window after the window has
-/// prepared its controls; the run itself is a loop inside startRun() that pumps events until the sequencer
-/// has taken each character (WaitCharTaken), so Pause, Continue, Abort and the close flow run re-entrantly
-/// from that loop and talk to it only through the engine's flags. The window learns what happened through
-/// the signals. Main thread only.
+/// prepared its controls; startRun() returns at once and the run goes on as a state machine fed from the
+/// keying timer's tick, right after the sequencer's step (as `TextKeyer` feeds it):
+///
+///     Idle --startRun--> Sending --(duration reached, text done)--> [EndGap] --> Closing --(AR keyed)--> Idle
+///                         |  pause: pending until the character is complete, then Paused (the hand-over
+///                         |         waits for resume, so an abort while paused counts nothing more)
+///                         |  abort: pending until the character is complete, then Idle without AR
+///                         |  exit question: hand-overs wait; the learner stays (cancelQuit) or leaves
+///                         +- requestQuit: the program ends at the next pass of the event loop
+///
+/// EndGap is the second word gap before AR in the plain-text modes. A preview is a smaller machine of the same
+/// kind. A click during a run is therefore handled once, as a transition, and never re-entered from a wait.
+/// The window learns what happened through the signals. Main thread only.
 class TrainerEngine : public QObject
 {
     Q_OBJECT
@@ -111,8 +121,16 @@ public:
 
     /// A run in File mode has been started since the program began.
     bool FileRunStarted() const { return m_fileRunStarted; }
-    /// The program is to end; the wait loop of a running practice obeys it.
+    /// The program is to end; a running practice or preview stops at the next pass of the event loop.
     bool QuitRequest() const { return m_quitRequest; }
+    /// A practice run is under way (running, paused or waiting for a pending transition).
+    bool runActive() const { return m_phase != RunPhase::None; }
+    /// A pause was asked for and waits for the character being keyed.
+    bool pausePending() const { return m_pausePending; }
+    /// An abort was asked for and waits for the character being keyed.
+    bool abortPending() const { return m_abortPending || AbortRequested; }
+    /// The learner is being asked whether to leave: the run or preview holds.
+    bool askingToLeave() const { return m_holdingForExit; }
 
     // ---- timing ----
     /// Element times from EffectiveSpeed and the rhythm inputs into the sequencer; with Farnsworth spacing
@@ -127,36 +145,43 @@ public:
     // ---- a practice run ----
     /// Start was pressed (to start, pause or continue): the tone is taken afresh.
     void startPressed();
-    /// Runs a whole practice run in `mode`: returns when it has ended, been aborted or refused, or the
-    /// program quits. The window has prepared its controls and the material (pools, word list).
+    /// Starts a practice run in `mode` and returns at once (or refuses it: runRefused); the ticks carry it on
+    /// until it ends, is aborted or the program quits. The window has prepared its controls and the material.
     void startRun(PracticeMode mode);
-    /// Pause: waits for the current character, silences and freezes the elapsed time.
+    /// Pause: silences and freezes the elapsed time once the character being keyed is complete (at once when
+    /// it is); until then the pause is pending and a second call changes nothing.
     void pause();
     /// Continue after a pause; the paused interval does not count.
     void resume();
-    /// Abort: the run ends at the next hand-over, without AR.
+    /// Abort: the run ends without AR once the character being keyed is complete. A preview is not aborted.
     void abort();
 
     // ---- the character preview ----
     /// Keys `c` through the sequencer at the set speed and tone, without a start signal: once for a short press,
     /// again and again with a letter gap between while `held()` stays true. Its first element begins two timer
     /// steps (160 ms) after the call. Nothing is counted, logged or echoed and the session state stays Idle;
-    /// previewChanged() tells the window to lock and unlock its controls. Returns when the preview has ended,
-    /// or at once for a space (a button without a character). The program's closing ends it.
-    void previewCharacter(std::uint8_t c, const std::function<bool()>& held);
+    /// previewChanged() tells the window to lock and unlock its controls. Returns at once; the ticks carry the
+    /// preview on, and `held` is asked once after each hand-over. A space (a button without a character) keys
+    /// nothing. The program's closing ends it.
+    void previewCharacter(std::uint8_t c, std::function<bool()> held);
     /// A preview is keying.
     bool previewing() const { return m_previewing; }
 
     // ---- the close flow ----
-    /// Waits, pumping events, until the character being keyed is complete.
-    void waitCharFinished();
+    /// No character is half keyed.
+    bool charFinished() const;
+    /// Runs `continuation` once the character being keyed is complete: at once when none is, else right after
+    /// the sequencer's step that completes it (before that step's hand-over). Never cuts a character short.
+    void whenCharFinished(std::function<void()> continuation);
     /// The run (if any) pauses while the learner is asked whether to leave; the timer keeps ticking idle.
+    /// A second call while asking changes nothing.
     void holdForExitQuestion();
     /// The learner stays: a paused run can be continued.
     void cancelQuit();
     /// The learner leaves: nothing more is keyed.
     void stopKeyingForExit();
-    /// Ends the program: at once when no run loop is waiting, else through the loop, which sees the flag.
+    /// Ends the program: at once when no run is waiting for File mode's file, else a running practice or
+    /// preview stops at the next pass of the event loop (after the window's closing) and quits.
     void requestQuit();
 
 signals:
@@ -176,7 +201,7 @@ signals:
     void runFinished(int groupCount);
     /// A run has ended, however it ended, and lastRun() holds its record; sent once the session is Idle.
     void runRecorded(const piltrane::RunRecord& record);
-    /// The program is going down from inside a run loop.
+    /// The program is going down while a run or a preview was under way.
     void quitting();
     /// A character preview began (true) or ended (false).
     void previewChanged(bool active);
@@ -184,18 +209,37 @@ signals:
     void soundAvailabilityChanged(bool available);
 
 private:
-    bool runLoop(PracticeTextGenerator& generator);
-    bool runFileLoop(PracticeTextGenerator& generator);
-    void EndOfRun(PracticeMode mode);
-    /// Waits, pumping events, until the sequencer has taken CurrentChar. True: stop (aborted or quitting).
-    bool WaitCharTaken();
-    /// The waiting half of a hand-over: wait, clear CharTaken, account. True: stop.
-    bool takeTurn();
+    /// Where a run stands between two ticks.
+    enum class RunPhase
+    {
+        None,    ///< no run (also after the program's quit stopped one)
+        Sending, ///< each hand-over accounts a character and gives the sequencer the next one
+        EndGap,  ///< plain text: the space after the last word is taken once more, two word gaps before AR
+        Closing, ///< the closing characters (space in File mode, AR, code 0) and AR keyed completely
+    };
+
+    /// The keying timer's tick: the sequencer's step, then the transitions it makes due.
+    void onTick();
+    /// Carries the run on as far as it can go without a tick.
+    void advanceRun();
+    /// One hand-over of the sending phase: account the taken character, hand the next one.
+    void sendingTurn();
+    /// Moves the text generator to the next hand-over. False: the run's text is done.
+    bool nextTurnDue();
+    /// The run's text is done: the closing begins.
+    void beginClosing();
+    void completePause();
+    /// The character being keyed is complete after Abort: nothing more of it counts.
+    void abortCharDone();
+    /// The run ends after Abort.
+    void finishAbort();
+    /// The program's quit reaches a run or a preview.
+    void quitNow();
+    void runCharWaiters();
+    void advancePreview();
+    void finishPreview(bool stopped);
     void AccountChar();
     bool durationReached() const;
-    /// The preview's wait for the sequencer to take the character. True: the program is going down.
-    bool waitPreviewTaken();
-    /// The engine half of unlocking: the idle timer runs again, no character is pending.
     void beginRecord(PracticeMode mode);
     void endRun();
     void setSessionState(SessionState state);
@@ -221,9 +265,31 @@ private:
     SessionState m_sessionState = SessionState::Idle;
     PracticeMode m_practiceMode = PracticeMode::Groups;
     bool m_quitRequest = false;
-    bool AbortRequested = false;
+    bool m_quitScheduled = false;
     bool m_fileRunStarted = false;
+
+    RunPhase m_phase = RunPhase::None;
+    std::unique_ptr<PracticeTextGenerator> m_generator;
+    /// The generator's current unit still has characters to hand over.
+    bool m_unitOpen = false;
+    /// File mode: the weight of the last character handed over (characters that count nothing shrink).
+    int m_lastWeight = 1;
+    std::vector<std::uint8_t> m_closing;
+    std::size_t m_closingIndex = 0;
+    bool m_pausePending = false;
+    /// Abort waits for the character being keyed.
+    bool m_abortPending = false;
+    /// Abort's end of the run is due at the next hand-over point.
+    bool AbortRequested = false;
+    bool m_holdingForExit = false;
+    std::vector<std::function<void()>> m_charWaiters;
+
     bool m_previewing = false;
+    std::uint8_t m_previewChar = 0;
+    std::function<bool()> m_previewHeld;
+    int m_previewHandOvers = 0;
+    /// The preview waits for the sequencer to take the character (else it decides whether to go on).
+    bool m_previewWaiting = false;
     /// Elapsed time of the run frozen at a pause.
     Nanos PauseElapsed{0};
 };

@@ -4,7 +4,6 @@
 #include "core/text/Cp1252.h"
 #include "gui/mainwindow/MemoText.h"
 
-#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -62,8 +61,7 @@ void CheckPage::ShowCheckLog(SentTextLog& log)
 
 void CheckPage::enterPage(const SentTextLog& log)
 {
-    // ShowCheckLog has already put the caret after the last character; let the memo settle before selecting.
-    QCoreApplication::processEvents();
+    // ShowCheckLog has already put the caret after the last character.
     enableByLines();
 
     const QByteArray text = log.text();

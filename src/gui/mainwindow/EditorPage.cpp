@@ -10,7 +10,6 @@
 #include "gui/mainwindow/MemoText.h"
 
 #include <QCheckBox>
-#include <QCoreApplication>
 #include <QDir>
 #include <QGuiApplication>
 #include <QLabel>
@@ -22,6 +21,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextLayout>
+#include <QTimer>
 
 namespace piltrane {
 
@@ -57,6 +57,8 @@ EditorPage::EditorPage(const EditorPageWidgets& widgets, QObject* parent) : Wind
     });
     connect(m_w.ckbEdiFilter, &QCheckBox::toggled, this, &EditorPage::filterChosen);
 }
+
+EditorPage::~EditorPage() = default;
 
 void EditorPage::setServices(const Clock& clock, const TextResources& texts, ChooseFile chooseFile)
 {
@@ -183,7 +185,6 @@ void EditorPage::EditorBusy(bool begin)
             false);
         m_w.lblQRX->show();
         m_lastPump = m_clock->now();
-        QCoreApplication::processEvents();
         return;
     }
     QGuiApplication::restoreOverrideCursor();
@@ -196,20 +197,49 @@ void EditorPage::EditorBusy(bool begin)
     m_w.lblQRX->hide();
 }
 
-void EditorPage::serveEvents(qsizetype count)
+void EditorPage::runSteps(WorkStep first)
 {
-    const Nanos now = m_clock->now();
-    if (now - m_lastPump < PumpInterval)
-        return;
-    m_lastPump = now;
-    showCount(count);
-    m_w.lblZlZahl->repaint();
-    QCoreApplication::processEvents();
+    m_step = first;
+    // The window shows that it is busy before the work begins.
+    QTimer::singleShot(0, this, &EditorPage::continueSteps);
 }
 
-bool EditorPage::serveEventsAndCheckStop(qsizetype count)
+bool EditorPage::step()
 {
-    serveEvents(count);
+    switch (m_step) {
+    case WorkStep::Read:
+        return readStep();
+    case WorkStep::Adjust:
+        return adjustStep();
+    case WorkStep::Append:
+        return appendStep();
+    case WorkStep::None:
+        break;
+    }
+    return false;
+}
+
+void EditorPage::continueSteps()
+{
+    while (m_step != WorkStep::None) {
+        if (!step()) {
+            m_step = WorkStep::None;
+            return;
+        }
+        const Nanos now = m_clock->now();
+        if (now - m_lastPump >= PumpInterval) {
+            m_lastPump = now;
+            showCount(m_stepCount);
+            m_w.lblZlZahl->repaint();
+            // The rest waits for one pass of the event loop: Stop and a run's ticks are served meanwhile.
+            QTimer::singleShot(0, this, &EditorPage::continueSteps);
+            return;
+        }
+    }
+}
+
+bool EditorPage::takeStop()
+{
     if (!CancelRequested)
         return false;
     CancelRequested = false;
@@ -218,7 +248,11 @@ bool EditorPage::serveEventsAndCheckStop(qsizetype count)
 
 void EditorPage::btnEdiLadenClick()
 {
-    emit runAbortWanted();
+    emit runAbortWanted([this] { loadChosenFile(); });
+}
+
+void EditorPage::loadChosenFile()
+{
     const QString chosen = m_chooseFile ? m_chooseFile(m_texts->LoadText(OpenFilterText)) : QString();
     if (chosen.isEmpty()) {
         m_w.memEdit->setFocus();
@@ -227,8 +261,8 @@ void EditorPage::btnEdiLadenClick()
     emit fileChosen(chosen);
 
     const QString shownName = QDir::toNativeSeparators(chosen);
-    TextLoader loader;
-    switch (loader.open(chosen)) {
+    auto loader = std::make_unique<TextLoader>();
+    switch (loader->open(chosen)) {
     case TextLoader::Error::None:
         break;
     case TextLoader::Error::Missing:
@@ -249,73 +283,124 @@ void EditorPage::btnEdiLadenClick()
 
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     EditorBusy(true);
-    QStringList work;
-    for (bool more = true; more;) {
-        more = loader.readLines(work, LoadStepLines);
-        if (serveEventsAndCheckStop(work.size() / LoadStepLines * LoadStepLines)) {
-            EditorBusy(false);
-            showLineCount();
-            return;
-        }
+    m_loader = std::move(loader);
+    m_loadedName = shownName;
+    m_stepLines.clear();
+    runSteps(WorkStep::Read);
+}
+
+bool EditorPage::readStep()
+{
+    if (takeStop()) {
+        m_loader.reset();
+        m_stepLines.clear();
+        EditorBusy(false);
+        showLineCount();
+        return false;
     }
-    const bool appended = appendLines(work, true);
+    const bool more = m_loader->readLines(m_stepLines, LoadStepLines);
+    m_stepCount = m_stepLines.size() / LoadStepLines * LoadStepLines;
+    if (!more) {
+        beginAppend(true);
+        m_step = WorkStep::Append;
+    }
+    return true;
+}
+
+void EditorPage::appendDone(bool appended)
+{
+    if (!m_loader) {
+        // The adjust's result is in.
+        EditorBusy(false);
+        return;
+    }
+    const TextLoader::Error error = m_loader->error();
+    m_loader.reset();
     EditorBusy(false);
     showLineCount();
     if (!appended)
         return;
-    if (loader.error() == TextLoader::Error::TooLarge)
-        emit messageWanted(m_texts->LoadText(LoadTooManyLinesText).arg(shownName));
-    else if (loader.error() == TextLoader::Error::ReadFailed)
-        emit messageWanted(m_texts->LoadText(LoadReadFailedText).arg(shownName));
+    if (error == TextLoader::Error::TooLarge)
+        emit messageWanted(m_texts->LoadText(LoadTooManyLinesText).arg(m_loadedName));
+    else if (error == TextLoader::Error::ReadFailed)
+        emit messageWanted(m_texts->LoadText(LoadReadFailedText).arg(m_loadedName));
 }
 
-bool EditorPage::appendLines(const QStringList& lines, bool stoppable)
+void EditorPage::beginAppend(bool stoppable)
 {
-    if (lines.isEmpty())
-        return true;
+    m_appendStoppable = stoppable;
+    m_appendFrom = 0;
     QTextDocument* document = m_w.memEdit->document();
     QTextCursor cursor(document);
     cursor.movePosition(QTextCursor::End);
-    const int oldEnd = cursor.position();
+    m_appendOldEnd = cursor.position();
     // The new lines begin a line of their own, after the last line of the text there is.
-    bool lineOpen = memoLineCount(m_w.memEdit) > 0 && !document->lastBlock().text().isEmpty();
-    // A piece at a time: putting a large text into the memo at once would freeze the window for seconds.
-    for (qsizetype from = 0; from < lines.size(); from += AppendStepLines) {
-        QString piece = lines.mid(from, AppendStepLines).join(QLatin1Char('\n'));
-        if (lineOpen)
-            piece.prepend(QLatin1Char('\n'));
-        lineOpen = true;
-        cursor.movePosition(QTextCursor::End);
-        cursor.insertText(piece);
-        // The count stays at the lines there are to append.
-        if (stoppable ? serveEventsAndCheckStop(lines.size()) : (serveEvents(lines.size()), false)) {
-            cursor.setPosition(oldEnd);
-            cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
-            cursor.removeSelectedText();
-            return false;
-        }
+    m_appendLineOpen = memoLineCount(m_w.memEdit) > 0 && !document->lastBlock().text().isEmpty();
+}
+
+bool EditorPage::appendStep()
+{
+    QTextCursor cursor(m_w.memEdit->document());
+    if (m_appendStoppable && takeStop()) {
+        cursor.setPosition(m_appendOldEnd);
+        cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+        cursor.removeSelectedText();
+        m_stepLines.clear();
+        appendDone(false);
+        return false;
     }
+    if (m_appendFrom >= m_stepLines.size()) {
+        m_stepLines.clear();
+        appendDone(true);
+        return false;
+    }
+    // A piece at a time: putting a large text into the memo at once would freeze the window for seconds.
+    QString piece = m_stepLines.mid(m_appendFrom, AppendStepLines).join(QLatin1Char('\n'));
+    if (m_appendLineOpen)
+        piece.prepend(QLatin1Char('\n'));
+    m_appendLineOpen = true;
+    cursor.movePosition(QTextCursor::End);
+    cursor.insertText(piece);
+    m_appendFrom += AppendStepLines;
+    // The count stays at the lines there are to append.
+    m_stepCount = m_stepLines.size();
     return true;
 }
 
 void EditorPage::btnEdiAnpassClick()
 {
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    emit runAbortWanted();
+    emit runAbortWanted([this] { adjustText(); });
+}
+
+void EditorPage::adjustText()
+{
     EditorBusy(true);
-    TextAdjuster adjuster(memoTextLines(m_w.memEdit));
-    do {
-        if (serveEventsAndCheckStop(adjuster.remaining())) {
-            EditorBusy(false);
-            showLineCount();
-            return;
-        }
-    } while (adjuster.adjustNext(AdjustStepLines));
+    m_adjuster = std::make_unique<TextAdjuster>(memoTextLines(m_w.memEdit));
+    m_stepCount = m_adjuster->remaining();
+    runSteps(WorkStep::Adjust);
+}
+
+bool EditorPage::adjustStep()
+{
+    if (takeStop()) {
+        m_adjuster.reset();
+        EditorBusy(false);
+        showLineCount();
+        return false;
+    }
+    if (m_adjuster->adjustNext(AdjustStepLines)) {
+        m_stepCount = m_adjuster->remaining();
+        return true;
+    }
     // Stopping while the text is being replaced would lose it.
     m_w.btnEdiAbbruch->setEnabled(false);
     m_w.memEdit->clear();
-    appendLines(adjuster.takeResult(), false);
-    EditorBusy(false);
+    m_stepLines = m_adjuster->takeResult();
+    m_adjuster.reset();
+    beginAppend(false);
+    m_step = WorkStep::Append;
+    return appendStep();
 }
 
 QList<QByteArray> memoLines(QPlainTextEdit* memo)

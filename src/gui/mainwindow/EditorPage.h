@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
 class QCheckBox;
 class QLabel;
@@ -18,6 +19,8 @@ class QRadioButton;
 
 namespace piltrane {
 
+class TextAdjuster;
+class TextLoader;
 class TextResources;
 struct WordOrderChoice;
 
@@ -43,10 +46,10 @@ struct EditorPageWidgets
 /// The editor page: the plain text that plain-text practice sends, with its load, adjust, save and print
 /// buttons and the repeated plain-text choices of the main page.
 ///
-/// Loading and adjusting are long: they run inside their click handlers and serve events about every
-/// `PumpInterval` of program time, so the Stop button (and a run's ticks) are handled meanwhile; Stop leaves the
-/// text as it was. Meanwhile the window is locked (busyChanged) and the page's own buttons and text are
-/// too. UI thread only.
+/// Loading and adjusting are long: they run in steps, and about every `PumpInterval` of program time the rest
+/// waits for one pass of the event loop (a zero timer), so the Stop button (and a run's ticks) are handled
+/// meanwhile; Stop leaves the text as it was. Meanwhile the window is locked (busyChanged) and the page's own
+/// buttons and text are too. UI thread only.
 class EditorPage : public WindowArea, public LinesPage
 {
     Q_OBJECT
@@ -59,6 +62,7 @@ public:
     using ChooseFile = std::function<QString(const QString& filter)>;
 
     EditorPage(const EditorPageWidgets& widgets, QObject* parent = nullptr);
+    ~EditorPage() override;
 
     /// What the page needs of the window: the program's clock, the texts in the language in effect and the
     /// open dialog. All must outlive the page.
@@ -95,8 +99,8 @@ public:
 signals:
     /// The text changed (by the learner, a load, an adjust or Clear).
     void textChanged();
-    /// Before a load or adjust: a run, if any, is to end, and the character being keyed to finish.
-    void runAbortWanted();
+    /// Before a load or adjust: a run, if any, is to end, and `work` (the load or adjust) to run once it has.
+    void runAbortWanted(const std::function<void()>& work);
     /// A load or adjust begins (true) or ends (false): the window locks or unlocks its controls.
     void busyChanged(bool busy);
     /// A file was chosen to load: it becomes the file of File mode.
@@ -117,15 +121,34 @@ public slots:
     void memEditChange();
 
 private:
+    /// Asks for a file and loads it: the load button's work once no run is keying.
+    void loadChosenFile();
+    /// The adjust button's work once no run is keying.
+    void adjustText();
     void EditorBusy(bool begin);
-    /// Shows `count` in the line count and lets pending events through when PumpInterval has passed since the
-    /// last time.
-    void serveEvents(qsizetype count);
-    /// serveEvents, then true when Stop was pressed (the request is then taken).
-    bool serveEventsAndCheckStop(qsizetype count);
-    /// Appends `lines` to the text, serving events between pieces. When `stoppable`, Stop takes back what was
-    /// appended and makes it return false.
-    bool appendLines(const QStringList& lines, bool stoppable);
+    /// The step a load or adjust takes next.
+    enum class WorkStep
+    {
+        None,
+        Read,   ///< a load reads lines
+        Adjust, ///< an adjust adjusts lines
+        Append, ///< the lines read or adjusted go into the memo
+    };
+    /// Begins the work at `first` after one pass of the event loop, so the page shows that it is busy.
+    void runSteps(WorkStep first);
+    /// Takes the next step; false when the work has ended.
+    bool step();
+    /// Runs steps until the work ends or PumpInterval has passed, then waits for a zero timer.
+    void continueSteps();
+    /// True when Stop was pressed (the request is then taken).
+    bool takeStop();
+    bool readStep();
+    bool adjustStep();
+    /// Appending the lines read or adjusted to the memo, a piece a step. When `stoppable`, Stop takes back what
+    /// was appended.
+    void beginAppend(bool stoppable);
+    bool appendStep();
+    void appendDone(bool appended);
     void enableTextButtons();
     void showLineCount();
     /// Shows `count` in the line count, every digit of it.
@@ -141,6 +164,18 @@ private:
     bool m_busy = false;
     bool m_audioAllowed = true;
     Nanos m_lastPump{0};
+    WorkStep m_step = WorkStep::None;
+    /// The count the line count shows when events are served.
+    qsizetype m_stepCount = 0;
+    std::unique_ptr<TextLoader> m_loader;
+    QString m_loadedName;
+    std::unique_ptr<TextAdjuster> m_adjuster;
+    /// The lines read or adjusted, appended from m_appendFrom on.
+    QStringList m_stepLines;
+    qsizetype m_appendFrom = 0;
+    int m_appendOldEnd = 0;
+    bool m_appendLineOpen = false;
+    bool m_appendStoppable = false;
 };
 
 /// The lines of a memo as Windows-1252 bytes: its text lines, each split further where the memo wraps it.

@@ -33,6 +33,8 @@ LessonSelection::LessonSelection(MainPage& mainPage, CharacterSetPage& character
     connect(&m_engine, &TrainerEngine::previewChanged, this, [this](bool active) {
         if (m_hooks.lockForPreview)
             m_hooks.lockForPreview(active);
+        if (!active)
+            m_main.showPreviewCharacter({});
     });
 }
 
@@ -98,7 +100,7 @@ void LessonSelection::btnChr1MouseDown(int k)
         return;
     // Held from the press: a release before the keying begins still keys the character once.
     m_flags.PreviewHeld = true;
-    // The keying loop runs outside the press's own delivery, so the button's events go on meanwhile.
+    // The preview begins outside the press's own delivery, so the button's events go on meanwhile.
     QTimer::singleShot(0, this, [this, k, c] { preview(k, c); });
 }
 
@@ -108,7 +110,9 @@ void LessonSelection::preview(int k, char c)
     if (m_hooks.refreshInputs)
         m_hooks.refreshInputs();
     m_engine.previewCharacter(static_cast<std::uint8_t>(c), [this] { return m_flags.PreviewHeld; });
-    m_main.showPreviewCharacter({});
+    // The ticks carry the preview on; its end takes the character away (previewChanged).
+    if (!m_engine.previewing())
+        m_main.showPreviewCharacter({});
 }
 
 } // namespace piltrane

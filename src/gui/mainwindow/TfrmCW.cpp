@@ -381,7 +381,7 @@ void TfrmCW::FormCreate()
 void TfrmCW::finishCreation()
 {
     // No character is being keyed; the loaded category texts become the snapshot.
-    m_engine.sequencer().CharFinished = true;
+    m_engine.sequencer().endText();
     tabTabSetChange(CharacterSetPageIndex);
 }
 
@@ -525,7 +525,7 @@ void TfrmCW::setDirectFileName(const QString& fullName)
 
 void TfrmCW::btnOpenClick()
 {
-    m_engine.sequencer().KeyingEnabled = false;
+    m_engine.sequencer().setKeyingEnabled(false);
     m_engine.sequencer().KeyUp();
     const QString filter = m_texts.LoadText(OpenFilterText);
     const QString chosen = chooseDirectFile ? chooseDirectFile(m_lastDialogName)
@@ -543,8 +543,11 @@ void TfrmCW::btnStartClick()
 {
     m_column->clampSpeed();
     refreshInputs();
+    // While the learner is asked whether to leave, the answer comes first.
+    if (m_engine.askingToLeave())
+        return;
     m_engine.startPressed();
-    // A click re-entered from a running practice only pauses or continues it.
+    // During a run Start pauses (once the character being keyed is complete) or continues it.
     switch (m_engine.sessionState()) {
     case SessionState::Running:
         m_engine.pause();
@@ -622,21 +625,28 @@ void TfrmCW::message(const QString& text)
 
 void TfrmCW::onSessionStateChanged(SessionState state)
 {
+    // Nothing stays over the window while it sends (the start-up splash screen, the About box).
+    if (state == SessionState::Running)
+        endSplashScreens();
+    lockControls(state);
+    enableAudioButtons();
+}
+
+void TfrmCW::lockControls(SessionState state, const WindowArea* except)
+{
     SessionView view;
     view.state = state;
     view.mode = m_engine.practiceMode();
-    view.askingToLeave = m_askingToLeave;
+    view.askingToLeave = m_engine.askingToLeave();
     const bool idle = state == SessionState::Idle;
     const bool sending = state == SessionState::Running;
     setTabStripTextColour(sending ? greyText() : buttonText());
     m_ui->tabTabSet->setEnabled(!sending);
-    // Nothing stays over the window while it sends (the start-up splash screen, the About box).
-    if (sending)
-        endSplashScreens();
-    for (WindowArea* area : m_areas)
-        area->applySessionState(view);
-    setSpinEditsEditable(idle || (state == SessionState::Paused && !m_askingToLeave));
-    enableAudioButtons();
+    for (WindowArea* area : m_areas) {
+        if (area != except)
+            area->applySessionState(view);
+    }
+    setSpinEditsEditable(idle || (state == SessionState::Paused && !view.askingToLeave));
 }
 
 void TfrmCW::setSpinEditsEditable(bool editable)
@@ -696,10 +706,11 @@ void TfrmCW::ShowCheckLog()
 
 void TfrmCW::btnAktualClick()
 {
-    // Never show a character half keyed.
-    m_engine.waitCharFinished();
-    tabTabSetChange(CheckPageIndex);
-    m_checkPage->enableByLines();
+    // Never show a character half keyed: the log is shown once the character being keyed is complete.
+    m_engine.whenCharFinished([this] {
+        tabTabSetChange(CheckPageIndex);
+        m_checkPage->enableByLines();
+    });
 }
 
 void TfrmCW::btnClearKontrolleClick()
@@ -831,11 +842,20 @@ void TfrmCW::btnKontrDruckClick()
         page->printLines();
 }
 
-void TfrmCW::abortForEditor()
+void TfrmCW::abortForEditor(const std::function<void()>& work)
 {
     if (m_column->abortButton()->isEnabled())
         btnFertigClick();
-    m_engine.waitCharFinished();
+    // The editor's work begins once the run has ended; an abort ends it when the character being keyed is
+    // complete.
+    if (!m_engine.runActive()) {
+        m_engine.whenCharFinished(work);
+        return;
+    }
+    // Posted: the work may ask for a file, which should not wait inside the keying timer's tick.
+    connect(
+        &m_engine, &TrainerEngine::runRecorded, this, [this, work] { QTimer::singleShot(0, this, work); },
+        Qt::SingleShotConnection);
 }
 
 void TfrmCW::lockForEditor(bool busy)
@@ -851,17 +871,8 @@ void TfrmCW::lockForEditor(bool busy)
     }
     m_enabledBeforeEditor = {start->isEnabled(), abort->isEnabled(), m_ui->btnExit->isEnabled()};
     // Locked as for sending, but the Start caption stays: nothing is being sent.
-    SessionView view;
-    view.state = SessionState::Running;
-    view.mode = m_engine.practiceMode();
-    for (WindowArea* area : m_areas) {
-        if (area != m_column.get())
-            area->applySessionState(view);
-    }
-    setTabStripTextColour(greyText());
-    m_ui->tabTabSet->setEnabled(false);
+    lockControls(SessionState::Running, m_column.get());
     piltrane::setEnabled({m_ui->btnHelp, m_ui->btnAbout, start, abort, m_ui->btnExit}, false);
-    setSpinEditsEditable(false);
 }
 
 // ---- control column ---------------------------------------------------------------------------------------------
@@ -929,6 +940,35 @@ void TfrmCW::gpbInfoMouseUp()
 
 void TfrmCW::closeEvent(QCloseEvent* event)
 {
+    if (m_leaveConfirmed) {
+        // The close flow waited for a character and has been answered: leave.
+        m_leaveConfirmed = false;
+        event->accept();
+        FormClose();
+        return;
+    }
+    if (m_closeWaitsForChar) {
+        event->ignore();
+        return;
+    }
+    if (!m_engine.charFinished()) {
+        // Never cut a character short: the flow goes on once the character being keyed is complete, and
+        // closes the window again when the learner leaves.
+        event->ignore();
+        m_closeWaitsForChar = true;
+        m_inCloseFlow = true;
+        m_engine.whenCharFinished([this] {
+            m_engine.holdForExitQuestion();
+            QTimer::singleShot(0, this, [this] {
+                m_closeWaitsForChar = false;
+                if (FormCloseQuery()) {
+                    m_leaveConfirmed = true;
+                    close();
+                }
+            });
+        });
+        return;
+    }
     if (!FormCloseQuery()) {
         event->ignore();
         return;
@@ -960,12 +1000,8 @@ bool TfrmCW::FormCloseQuery()
 {
     m_inCloseFlow = true;
     const auto flowEnds = qScopeGuard([this] { m_inCloseFlow = false; });
-    // Never cut a character short.
-    m_engine.waitCharFinished();
-    // A run is paused while the learner decides.
-    m_askingToLeave = true;
+    // A run is paused while the learner decides (the character being keyed is complete).
     m_engine.holdForExitQuestion();
-    m_askingToLeave = false;
     m_ui->tabTabSet->setEnabled(true);
     // Cancelled: the program stays as it is; a paused run can be continued.
     if (!m_leaveWithoutAsking && confirmExit && !confirmExit() && !m_leaveWithoutAsking) {
@@ -982,7 +1018,7 @@ bool TfrmCW::FormCloseQuery()
     m_ui->tabTabSet->setEnabled(true);
     if (m_engine.practiceMode() == PracticeMode::File && !m_engine.FileRunStarted())
         closeDirectFile();
-    // A practice run's wait loop ends the program when it sees the request.
+    // A practice run or preview ends the program once the closing is done.
     m_engine.requestQuit();
     return true;
 }
@@ -1142,15 +1178,8 @@ void TfrmCW::lockForPreview(bool active)
         onSessionStateChanged(m_engine.sessionState());
         return;
     }
-    SessionView view;
-    view.state = SessionState::Running;
-    view.mode = m_engine.practiceMode();
-    setTabStripTextColour(greyText());
-    m_ui->tabTabSet->setEnabled(false);
-    for (WindowArea* area : m_areas)
-        area->applySessionState(view);
-    setSpinEditsEditable(false);
-    // A run started inside the preview's keying loop would share its keying; Start waits for the preview's end.
+    lockControls(SessionState::Running);
+    // A run started during the preview would share its keying; Start waits for the preview's end.
     m_column->setStartCaption(m_texts.startButtonCaption(SessionState::Idle));
     m_column->startButton()->setEnabled(false);
 }

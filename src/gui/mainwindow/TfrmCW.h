@@ -240,6 +240,9 @@ private:
     void defaultButtonKey();
     void cancelButtonKey();
     void setSpinEditsEditable(bool editable);
+    /// The one lock: every area (but `except`), the tab strip and the spin edits of all windows take the state
+    /// `state` (Running locks as for sending). Runs, previews and the editor's work lock through it.
+    void lockControls(SessionState state, const WindowArea* except = nullptr);
 
     /// Gives the engine what a run reads now.
     void refreshInputs();
@@ -254,8 +257,8 @@ private:
     /// The editor's load or adjust locks the window while it runs, and gives Start, Abort and Exit back the
     /// states they had.
     void lockForEditor(bool busy);
-    /// Ends a run before the editor loads or adjusts, and waits for the character being keyed.
-    void abortForEditor();
+    /// Ends a run before the editor loads or adjusts; `work` runs once the run has ended (at once without one).
+    void abortForEditor(const std::function<void()>& work);
     /// The editor or the check page when it shows; its lines are what save and print act on.
     LinesPage* linesPageShown() const;
     /// Keys `text` (Windows-1252) with the current settings into a sound file the learner names.
@@ -312,10 +315,12 @@ private:
     /// Beside the tabs while the tone cannot be heard.
     QLabel* m_soundNotice = nullptr;
     bool m_inResize = false;
-    /// The close flow has paused the run to ask the learner.
-    bool m_askingToLeave = false;
     /// The close flow runs (it waits for the character being keyed, then asks).
     bool m_inCloseFlow = false;
+    /// A close waits for the character being keyed before the flow asks.
+    bool m_closeWaitsForChar = false;
+    /// The flow that waited has been answered with Yes: the next close leaves.
+    bool m_leaveConfirmed = false;
     /// Leave without asking: the close flow takes the answer as Yes.
     bool m_leaveWithoutAsking = false;
     /// Leaving was allowed; the program is ending.

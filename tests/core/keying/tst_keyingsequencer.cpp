@@ -93,7 +93,7 @@ void TestKeyingSequencer::sessionStartAtEndOfStartSignal()
 {
     Rig rig;
     rig.key("E");
-    QCOMPARE(rig.sequencer.SessionStart, millis(1850));
+    QCOMPARE(rig.sequencer.SessionStart(), millis(1850));
 }
 
 void TestKeyingSequencer::separations_data()
@@ -173,11 +173,9 @@ void TestKeyingSequencer::unchangedCurrentCharIsKeyedAgain()
     KeyingSequencer& s = rig.sequencer;
     s.EffectiveSpeed = 60;
     s.computeElementTimes();
-    s.NoLetterGap = true;
-    s.CurrentChar = 'E';
-    s.TextActive = true;
-    s.CharTaken = true; // never cleared: nobody refills the slot
-    s.KeyingEnabled = true;
+    s.resetWithoutStartSignal();
+    s.handOver('E');
+    s.beginText(); // the slot is taken and never refilled: nobody feeds it
     rig.timer.setInterval(80);
     rig.timer.setEnabled(true);
     for (int i = 0; i < 12; ++i)
@@ -197,25 +195,26 @@ void TestKeyingSequencer::withoutTextActiveTheSequencerIdles()
     KeyingSequencer& s = rig.sequencer;
     s.EffectiveSpeed = 60;
     s.computeElementTimes();
-    s.CurrentPattern = MorsePattern(".");
-    s.PatternPos = 0;
-    s.CharTaken = false;
-    s.CharFinished = false;
-    s.TextActive = false;
-    s.KeyingEnabled = true;
+    // The dot of an E is taken, then the feeder ends the text.
+    s.resetWithoutStartSignal();
+    s.handOver('E');
+    s.beginText();
     rig.timer.setInterval(10);
     rig.timer.setEnabled(true);
+    rig.timer.fireNext(); // takes the E
+    s.clearCharTaken();
+    s.endText();
     rig.timer.fireNext(); // dot
     rig.timer.fireNext(); // element gap
-    QVERIFY(!s.CharFinished);
+    QVERIFY(!s.CharFinished());
     rig.timer.fireNext(); // complete
-    QVERIFY(s.CharFinished);
-    QVERIFY(!s.CharTaken);
+    QVERIFY(s.CharFinished());
+    QVERIFY(!s.CharTaken());
     const std::size_t logged = rig.audio.events.size();
     for (int i = 0; i < 5; ++i)
         rig.timer.fireNext();
     QCOMPARE(rig.audio.events.size(), logged);
-    QVERIFY(!s.CharTaken);
+    QVERIFY(!s.CharTaken());
     QCOMPARE(rig.timer.interval(), 100); // keeps the element gap
 }
 
@@ -273,17 +272,16 @@ void TestKeyingSequencer::ticksWithoutKeyingEnabledOnlyRunStartSignal()
     s.EffectiveSpeed = 60;
     s.computeElementTimes();
     s.resetForRun();
-    s.CurrentChar = 'E';
-    s.TextActive = true;
-    s.CharTaken = true;
-    s.KeyingEnabled = false;
+    s.handOver('E');
+    s.beginText();
+    s.setKeyingEnabled(false);
     rig.timer.setInterval(50);
     rig.timer.setEnabled(true);
     for (int i = 0; i < 20; ++i)
         rig.timer.fireNext();
     QCOMPARE(rig.marks().size(), 5);
-    QVERIFY(!s.StartSignalPending);
-    QCOMPARE(s.PatternPos, 0);
+    QVERIFY(!s.StartSignalPending());
+    QCOMPARE(s.PatternPos(), 0);
 }
 
 void TestKeyingSequencer::observerSeesKeyChanges()

@@ -3,6 +3,7 @@
 #include "core/session/SentTextAccounting.h"
 #include "core/session/TrainerEngine.h"
 
+#include "support/EngineWaits.h"
 #include "support/RecordingOutput.h"
 
 #include <QSignalSpy>
@@ -95,6 +96,7 @@ void TestPreview::preview(char c, long long releaseMs)
     const Nanos release = m_clock->now() + std::chrono::milliseconds(releaseMs);
     m_audio->events.clear();
     m_engine->previewCharacter(static_cast<std::uint8_t>(c), [&] { return m_clock->now() < release; });
+    QVERIFY(test::waitUntilIdle(*m_engine));
 }
 
 void TestPreview::aShortPressKeysTheCharacterOnce_data()

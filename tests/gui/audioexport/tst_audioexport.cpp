@@ -5,6 +5,7 @@
 #include "core/session/TrainerEngine.h"
 #include "gui/audioexport/AudioExporter.h"
 #include "gui/widgets/SpinSliderEdit.h"
+#include "support/EngineWaits.h"
 #include "support/MainWindowTest.h"
 
 #include <QCheckBox>
@@ -276,7 +277,8 @@ void TestAudioExport::checkPageSavesTheLastRunAsKeyed()
     typeEditorText(QStringLiteral("tst ee"));
     QVERIFY(!control<QPushButton>(QStringLiteral("btnKontrAudio"))->isEnabled());
     QTest::mouseClick(control(QStringLiteral("btnStart")), Qt::LeftButton);
-    QTRY_COMPARE_WITH_TIMEOUT(m_engine->sessionState(), SessionState::Idle, 60000);
+    QVERIFY(test::waitUntilIdle(*m_engine));
+    QCOMPARE(m_engine->sessionState(), SessionState::Idle);
     const QByteArray units = m_engine->lastRun().units;
     // The filtered word list is sorted.
     QCOMPARE(units, QByteArrayLiteral("ee tst "));

@@ -9,6 +9,7 @@
 #include "gui/shell/TfrmCwSplash.h"
 #include "gui/widgets/SpinSliderEdit.h"
 #include "history/HistoryStore.h"
+#include "support/EngineWaits.h"
 #include "support/MainWindowTest.h"
 
 #include <QCheckBox>
@@ -173,7 +174,8 @@ void TestCopyCheckWindow::clickRadio(const QString& name)
 void TestCopyCheckWindow::runToEnd()
 {
     QTest::mouseClick(control(QStringLiteral("btnStart")), Qt::LeftButton);
-    QTRY_COMPARE_WITH_TIMEOUT(m_engine->sessionState(), SessionState::Idle, 60000);
+    QVERIFY(test::waitUntilIdle(*m_engine));
+    QCOMPARE(m_engine->sessionState(), SessionState::Idle);
 }
 
 void TestCopyCheckWindow::compare(const QString& copy)
@@ -668,7 +670,7 @@ void TestCopyCheckWindow::leavingClosesEveryWindowAndEndsTheProgram()
         return true;
     };
     // The learner leaves from the program's own event loop, as in the program: Start first when a run is to
-    // be going (the run waits inside that click), then Exit and Yes.
+    // be going (it goes on on the ticks once the click has returned), then Exit and Yes.
     if (duringRun) {
         control<SpinSliderEdit>(QStringLiteral("spnGruppenZahl"))->setValue(3600);
         QTimer::singleShot(0, this, [this] { QTest::mouseClick(control(QStringLiteral("btnStart")), Qt::LeftButton); });

@@ -6,6 +6,7 @@
 #include "core/text/Cp1252.h"
 #include "gui/mainwindow/TfrmCW.h"
 #include "gui/widgets/SpinSliderEdit.h"
+#include "support/EngineWaits.h"
 #include "support/MainWindowTest.h"
 
 #include <QFile>
@@ -101,7 +102,8 @@ void TestCheckPage::shortRun()
 {
     clickTab(MainPageIndex);
     click(QStringLiteral("btnStart"));
-    QTRY_COMPARE(m_engine->sessionState(), SessionState::Idle);
+    QVERIFY(test::waitUntilIdle(*m_engine));
+    QCOMPARE(m_engine->sessionState(), SessionState::Idle);
     QVERIFY(log().position() > 0);
 }
 
@@ -211,20 +213,27 @@ void TestCheckPage::refreshDuringRunShowsTextSoFar()
     bool posted = false;
     m_engine->sequencer().afterTick = [&] {
         if (posted || m_engine->accounting().CharCount() < 6 ||
-            !(m_engine->sequencer().DotKeyed || m_engine->sequencer().DashKeyed))
+            !(m_engine->sequencer().DotKeyed() || m_engine->sequencer().DashKeyed()))
             return;
         posted = true;
         QTimer::singleShot(0, m_window.get(), [&] {
             control<QPushButton>(QStringLiteral("btnAktual"))->click();
-            characterComplete = m_engine->sequencer().CharFinished;
-            shownThen = memo()->toPlainText();
-            loggedThen = log().text().left(log().position());
-            saveEnabled = control(QStringLiteral("btnKontrSpeich"))->isEnabled();
+            // The log is shown once the character being keyed is complete: what the page shows is read right then.
+            bool read = false;
+            m_engine->whenCharFinished([&] {
+                characterComplete = m_engine->sequencer().CharFinished();
+                shownThen = memo()->toPlainText();
+                loggedThen = log().text().left(log().position());
+                saveEnabled = control(QStringLiteral("btnKontrSpeich"))->isEnabled();
+                read = true;
+            });
+            QVERIFY(test::waitUntil([&] { return read; }));
             control<QPushButton>(QStringLiteral("btnFertig"))->click();
         });
     };
     click(QStringLiteral("btnStart"));
-    QTRY_COMPARE(m_engine->sessionState(), SessionState::Idle);
+    QVERIFY(test::waitUntilIdle(*m_engine));
+    QCOMPARE(m_engine->sessionState(), SessionState::Idle);
 
     QVERIFY(posted);
     QVERIFY(characterComplete);

@@ -5,6 +5,7 @@
 #include "gui/mainwindow/EditorTexts.h"
 #include "gui/mainwindow/TfrmCW.h"
 #include "gui/mainwindow/TextPrinter.h"
+#include "support/EngineWaits.h"
 #include "support/FileSizeLimit.h"
 #include "support/MainWindowTest.h"
 
@@ -159,6 +160,8 @@ void TestEditorPage::click(const QString& name)
     auto* button = control<QAbstractButton>(name);
     QVERIFY2(button->isVisible() && button->isEnabled(), qPrintable(name));
     QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(7, button->height() / 2));
+    // A load or adjust runs in steps after the click has returned: the memo is writable again when it has ended.
+    QVERIFY(test::waitUntil([this] { return !memo()->isReadOnly(); }));
 }
 
 void TestEditorPage::switchLanguage(Tongue tongue)
@@ -486,7 +489,8 @@ void TestEditorPage::typingDuringPlainTextRunAbortsIt()
         });
     };
     click(QStringLiteral("btnStart"));
-    QTRY_COMPARE(m_engine->sessionState(), SessionState::Idle);
+    QVERIFY(test::waitUntilIdle(*m_engine));
+    QCOMPARE(m_engine->sessionState(), SessionState::Idle);
     m_engine->sequencer().afterTick = nullptr;
 
     QVERIFY(typed);
@@ -508,9 +512,11 @@ void TestEditorPage::loadDuringRunAbortsItFirst()
     QSignalSpy finished(m_engine.get(), &TrainerEngine::runFinished);
     bool loaded = false;
     bool keyingDuringDialog = true;
+    bool asked = false;
     m_window->chooseEditorFile = [&](const QString&) {
         // The run has been aborted and the character being keyed is complete.
-        keyingDuringDialog = !m_engine->sequencer().CharFinished;
+        keyingDuringDialog = !m_engine->sequencer().CharFinished();
+        asked = true;
         return m_fileToOpen;
     };
     m_engine->sequencer().afterTick = [&] {
@@ -521,8 +527,11 @@ void TestEditorPage::loadDuringRunAbortsItFirst()
         QTimer::singleShot(0, m_window.get(), [&] { control<QPushButton>(QStringLiteral("btnEdiLaden"))->click(); });
     };
     click(QStringLiteral("btnStart"));
-    QTRY_COMPARE(m_engine->sessionState(), SessionState::Idle);
+    QVERIFY(test::waitUntilIdle(*m_engine));
+    QCOMPARE(m_engine->sessionState(), SessionState::Idle);
     m_engine->sequencer().afterTick = nullptr;
+    // The load begins once the run has ended, and goes on in steps.
+    QVERIFY(test::waitUntil([&] { return asked && !memo()->isReadOnly(); }));
 
     QVERIFY(loaded);
     QVERIFY(!keyingDuringDialog);

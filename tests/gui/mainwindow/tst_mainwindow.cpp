@@ -9,6 +9,7 @@
 #include "gui/mainwindow/MainWindowLayout.h"
 #include "gui/shell/WindowTexts.h"
 #include "gui/widgets/SpinSliderEdit.h"
+#include "support/EngineWaits.h"
 #include "support/MainWindowTest.h"
 
 #include <QCheckBox>
@@ -214,8 +215,9 @@ void TestMainWindow::inSessionState(SessionState state, const std::function<void
         checked = true;
         QTest::mouseClick(control(QStringLiteral("btnFertig")), Qt::LeftButton);
     });
-    // The click returns when the run has ended.
+    // The click returns at once; the run goes on while events are served, until the check aborts it.
     QTest::mouseClick(control(QStringLiteral("btnStart")), Qt::LeftButton);
+    QVERIFY(test::waitUntil([&] { return checked && !m_engine->runActive(); }));
     QVERIFY(checked);
     QCOMPARE(m_engine->sessionState(), SessionState::Idle);
 }
@@ -590,7 +592,7 @@ void TestMainWindow::startUpState()
     QVERIFY(m_engine->accounting().log().text().isEmpty());
     // A first start has the echo off.
     QCOMPARE(m_engine->accounting().echoMode(), EchoMode::Off);
-    QVERIFY(m_engine->sequencer().CharFinished);
+    QVERIFY(m_engine->sequencer().CharFinished());
 
     // English with speeds in words per minute, the defaults of a first start.
     QVERIFY(control<QRadioButton>(QStringLiteral("rbtEnglisch"))->isChecked());
@@ -972,7 +974,7 @@ void TestMainWindow::closingDuringRunPausesIt()
         QCOMPARE(control<QPushButton>(QStringLiteral("btnStart"))->text(), continueCaption);
         QVERIFY(control(QStringLiteral("btnFertig"))->isEnabled());
         QVERIFY(control(QStringLiteral("btnHelp"))->isEnabled());
-        QVERIFY(!m_engine->sequencer().KeyingEnabled);
+        QVERIFY(!m_engine->sequencer().KeyingEnabled());
     });
 }
 
@@ -1003,8 +1005,9 @@ void TestMainWindow::leavingWithoutAsking()
 
     if (when == QLatin1String("running")) {
         QTimer::singleShot(0, m_window.get(), [&] { m_window->leaveWithoutAsking(); });
-        // The click returns when the run has ended.
+        // The click returns at once; the run goes on while events are served, until the program quits.
         QTest::mouseClick(control(QStringLiteral("btnStart")), Qt::LeftButton);
+        QVERIFY(test::waitUntil([&] { return !m_engine->runActive(); }));
         QVERIFY(m_engine->QuitRequest());
     } else if (when == QLatin1String("asking")) {
         QTest::mouseClick(control(QStringLiteral("btnExit")), Qt::LeftButton);
@@ -1027,15 +1030,14 @@ void TestMainWindow::closeWaitsForCurrentCharacter()
     KeyingTimer& timer = m_engine->keyingTimer();
     sequencer.EffectiveSpeed = 60;
     sequencer.computeElementTimes();
-    sequencer.CurrentChar = 'a';
-    sequencer.TextActive = true;
-    sequencer.KeyingEnabled = true;
+    sequencer.handOver('a');
+    sequencer.beginText();
     timer.setManual(true);
     timer.setInterval(0);
     timer.setEnabled(true);
-    while (sequencer.CharFinished)
+    while (sequencer.CharFinished())
         QVERIFY(timer.fireNext());
-    QVERIFY(sequencer.DotKeyed); // the dot of "a" is sounding
+    QVERIFY(sequencer.DotKeyed()); // the dot of "a" is sounding
     const Nanos requested = m_clock->now();
 
     // Back to ticking from the event loop, with the interval of the sounding dot.
@@ -1044,10 +1046,12 @@ void TestMainWindow::closeWaitsForCurrentCharacter()
     timer.setEnabled(true);
     bool finishedWhenAsked = false;
     m_window->confirmExit = [&] {
-        finishedWhenAsked = sequencer.CharFinished && !sequencer.DotKeyed && !sequencer.DashKeyed;
+        finishedWhenAsked = sequencer.CharFinished() && !sequencer.DotKeyed() && !sequencer.DashKeyed();
         return true;
     };
     m_window->close();
+    // The flow asks once the character is complete, and closes the window when the answer is Yes.
+    QVERIFY(test::waitUntil([&] { return !m_window->isVisible(); }));
 
     QVERIFY(finishedWhenAsked);
     // Dot, gap, dash, gap: the character ended 600 ms after the dot began.
@@ -1378,6 +1382,8 @@ void TestMainWindow::enterPressesStartEscapePressesAbort()
     tone->setFocus();
     QTest::keyClick(tone, Qt::Key_Return);
     QCOMPARE(start.count(), 1);
+    // The run started by it goes on to its end.
+    QVERIFY(test::waitUntilIdle(*m_engine));
 
     // Abort is disabled while no run exists.
     QTest::keyClick(tone, Qt::Key_Escape);

@@ -8,6 +8,7 @@
 #include "core/session/SentTextAccounting.h"
 #include "gui/shell/TfrmCwSplash.h"
 #include "gui/widgets/SpinSliderEdit.h"
+#include "support/EngineWaits.h"
 #include "support/MainWindowTest.h"
 
 #include <QCheckBox>
@@ -101,6 +102,7 @@ private slots:
     void pauseWaitsForCharacterAndExcludesPausedTime();
     void abort_data();
     void abort();
+    void clicksDuringRunAreHandledOnce();
     void closingDuringRunEndsItWithoutEndSign();
     void cancelledCloseLeavesRunPaused();
     void speedVariationRaisesSpeedAtWordGaps();
@@ -168,7 +170,8 @@ void TestPracticeSession::chooseMode(const QString& radio)
 void TestPracticeSession::runToEnd()
 {
     click(QStringLiteral("btnStart"));
-    QTRY_COMPARE_WITH_TIMEOUT(m_engine->sessionState(), SessionState::Idle, 60000);
+    QVERIFY(test::waitUntilIdle(*m_engine));
+    QCOMPARE(m_engine->sessionState(), SessionState::Idle);
 }
 
 void TestPracticeSession::whenTicked(std::function<bool()> when, std::function<void()> action)
@@ -291,20 +294,28 @@ void TestPracticeSession::pauseWaitsForCharacterAndExcludesPausedTime()
     QString lastKeyedLetter;
     QString lastHandedLetter;
     bool midCharacterWhenAsked = false;
-    whenTicked([&] { return m_engine->accounting().CharCount() >= 3 && (sequencer.DotKeyed || sequencer.DashKeyed); },
-               [&] {
-                   midCharacterWhenAsked = !sequencer.CharFinished;
-                   runningCaption = start->text();
-                   start->click(); // Pause
-                   paused = m_engine->sessionState() == SessionState::Paused;
-                   finishedAtPause = sequencer.CharFinished && !sequencer.DotKeyed && !sequencer.DashKeyed;
-                   caption = start->text();
-                   lastKeyedLetter = lettersOf(keyed()).last();
-                   lastHandedLetter =
-                       QString::fromLatin1(m_engine->morseTable()[m_engine->accounting().PreviousChar()].view());
-                   m_clock->advanceBy(std::chrono::seconds(100));
-                   start->click(); // Continue
-               });
+    whenTicked(
+        [&] { return m_engine->accounting().CharCount() >= 3 && (sequencer.DotKeyed() || sequencer.DashKeyed()); },
+        [&] {
+            midCharacterWhenAsked = !sequencer.CharFinished();
+            runningCaption = start->text();
+            // The pause comes when the character is complete: what it shows is read right then.
+            connect(
+                m_engine.get(), &TrainerEngine::sessionStateChanged, this,
+                [&](SessionState state) {
+                    paused = state == SessionState::Paused;
+                    finishedAtPause = sequencer.CharFinished() && !sequencer.DotKeyed() && !sequencer.DashKeyed();
+                    caption = start->text();
+                    lastKeyedLetter = lettersOf(keyed()).last();
+                    lastHandedLetter =
+                        QString::fromLatin1(m_engine->morseTable()[m_engine->accounting().PreviousChar()].view());
+                },
+                Qt::SingleShotConnection);
+            start->click(); // Pause
+            QVERIFY(test::waitUntil([&] { return m_engine->sessionState() == SessionState::Paused; }));
+            m_clock->advanceBy(std::chrono::seconds(100));
+            start->click(); // Continue
+        });
     runToEnd();
 
     QVERIFY(midCharacterWhenAsked);
@@ -338,14 +349,19 @@ void TestPracticeSession::abort()
     auto* start = control<QPushButton>(QStringLiteral("btnStart"));
     auto* fertig = control<QPushButton>(QStringLiteral("btnFertig"));
     std::size_t keyedAtAbort = 0;
-    whenTicked([&] { return m_engine->accounting().CharCount() >= 3 && (sequencer.DotKeyed || sequencer.DashKeyed); },
-               [&] {
-                   if (whilePaused)
-                       start->click();
-                   QVERIFY(fertig->isEnabled());
-                   fertig->click();
-                   keyedAtAbort = m_audio->events.size();
-               });
+    whenTicked(
+        [&] { return m_engine->accounting().CharCount() >= 3 && (sequencer.DotKeyed() || sequencer.DashKeyed()); },
+        [&] {
+            if (whilePaused) {
+                start->click();
+                QVERIFY(test::waitUntil([&] { return m_engine->sessionState() == SessionState::Paused; }));
+            }
+            QVERIFY(fertig->isEnabled());
+            fertig->click();
+            // The abort ends the run when the character being keyed is complete.
+            QVERIFY(test::waitUntil([&] { return !m_engine->runActive(); }));
+            keyedAtAbort = m_audio->events.size();
+        });
     QSignalSpy recorded(m_engine.get(), &TrainerEngine::runRecorded);
     runToEnd();
 
@@ -378,13 +394,51 @@ void TestPracticeSession::abort()
     QVERIFY(!m_engine->keyingTimer().isEnabled());
 }
 
+void TestPracticeSession::clicksDuringRunAreHandledOnce()
+{
+    KeyingSequencer& sequencer = m_engine->sequencer();
+    auto* start = control<QPushButton>(QStringLiteral("btnStart"));
+    auto* fertig = control<QPushButton>(QStringLiteral("btnFertig"));
+    QSignalSpy states(m_engine.get(), &TrainerEngine::sessionStateChanged);
+    QSignalSpy recorded(m_engine.get(), &TrainerEngine::runRecorded);
+    QSignalSpy finished(m_engine.get(), &TrainerEngine::runFinished);
+    int statesAfterPauseClicks = -1;
+    whenTicked(
+        [&] { return m_engine->accounting().CharCount() >= 3 && (sequencer.DotKeyed() || sequencer.DashKeyed()); },
+        [&] {
+            // Two clicks on Pause while a character is keyed: each returns at once, one pause follows.
+            start->click();
+            start->click();
+            statesAfterPauseClicks = int(states.count());
+            QVERIFY(test::waitUntil([&] { return m_engine->sessionState() == SessionState::Paused; }));
+            start->click(); // Continue
+            QVERIFY(test::waitUntil([&] { return !sequencer.CharFinished(); }));
+            // Two clicks on Abort: the run ends once.
+            fertig->click();
+            fertig->click();
+        });
+    runToEnd();
+
+    QVERIFY(m_actionPosted);
+    QCOMPARE(statesAfterPauseClicks, 1); // still Running: the pause waits for the character
+    QList<SessionState> seen;
+    for (const QList<QVariant>& args : states)
+        seen.append(args.at(0).value<SessionState>());
+    QCOMPARE(seen, (QList<SessionState>{SessionState::Running, SessionState::Paused, SessionState::Running,
+                                        SessionState::Idle}));
+    QCOMPARE(recorded.count(), 1);
+    QCOMPARE(finished.count(), 0);
+    QCOMPARE(start->text(), QStringLiteral("&Start"));
+    QVERIFY(!fertig->isEnabled());
+}
+
 void TestPracticeSession::closingDuringRunEndsItWithoutEndSign()
 {
     KeyingSequencer& sequencer = m_engine->sequencer();
-    whenTicked([&] { return m_engine->accounting().CharCount() >= 3 && sequencer.DashKeyed; },
+    whenTicked([&] { return m_engine->accounting().CharCount() >= 3 && sequencer.DashKeyed(); },
                [&] { m_window->close(); });
     click(QStringLiteral("btnStart"));
-    QTRY_VERIFY_WITH_TIMEOUT(!m_window->isVisible(), 60000);
+    QVERIFY(test::waitUntil([&] { return !m_window->isVisible() && !m_engine->runActive(); }));
 
     QVERIFY(m_engine->QuitRequest());
     QVERIFY(!m_engine->keyingTimer().isEnabled());
@@ -404,9 +458,12 @@ void TestPracticeSession::cancelledCloseLeavesRunPaused()
     m_window->confirmExit = [] { return false; };
     SessionState afterClose = SessionState::Idle;
     bool quitRequested = true;
-    whenTicked([&] { return m_engine->accounting().CharCount() >= 3 && sequencer.DashKeyed; },
+    whenTicked([&] { return m_engine->accounting().CharCount() >= 3 && sequencer.DashKeyed(); },
                [&] {
                    m_window->close();
+                   // The question comes when the character being keyed is complete.
+                   QVERIFY(test::waitUntil(
+                       [&] { return m_engine->sessionState() == SessionState::Paused && !m_engine->askingToLeave(); }));
                    afterClose = m_engine->sessionState();
                    quitRequested = m_engine->QuitRequest();
                    start->click(); // Continue
@@ -562,7 +619,7 @@ void TestPracticeSession::plainTextWithEmptyEditorShowsEditor()
     QCOMPARE(m_engine->sessionState(), SessionState::Idle);
     QCOMPARE(control<QTabBar>(QStringLiteral("tabTabSet"))->currentIndex(), 2);
     QCOMPARE(control<QStackedWidget>(QStringLiteral("nbkNotebook"))->currentIndex(), 2);
-    QVERIFY(!m_engine->sequencer().StartSignalPending);
+    QVERIFY(!m_engine->sequencer().StartSignalPending());
     QTest::qWait(20);
     QVERIFY(!anyKeyDown());
 }
@@ -707,6 +764,7 @@ void TestPracticeSession::spinEditsRefuseTypingWhileSending()
                    QTest::keyClick(tone, Qt::Key_Up);
                    toneStepped = tone->value();
                    start->click();
+                   QVERIFY(test::waitUntil([&] { return m_engine->sessionState() == SessionState::Paused; }));
                    editablePaused = speed->editorEnabled();
                    start->click();
                });

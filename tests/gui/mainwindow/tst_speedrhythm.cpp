@@ -7,6 +7,7 @@
 #include "gui/mainwindow/ControlHelpers.h"
 #include "gui/mainwindow/WindowFlags.h"
 #include "gui/widgets/SpinSliderEdit.h"
+#include "support/EngineWaits.h"
 #include "support/MainWindowTest.h"
 #include "support/TestFiles.h"
 
@@ -338,7 +339,8 @@ void TestSpeedRhythm::actualSpeedFollowsTheUnit()
 {
     openWith("[General]\nParisSpeed=60\n[Mode]\nDuration=3\n[Settings]\nWpm=0\n");
     QTest::mouseClick(control(QStringLiteral("btnStart")), Qt::LeftButton);
-    QTRY_COMPARE_WITH_TIMEOUT(m_engine->sessionState(), SessionState::Idle, 60000);
+    QVERIFY(test::waitUntilIdle(*m_engine));
+    QCOMPARE(m_engine->sessionState(), SessionState::Idle);
     auto* actual = control<QLabel>(QStringLiteral("lblBpmIst"));
     const int lettersPerMinute = actual->text().toInt();
     QVERIFY(lettersPerMinute > 0);
@@ -632,7 +634,8 @@ void TestSpeedRhythm::speedButtonsDuringRun()
                    shownAfter = control<QLabel>(QStringLiteral("lblBpmSoll"))->text().toInt();
                });
     QTest::mouseClick(control(QStringLiteral("btnStart")), Qt::LeftButton);
-    QTRY_COMPARE_WITH_TIMEOUT(m_engine->sessionState(), SessionState::Idle, 60000);
+    QVERIFY(test::waitUntilIdle(*m_engine));
+    QCOMPARE(m_engine->sessionState(), SessionState::Idle);
 
     QVERIFY(clickedAt >= 0);
     QCOMPARE(speed->value(), 61);
@@ -663,7 +666,8 @@ void TestSpeedRhythm::uncheckingVariationWhileIdleTakesSetSpeed()
     openWith("[General]\nParisSpeed=45\nDeltaParis=90\nDeltaSec=10\nSpeedVariation=1\n[Mode]\nDuration=15\n"
              "[Settings]\nWpm=0\n");
     QTest::mouseClick(control(QStringLiteral("btnStart")), Qt::LeftButton);
-    QTRY_COMPARE_WITH_TIMEOUT(m_engine->sessionState(), SessionState::Idle, 60000);
+    QVERIFY(test::waitUntilIdle(*m_engine));
+    QCOMPARE(m_engine->sessionState(), SessionState::Idle);
     QVERIFY(m_engine->sequencer().EffectiveSpeed > 45);
 
     clickBox(QStringLiteral("ckbDeltaTempo"));
