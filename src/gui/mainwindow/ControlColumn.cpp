@@ -19,15 +19,6 @@
 
 namespace piltrane {
 
-namespace {
-
-constexpr int StandardToneHz = 666;
-constexpr int StandardVariationPeriod = 60;
-constexpr int MinSpeed = 10;
-constexpr int MaxSpeed = 600;
-
-} // namespace
-
 ControlColumn::ControlColumn(const ControlColumnWidgets& widgets, TrainerEngine& engine, const TextResources& texts,
                              QObject* parent)
     : WindowArea(parent), m_w(widgets), m_engine(engine), m_texts(texts)
@@ -50,13 +41,13 @@ ControlColumn::ControlColumn(const ControlColumnWidgets& widgets, TrainerEngine&
     connect(m_w.btnAbout, &QPushButton::clicked, this, &ControlColumn::aboutClicked);
 }
 
-void ControlColumn::fillInputs(PracticeInputs& inputs) const
+void ControlColumn::writeModel(PracticeModel& model) const
 {
-    inputs.setSpeed = m_w.spnBpm->value();
-    inputs.toneHz = m_w.spnTon->value();
-    inputs.variationMode = SpeedVariationModeFromTriState(triStateOf(m_w.ckbDeltaTempo));
-    inputs.variationTarget = m_w.spnDeltaBpm->value();
-    inputs.variationPeriod = m_w.spnDeltaSek->value();
+    model.setSpeed(m_w.spnBpm->value());
+    model.setTone(m_w.spnTon->value());
+    model.setVariationMode(SpeedVariationModeFromTriState(triStateOf(m_w.ckbDeltaTempo)));
+    model.setVariationTarget(m_w.spnDeltaBpm->value());
+    model.setVariationPeriod(m_w.spnDeltaSek->value());
 }
 
 void ControlColumn::loadSettings(const PracticeSettings& settings)
@@ -86,7 +77,7 @@ int ControlColumn::setSpeed() const
 
 void ControlColumn::clampSpeed()
 {
-    const int speed = std::clamp(m_w.spnBpm->value(), MinSpeed, MaxSpeed);
+    const int speed = SpeedRange.clamp(m_w.spnBpm->value());
     if (speed != m_w.spnBpm->value())
         m_w.spnBpm->setValue(speed);
 }
@@ -156,7 +147,7 @@ void ControlColumn::spnTonChange()
 
 void ControlColumn::spnTonDblClick()
 {
-    m_w.spnTon->setValue(StandardToneHz);
+    m_w.spnTon->setValue(ToneRange.standard);
 }
 
 void ControlColumn::spnBpmChange()
@@ -182,7 +173,7 @@ void ControlColumn::spnBpmDblClick(SpinSliderEdit* clicked)
 
 void ControlColumn::spnDeltaSekDblClick()
 {
-    m_w.spnDeltaSek->setValue(StandardVariationPeriod);
+    m_w.spnDeltaSek->setValue(VariationPeriodRange.standard);
 }
 
 void ControlColumn::spnDeltaWpMChange()

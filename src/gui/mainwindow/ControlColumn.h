@@ -12,7 +12,7 @@ class KeyPictureView;
 class SpinSliderEdit;
 class TextResources;
 class TrainerEngine;
-struct PracticeInputs;
+class PracticeModel;
 
 /// The control column's widgets.
 struct ControlColumnWidgets
@@ -52,7 +52,7 @@ public:
     void storeSettings(PracticeSettings& settings) const override;
 
     /// Its part of what a run reads.
-    void fillInputs(PracticeInputs& inputs) const;
+    void writeModel(PracticeModel& model) const;
     /// The set speed in letters per minute (`spnBpm`).
     int setSpeed() const;
     /// Keeps the set speed within what can be keyed (Start does this).

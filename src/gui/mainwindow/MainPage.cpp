@@ -4,6 +4,7 @@
 #include "core/lessons/LessonTable.h"
 #include "core/material/EditorWordList.h"
 #include "core/material/GroupControls.h"
+#include "core/practice/PracticeModel.h"
 #include "core/session/SentTextAccounting.h"
 #include "core/settings/PracticeSettings.h"
 #include "core/session/TrainerEngine.h"
@@ -135,18 +136,17 @@ void MainPage::storeSettings(PracticeSettings& s) const
     s.ShowOutput = storedCheckState(m_w.ckbMitlesen);
 }
 
-void MainPage::fillInputs(PracticeInputs& inputs) const
+void MainPage::writeModel(PracticeModel& model) const
 {
-    inputs.duration = m_w.spnGruppenZahl->value();
-    inputs.groups.groupMin = m_w.spnGrpMin->value();
-    inputs.groups.groupMax = m_w.spnGrpMax->value();
-    inputs.groups.share = m_w.spnAnteil->value();
-    inputs.startWord = startWord();
+    model.setDuration(m_w.spnGruppenZahl->value());
+    model.setGroupMin(m_w.spnGrpMin->value());
+    model.setGroupMax(m_w.spnGrpMax->value());
+    model.setShare(m_w.spnAnteil->value());
     // The run is filed by its lesson, numbered as the pools number it.
-    inputs.lessonMode = m_w.rbtLektNeu->isChecked()   ? LessonMode::New
+    model.setLessonMode(m_w.rbtLektNeu->isChecked()   ? LessonMode::New
                         : m_w.rbtLektBis->isChecked() ? LessonMode::UpTo
-                                                      : LessonMode::None;
-    inputs.lesson = inputs.lessonMode == LessonMode::None ? 0 : std::clamp(typedLesson(), 1, LessonCount);
+                                                      : LessonMode::None);
+    model.setLesson(typedLesson());
 }
 
 PracticeMode MainPage::chosenMode() const

@@ -20,7 +20,7 @@ class SpinSliderEdit;
 class TextResources;
 class TrainerEngine;
 struct AccountingStep;
-struct PracticeInputs;
+class PracticeModel;
 struct WindowFlags;
 
 /// The main page's widgets: the skill level, the practice mode and the Info box (the rhythm group is an area of
@@ -107,7 +107,7 @@ public:
     void storeSettings(PracticeSettings& settings) const override;
 
     /// Its part of what a run reads.
-    void fillInputs(PracticeInputs& inputs) const;
+    void writeModel(PracticeModel& model) const;
     /// The practice mode the mode buttons choose now.
     PracticeMode chosenMode() const;
     bool plainTextChosen() const;

@@ -20,11 +20,10 @@ namespace piltrane {
 
 namespace {
 
-// The standard rhythm: dots and gaps of one unit, dashes and letter gaps of three, word gaps of seven.
-constexpr int StandardRatio = 50;
-constexpr int StandardDashLength = 300;
-constexpr int StandardCharSpace = 300;
-constexpr int StandardWordSpace = 700;
+constexpr int StandardRatio = StandardRhythm.ratio;
+constexpr int StandardDashLength = StandardRhythm.dashLength;
+constexpr int StandardCharSpace = StandardRhythm.charSpace;
+constexpr int StandardWordSpace = StandardRhythm.wordSpace;
 
 } // namespace
 
@@ -86,14 +85,17 @@ void RhythmPanel::storeSettings(PracticeSettings& s) const
     s.FarnswOldActive = m_farnswOldActive;
 }
 
-void RhythmPanel::fillInputs(PracticeInputs& inputs) const
+void RhythmPanel::writeModel(PracticeModel& model) const
 {
-    inputs.rhythm.ratio = m_w.spnRatio->value();
-    inputs.rhythm.dashLength = m_w.spnStrLg->value();
-    inputs.rhythm.charSpace = m_w.spnZA->value();
-    inputs.rhythm.wordSpace = m_w.spnWA->value();
-    inputs.rhythm.farnsworth = m_w.ckbLerngerecht->isChecked();
-    inputs.rhythm.farnsworthSpeed = m_w.spnFarnswBpm->value();
+    PracticeModel::RhythmState state;
+    state.expert = m_w.ckbExpert->isChecked();
+    state.rhythm = {m_w.spnRatio->value(), m_w.spnStrLg->value(), m_w.spnZA->value(), m_w.spnWA->value()};
+    state.kept = {m_savedRhythm[0], m_savedRhythm[1], m_savedRhythm[2], m_savedRhythm[3]};
+    state.farnsworth = m_w.ckbLerngerecht->isChecked();
+    state.farnsworthSpeed = m_w.spnFarnswBpm->value();
+    state.keptFarnsworth = m_farnswOldActive;
+    state.keptFarnsworthSpeed = m_farnswOld;
+    model.restoreRhythmState(state);
 }
 
 void RhythmPanel::showSpeedUnit(bool wpm)

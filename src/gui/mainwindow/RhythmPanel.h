@@ -14,7 +14,7 @@ namespace piltrane {
 
 class SpinSliderEdit;
 class TrainerEngine;
-struct PracticeInputs;
+class PracticeModel;
 struct WindowFlags;
 
 /// The rhythm group's widgets on the main page.
@@ -54,7 +54,7 @@ public:
     void storeSettings(PracticeSettings& settings) const override;
 
     /// Its part of what a run reads.
-    void fillInputs(PracticeInputs& inputs) const;
+    void writeModel(PracticeModel& model) const;
     /// The Farnsworth speed field in words (true) or letters per minute.
     void showSpeedUnit(bool wpm);
     /// The Farnsworth label sizes itself to its text, so its box follows its left edge.

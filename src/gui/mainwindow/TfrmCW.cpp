@@ -338,13 +338,14 @@ void TfrmCW::connectHandlers()
 
 void TfrmCW::refreshInputs()
 {
-    PracticeInputs inputs = m_engine.inputs();
-    m_column->fillInputs(inputs);
-    m_mainPage->fillInputs(inputs);
-    m_rhythmPanel->fillInputs(inputs);
-    inputs.englishActive = m_texts.EnglishActive();
-    inputs.speedInWpm = m_flags.SpeedInWpm;
-    m_engine.setInputs(inputs);
+    PracticeModel& model = m_engine.model();
+    // The unit first: choosing words per minute rounds the speeds, which the fields then give as they are.
+    model.setSpeedInWpm(m_flags.SpeedInWpm);
+    m_column->writeModel(model);
+    m_mainPage->writeModel(model);
+    m_rhythmPanel->writeModel(model);
+    m_engine.setEnglishActive(m_texts.EnglishActive());
+    m_engine.setStartWord(m_mainPage->startWord());
 }
 
 // ---- creation ---------------------------------------------------------------------------------------------------
@@ -368,7 +369,7 @@ void TfrmCW::FormCreate()
     m_settingsReadPath = files.readPath;
     m_settingsPath = files.writePath;
     m_settingsMoved = files.movedToConfigFolder;
-    m_ui->spnBpm->setMaxValue(600);
+    m_ui->spnBpm->setMaxValue(SpeedRange.max);
     adaptFontsToScreen();
     // The echo line (with the counters) starts empty.
     m_engine.accounting().resetForRun();
