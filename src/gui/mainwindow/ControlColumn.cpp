@@ -27,9 +27,9 @@ ControlColumn::ControlColumn(const ControlColumnWidgets& widgets, TrainerEngine&
     connect(m_w.spnTon, &SpinSliderEdit::doubleClicked, this, &ControlColumn::spnTonDblClick);
     connect(m_w.spnBpm, &SpinSliderEdit::changed, this, &ControlColumn::spnBpmChange);
     connect(m_w.spnWPM, &SpinSliderEdit::changed, this, &ControlColumn::spnWPMChange);
-    connect(m_w.spnDeltaBpm, &SpinSliderEdit::changed, this, &ControlColumn::inputsChanged);
+    connect(m_w.spnDeltaBpm, &SpinSliderEdit::changed, this, &ControlColumn::writeModel);
     connect(m_w.spnDeltaWpM, &SpinSliderEdit::changed, this, &ControlColumn::spnDeltaWpMChange);
-    connect(m_w.spnDeltaSek, &SpinSliderEdit::changed, this, &ControlColumn::inputsChanged);
+    connect(m_w.spnDeltaSek, &SpinSliderEdit::changed, this, &ControlColumn::writeModel);
     connect(m_w.spnDeltaSek, &SpinSliderEdit::doubleClicked, this, &ControlColumn::spnDeltaSekDblClick);
     for (SpinSliderEdit* field : {m_w.spnBpm, m_w.spnWPM, m_w.spnDeltaBpm, m_w.spnDeltaWpM})
         connect(field, &SpinSliderEdit::doubleClicked, this, [this, field] { spnBpmDblClick(field); });
@@ -39,10 +39,12 @@ ControlColumn::ControlColumn(const ControlColumnWidgets& widgets, TrainerEngine&
     connect(m_w.btnExit, &QPushButton::clicked, this, &ControlColumn::exitClicked);
     connect(m_w.btnHelp, &QPushButton::clicked, this, &ControlColumn::helpClicked);
     connect(m_w.btnAbout, &QPushButton::clicked, this, &ControlColumn::aboutClicked);
+    writeModel();
 }
 
-void ControlColumn::writeModel(PracticeModel& model) const
+void ControlColumn::writeModel() const
 {
+    PracticeModel& model = m_engine.model();
     model.setSpeed(m_w.spnBpm->value());
     model.setTone(m_w.spnTon->value());
     model.setVariationMode(SpeedVariationModeFromTriState(triStateOf(m_w.ckbDeltaTempo)));
@@ -59,6 +61,7 @@ void ControlColumn::loadSettings(const PracticeSettings& settings)
     m_w.spnDeltaSek->setValue(settings.DeltaSec);
     m_w.spnTon->setValue(settings.Freq);
     applyStoredCheckState(m_w.ckbDeltaTempo, settings.SpeedVariation);
+    writeModel();
 }
 
 void ControlColumn::storeSettings(PracticeSettings& settings) const
@@ -141,7 +144,7 @@ void ControlColumn::applySessionState(const SessionView& view)
 
 void ControlColumn::spnTonChange()
 {
-    emit inputsChanged();
+    writeModel();
     m_engine.toneChanged();
 }
 
@@ -152,7 +155,7 @@ void ControlColumn::spnTonDblClick()
 
 void ControlColumn::spnBpmChange()
 {
-    emit inputsChanged();
+    writeModel();
     m_engine.setSpeedChanged(m_w.spnBpm->value());
 }
 
@@ -183,7 +186,7 @@ void ControlColumn::spnDeltaWpMChange()
 
 void ControlColumn::ckbDeltaTempoClick()
 {
-    emit inputsChanged();
+    writeModel();
     if (m_w.ckbDeltaTempo->checkState() != Qt::Checked)
         spnBpmChange();
     ShowVariationControls();

@@ -62,7 +62,11 @@ MainPage::MainPage(const MainPageWidgets& widgets, TrainerEngine& engine, Window
     connect(m_w.spnGruppenZahl, &SpinSliderEdit::doubleClicked, this, &MainPage::spnGruppenZahlDblClick);
     connect(m_w.btnOpen, &QPushButton::clicked, this, &MainPage::openFileClicked);
     for (SpinSliderEdit* field : {m_w.spnGruppenZahl, m_w.spnGrpMin, m_w.spnGrpMax, m_w.spnAnteil})
-        connect(field, &SpinSliderEdit::changed, this, &MainPage::inputsChanged);
+        connect(field, &SpinSliderEdit::changed, this, &MainPage::writeModel);
+    // The lesson a run is filed by follows the level and the lesson number.
+    for (QRadioButton* level : {m_w.rbtAlle, m_w.rbtLektBis, m_w.rbtLektNeu})
+        connect(level, &QRadioButton::toggled, this, &MainPage::writeModel);
+    connect(m_w.spnLekt, &SpinSliderEdit::changed, this, &MainPage::writeModel);
     connectChecked(m_w.rbtLektBis, this, &MainPage::lessonModeChosen);
     connectChecked(m_w.rbtLektNeu, this, &MainPage::lessonModeChosen);
     connectChecked(m_w.rbtAlle, this, &MainPage::allCharactersChosenByLearner);
@@ -78,6 +82,7 @@ MainPage::MainPage(const MainPageWidgets& widgets, TrainerEngine& engine, Window
     m_w.scrWort->setRange(0, 0);
     scrWortChange();
     m_w.lblE->setVisible(false);
+    writeModel();
 }
 
 void MainPage::loadSettings(const PracticeSettings& s)
@@ -136,8 +141,9 @@ void MainPage::storeSettings(PracticeSettings& s) const
     s.ShowOutput = storedCheckState(m_w.ckbMitlesen);
 }
 
-void MainPage::writeModel(PracticeModel& model) const
+void MainPage::writeModel() const
 {
+    PracticeModel& model = m_engine.model();
     model.setDuration(m_w.spnGruppenZahl->value());
     model.setGroupMin(m_w.spnGrpMin->value());
     model.setGroupMax(m_w.spnGrpMax->value());
@@ -343,7 +349,7 @@ void MainPage::ckbFilterClick()
 void MainPage::scrWortChange()
 {
     m_w.lblWortNummer->setText(lblWortNummerCaption(m_w.scrWort->value()));
-    emit inputsChanged();
+    m_engine.setStartWord(startWord());
 }
 
 // ---- Info box -------------------------------------------------------------------------------------------------------
@@ -377,7 +383,7 @@ void MainPage::showGroupCount(int groups)
 
 void MainPage::ShowTargetSpeed(int lettersPerMinute)
 {
-    if (const std::optional<int> shown = piltrane::ShowTargetSpeed(lettersPerMinute, m_flags.SpeedInWpm))
+    if (const std::optional<int> shown = piltrane::ShowTargetSpeed(lettersPerMinute, m_engine.model().speedInWpm()))
         m_w.lblBpmSoll->setText(QString::number(*shown));
 }
 

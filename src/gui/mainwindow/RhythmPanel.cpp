@@ -44,6 +44,7 @@ RhythmPanel::RhythmPanel(const RhythmPanelWidgets& widgets, TrainerEngine& engin
     connect(m_w.spnFarnswWpm, &SpinSliderEdit::doubleClicked, this, &RhythmPanel::spnFarnswBpmDblClick);
     connect(m_w.ckbExpert, &QCheckBox::toggled, this, &RhythmPanel::ckbExpertClick);
     m_w.lblLerngerecht->installEventFilter(this);
+    writeModel();
 }
 
 void RhythmPanel::loadSettings(const PracticeSettings& s)
@@ -63,6 +64,7 @@ void RhythmPanel::loadSettings(const PracticeSettings& s)
     m_w.spnFarnswBpm->setValue(s.FarnswSpeed);
     m_farnswOld = s.FarnswOld;
     m_farnswOldActive = s.FarnswOldActive;
+    writeModel();
 }
 
 void RhythmPanel::storeSettings(PracticeSettings& s) const
@@ -85,7 +87,7 @@ void RhythmPanel::storeSettings(PracticeSettings& s) const
     s.FarnswOldActive = m_farnswOldActive;
 }
 
-void RhythmPanel::writeModel(PracticeModel& model) const
+void RhythmPanel::writeModel() const
 {
     PracticeModel::RhythmState state;
     state.expert = m_w.ckbExpert->isChecked();
@@ -95,7 +97,7 @@ void RhythmPanel::writeModel(PracticeModel& model) const
     state.farnsworthSpeed = m_w.spnFarnswBpm->value();
     state.keptFarnsworth = m_farnswOldActive;
     state.keptFarnsworthSpeed = m_farnswOld;
-    model.restoreRhythmState(state);
+    m_engine.model().restoreRhythmState(state);
 }
 
 void RhythmPanel::showSpeedUnit(bool wpm)
@@ -147,7 +149,7 @@ void RhythmPanel::spnRatioChange(SpinSliderEdit* changed)
     // exit and still in effect when Farnsworth spacing is switched off.
     if (byLearner && changed == m_w.spnRatio && m_w.ckbLerngerecht->isChecked())
         m_savedRhythm[0] = m_w.spnRatio->value();
-    emit inputsChanged();
+    writeModel();
     m_engine.sequencer().RecomputeTiming = true;
 }
 
@@ -210,7 +212,7 @@ void RhythmPanel::ckbLerngerechtClick()
             m_w.spnWA->setValue(m_savedRhythm[3]);
         }
     }
-    emit inputsChanged();
+    writeModel();
     if (exchange)
         m_engine.ComputeElementTimes();
     m_flags.TimingBusy = false;
@@ -232,7 +234,7 @@ bool RhythmPanel::eventFilter(QObject* watched, QEvent* event)
 
 void RhythmPanel::spnFarnswBpmChange()
 {
-    emit inputsChanged();
+    writeModel();
     m_engine.ComputeElementTimes();
 }
 

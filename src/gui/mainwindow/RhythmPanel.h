@@ -14,7 +14,6 @@ namespace piltrane {
 
 class SpinSliderEdit;
 class TrainerEngine;
-class PracticeModel;
 struct WindowFlags;
 
 /// The rhythm group's widgets on the main page.
@@ -53,8 +52,6 @@ public:
     void loadSettings(const PracticeSettings& settings) override;
     void storeSettings(PracticeSettings& settings) const override;
 
-    /// Its part of what a run reads.
-    void writeModel(PracticeModel& model) const;
     /// The Farnsworth speed field in words (true) or letters per minute.
     void showSpeedUnit(bool wpm);
     /// The Farnsworth label sizes itself to its text, so its box follows its left edge.
@@ -65,8 +62,6 @@ public:
     void setFarnsworthStandard(int lettersPerMinute, int wordsPerMinute);
 
 signals:
-    /// A value that a run reads changed.
-    void inputsChanged();
 
 public slots:
     /// The handler of the ratio, dash length and both spacing fields; `changed` is the field that changed.
@@ -90,6 +85,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    /// Writes this area's practice values into the engine's model, where they change.
+    void writeModel() const;
     void setSpacingFieldsUsable(bool usable);
 
     RhythmPanelWidgets m_w;

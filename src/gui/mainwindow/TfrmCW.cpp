@@ -152,6 +152,8 @@ TfrmCW::~TfrmCW()
 void TfrmCW::createAreas()
 {
     Ui::TfrmCW& ui = *m_ui;
+    // The fields show letters per minute until the settings choose the unit.
+    m_engine.model().setSpeedInWpm(false);
     m_column = std::make_unique<ControlColumn>(
         ControlColumnWidgets{ui.btnHelp, ui.btnAbout, ui.spnTon, ui.lblBpm, ui.lblBpmWpm, ui.spnBpm, ui.spnWPM,
                              ui.ckbDeltaTempo, ui.spnDeltaBpm, ui.spnDeltaWpM, ui.lblSekunden, ui.spnDeltaSek,
@@ -199,10 +201,9 @@ void TfrmCW::createAreas()
     m_lessons = std::make_unique<LessonSelection>(
         *m_mainPage, *m_characterSetPage, m_engine, m_flags, m_texts,
         LessonSelectionHooks{[this]() -> const LessonTable& { return lessonTable(); }, [this] { BuildPools(); },
-                             [this] { btnFertigClick(); }, [this] { refreshInputs(); },
-                             [this](bool active) { lockForPreview(active); }});
+                             [this] { btnFertigClick(); }, [this](bool active) { lockForPreview(active); }});
     m_audioExporter = std::make_unique<AudioExporter>(m_texts, this);
-    refreshInputs();
+    m_engine.setEnglishActive(m_texts.EnglishActive());
     BuildPools();
 }
 
@@ -271,9 +272,6 @@ void TfrmCW::connectHandlers()
     connect(m_column.get(), &ControlColumn::exitClicked, this, &TfrmCW::btnExitClick);
     connect(m_column.get(), &ControlColumn::helpClicked, this, &TfrmCW::btnHelpClick);
     connect(m_column.get(), &ControlColumn::aboutClicked, this, &TfrmCW::btnAboutClick);
-    connect(m_column.get(), &ControlColumn::inputsChanged, this, &TfrmCW::refreshInputs);
-    connect(m_mainPage.get(), &MainPage::inputsChanged, this, &TfrmCW::refreshInputs);
-    connect(m_rhythmPanel.get(), &RhythmPanel::inputsChanged, this, &TfrmCW::refreshInputs);
     connect(m_preferencesPage.get(), &PreferencesPage::farnsworthStandardChanged, m_rhythmPanel.get(),
             &RhythmPanel::setFarnsworthStandard);
     connect(m_mainPage.get(), &MainPage::wordListWanted, this, &TfrmCW::BuildWordList);
@@ -336,18 +334,6 @@ void TfrmCW::connectHandlers()
     connect(&m_engine, &TrainerEngine::soundAvailabilityChanged, this, &TfrmCW::showSoundNotice);
 }
 
-void TfrmCW::refreshInputs()
-{
-    PracticeModel& model = m_engine.model();
-    // The unit first: choosing words per minute rounds the speeds, which the fields then give as they are.
-    model.setSpeedInWpm(m_flags.SpeedInWpm);
-    m_column->writeModel(model);
-    m_mainPage->writeModel(model);
-    m_rhythmPanel->writeModel(model);
-    m_engine.setEnglishActive(m_texts.EnglishActive());
-    m_engine.setStartWord(m_mainPage->startWord());
-}
-
 // ---- creation ---------------------------------------------------------------------------------------------------
 
 void TfrmCW::FormCreate()
@@ -385,8 +371,7 @@ void TfrmCW::FormCreate()
         m_engine.accounting().log().clear();
         m_engine.keyingTimer().setEnabled(false);
         m_ui->tabTabSet->setEnabled(true);
-        refreshInputs();
-        m_engine.audio().setToneFrequency(m_engine.inputs().toneHz);
+        m_engine.audio().setToneFrequency(m_engine.model().tone());
         m_mainPage->ckbMitlesenClick();
         // Adding the first tab selects it, which runs the page switch for the main page.
         fillTabStrip();
@@ -457,7 +442,7 @@ void TfrmCW::ApplyLanguage()
         if (window)
             applyTexts(window, m_texts, m_hintsShown);
     }
-    refreshInputs();
+    m_engine.setEnglishActive(english);
 
     m_flags.UpdatingControls = true;
     rbtWpmClick();
@@ -501,16 +486,16 @@ void TfrmCW::rbtEnglischClick()
 void TfrmCW::rbtWpmClick()
 {
     const bool wpmChosen = m_preferencesPage->wpmChosen();
-    if (wpmChosen && (!m_flags.SpeedInWpm || m_flags.UpdatingControls))
+    const bool inWpm = m_engine.model().speedInWpm();
+    if (wpmChosen && (!inWpm || m_flags.UpdatingControls))
         applySpeedUnit(true, m_column->setSpeed());
-    else if ((!wpmChosen && m_flags.SpeedInWpm) || m_flags.UpdatingControls)
+    else if ((!wpmChosen && inWpm) || m_flags.UpdatingControls)
         applySpeedUnit(false, m_engine.sequencer().EffectiveSpeed);
 }
 
 void TfrmCW::applySpeedUnit(bool wpm, int targetSpeed)
 {
-    m_flags.SpeedInWpm = wpm;
-    refreshInputs();
+    m_engine.model().setSpeedInWpm(wpm);
     m_mainPage->showSpeedUnit(wpm, targetSpeed);
     m_rhythmPanel->showSpeedUnit(wpm);
     m_column->showSpeedUnit(wpm);
@@ -583,7 +568,6 @@ void TfrmCW::btnOpenClick()
 void TfrmCW::btnStartClick()
 {
     m_column->clampSpeed();
-    refreshInputs();
     m_engine.startPressed();
     // A click re-entered from a running practice only pauses or continues it.
     switch (m_engine.sessionState()) {
@@ -617,7 +601,6 @@ void TfrmCW::startRun()
         m_flags.WordListStale = false;
         BuildWordList();
     }
-    refreshInputs();
     m_engine.startRun(m_mainPage->chosenMode());
 }
 

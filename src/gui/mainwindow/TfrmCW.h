@@ -241,7 +241,6 @@ private:
     void setSpinEditsEditable(bool editable);
 
     /// Gives the engine what a run reads now.
-    void refreshInputs();
     void startRun();
     void continueRun();
     void applySpeedUnit(bool wpm, int targetSpeed);
