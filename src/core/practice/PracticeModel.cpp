@@ -131,7 +131,7 @@ void PracticeModel::showComputedSpacing(std::optional<int> charSpace, std::optio
         rhythm.charSpace = CharSpaceRange.clamp(*charSpace);
     if (wordSpace)
         rhythm.wordSpace = WordSpaceRange.clamp(*wordSpace);
-    assign(m_rhythm, rhythm, Value::Rhythm);
+    assign(m_rhythm, rhythm, Value::ComputedSpacing);
 }
 
 void PracticeModel::setFarnsworth(bool on)

@@ -11,6 +11,7 @@
 
 #include <QObject>
 
+#include <algorithm>
 #include <optional>
 
 namespace piltrane {
@@ -36,6 +37,8 @@ public:
         Ramp,
         BandConditions,
         Rhythm,
+        /// The timing wrote the spacing Farnsworth spacing gives into the letter and word space.
+        ComputedSpacing,
         Farnsworth,
         FarnsworthSpeed,
         FarnsworthStandard,
@@ -84,6 +87,8 @@ public:
     void setTimbre(int timbre);
     /// The edge ramp in ms, RampRange.
     int rampMs() const { return m_rampMs; }
+    /// The ramp the live tone takes, at most MaxLiveRampMs.
+    int liveRampMs() const { return std::min(m_rampMs, MaxLiveRampMs); }
     void setRampMs(int ms);
     /// Noise, fading and an interfering station under the tone; a value outside its range takes its default.
     const BandConditionValues& bandConditions() const { return m_band; }
@@ -102,6 +107,7 @@ public:
     void setWordSpace(int percent);
     /// The timing computed the spacing that Farnsworth spacing gives (or 300/700 while it has no effect): shown
     /// in the spacing fields, without switching Farnsworth spacing off. Nothing changes for a missing value.
+    /// Announced as ComputedSpacing, so the fields can tell it from their own writes.
     void showComputedSpacing(std::optional<int> charSpace, std::optional<int> wordSpace);
     /// The rhythm and Farnsworth spacing as the timing computation takes them.
     RhythmInputs rhythmInputs() const

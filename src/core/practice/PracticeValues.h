@@ -24,8 +24,11 @@ inline constexpr ValueRange VariationPeriodRange{10, 1800, 60};
 inline constexpr ValueRange ToneRange{30, 6600, 666};
 /// The four timbres `rbtTon1`..`rbtTon4`.
 inline constexpr ValueRange TimbreRange{1, 4, 3};
-/// The raised-cosine ramp on every key edge, in ms; 0 gives hard edges. The live tone takes at most `max`.
-inline constexpr ValueRange RampRange{0, 20, 5};
+/// The raised-cosine ramp on every key edge, in ms; 0 gives hard edges. A saved file cuts it to half the
+/// shortest element, which is always below `max`.
+inline constexpr ValueRange RampRange{0, 1000, 5};
+/// The longest edge ramp the live tone takes: a damaged value cannot smear whole elements together.
+inline constexpr int MaxLiveRampMs = 20;
 
 // ---- rhythm, in % of the dot unit ----
 /// Dot share of a dot plus its element gap `spnRatio`; 50 = equal.

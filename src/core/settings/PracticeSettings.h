@@ -28,8 +28,6 @@ inline LessonRows defaultLessonRows()
 
 /// The edge ramp the tone has without a setting, in ms (the audio output's default).
 inline constexpr int DefaultRampMs = RampRange.standard;
-/// The longest edge ramp the live tone takes: a damaged value cannot smear whole elements together.
-inline constexpr int MaxLiveRampMs = RampRange.max;
 
 /// Every persisted setting, each field named by its key and holding the key's default.
 ///
@@ -42,36 +40,37 @@ inline constexpr int MaxLiveRampMs = RampRange.max;
 struct PracticeSettings
 {
     // [General]
-    bool WindowMax = false; ///< written only (the window is maximised); never read
-    int ParisSpeed = SpeedRange.standard;    ///< `spnBpm` (10..600); then `spnWPM` := (spnBpm × 10 + 25) div 50
-    int DeltaParis = VariationTargetRange.standard;    ///< `spnDeltaBpm` (10..600)
-    int DeltaSec = VariationPeriodRange.standard;      ///< `spnDeltaSek` (10..1800)
-    int Freq = ToneRange.standard;         ///< `spnTon` (30..6600)
-    int SpeedVariation = 0; ///< state of `ckbDeltaTempo`
+    bool WindowMax = false;                         ///< written only (the window is maximised); never read
+    int ParisSpeed = SpeedRange.standard;           ///< `spnBpm` (10..600); then `spnWPM` := (spnBpm × 10 + 25) div 50
+    int DeltaParis = VariationTargetRange.standard; ///< `spnDeltaBpm` (10..600)
+    int DeltaSec = VariationPeriodRange.standard;   ///< `spnDeltaSek` (10..1800)
+    int Freq = ToneRange.standard;                  ///< `spnTon` (30..6600)
+    int SpeedVariation = 0;                         ///< state of `ckbDeltaTempo`
 
     // [Mode]
-    bool NoDiacriticUmlaut = false; ///< `ckbUmlaute`
-    bool Groups = true;             ///< `rbtGruppen`
-    bool EasyGroups = false;        ///< `rbtGrpEinfach`
-    bool SyntheticCalls = false;    ///< `rbtPseudorufzeichen`
-    bool PlainText = false;         ///< `rbtKlartext`
-    bool Normal = true;             ///< `rbtNormal`
-    bool Filter = true;             ///< `ckbFilter`
-    bool RandomText = false;        ///< `rbtZufallsKlartext`
-    bool File = false;              ///< `rbtDatei`
-    bool AllChars = true;           ///< `rbtAlle`
-    bool FromFirstLesson = false;   ///< `rbtLektBis`
-    bool NewLesson = false;         ///< `rbtLektNeu`
-    int Lesson = LessonRange.standard;                 ///< `spnLekt` (1..18)
-    bool CharSet1Selected = false;  ///< `rbtMenge1`
-    bool CharSet2Selected = false;  ///< `rbtMenge2`
-    bool Separated = false;         ///< `rbtGetrennt`
-    bool Mixed = true;              ///< `rbtGemischt`
-    int Percentage = ShareRange.standard;            ///< `spnAnteil` (0..100)
-    int Duration = DurationRange.standard;              ///< `spnGruppenZahl` (1..3600), seconds
-    bool Edited = false;            ///< visibility of `lblE` (the character set was edited)
-    int GrpLngMin = GroupLengthRange.standard;              ///< `spnGrpMin` (1..12)
-    int GrpLngMax = GroupLengthRange.standard;              ///< `spnGrpMax` (1..12); then `spnGrpMin` := `spnGrpMax` when it is above it
+    bool NoDiacriticUmlaut = false;            ///< `ckbUmlaute`
+    bool Groups = true;                        ///< `rbtGruppen`
+    bool EasyGroups = false;                   ///< `rbtGrpEinfach`
+    bool SyntheticCalls = false;               ///< `rbtPseudorufzeichen`
+    bool PlainText = false;                    ///< `rbtKlartext`
+    bool Normal = true;                        ///< `rbtNormal`
+    bool Filter = true;                        ///< `ckbFilter`
+    bool RandomText = false;                   ///< `rbtZufallsKlartext`
+    bool File = false;                         ///< `rbtDatei`
+    bool AllChars = true;                      ///< `rbtAlle`
+    bool FromFirstLesson = false;              ///< `rbtLektBis`
+    bool NewLesson = false;                    ///< `rbtLektNeu`
+    int Lesson = LessonRange.standard;         ///< `spnLekt` (1..18)
+    bool CharSet1Selected = false;             ///< `rbtMenge1`
+    bool CharSet2Selected = false;             ///< `rbtMenge2`
+    bool Separated = false;                    ///< `rbtGetrennt`
+    bool Mixed = true;                         ///< `rbtGemischt`
+    int Percentage = ShareRange.standard;      ///< `spnAnteil` (0..100)
+    int Duration = DurationRange.standard;     ///< `spnGruppenZahl` (1..3600), seconds
+    bool Edited = false;                       ///< visibility of `lblE` (the character set was edited)
+    int GrpLngMin = GroupLengthRange.standard; ///< `spnGrpMin` (1..12)
+    int GrpLngMax =
+        GroupLengthRange.standard; ///< `spnGrpMax` (1..12); then `spnGrpMin` := `spnGrpMax` when it is above it
 
     // [Info]
     int ShowOutput = 0; ///< state of `ckbMitlesen` (echo off / per word grayed / per character checked)
@@ -83,13 +82,14 @@ struct PracticeSettings
     /// Read only when Expert is true (otherwise 50, 300, 300, 700). On writing: `SavedRhythm` when
     /// `ckbLerngerecht` is checked, the four spin edits when it is not.
     int Ratio = StandardRhythm.ratio;
-    int DashLength = StandardRhythm.dashLength;         ///< see Ratio
-    int CharSpace = StandardRhythm.charSpace;          ///< see Ratio
-    int WordSpace = StandardRhythm.wordSpace;          ///< see Ratio
-    bool Farnsworth = true;       ///< `ckbLerngerecht`; checked disables `spnStrLg`, `spnZA`, `spnWA`
-    int FarnswSpeed = FarnsworthSpeedRange.standard;         ///< `spnFarnswBpm` (30..600)
-    int FarnswStandard = FarnsworthStandardRange.standard;      ///< `spnFrnStdBpM` (30..600); then `spnFrnStdWpM` := (value × 10 + 25) div 50
-    int FarnswOld = FarnsworthSpeedRange.standard;           ///< `FarnswOld`: the Farnsworth speed kept while expert mode is off
+    int DashLength = StandardRhythm.dashLength; ///< see Ratio
+    int CharSpace = StandardRhythm.charSpace;   ///< see Ratio
+    int WordSpace = StandardRhythm.wordSpace;   ///< see Ratio
+    bool Farnsworth = true;                     ///< `ckbLerngerecht`; checked disables `spnStrLg`, `spnZA`, `spnWA`
+    int FarnswSpeed = FarnsworthSpeedRange.standard; ///< `spnFarnswBpm` (30..600)
+    int FarnswStandard =
+        FarnsworthStandardRange.standard; ///< `spnFrnStdBpM` (30..600); then `spnFrnStdWpM` := (value × 10 + 25) div 50
+    int FarnswOld = FarnsworthSpeedRange.standard; ///< `FarnswOld`: the Farnsworth speed kept while expert mode is off
     bool FarnswOldActive = false; ///< `FarnswOldActive`: the Farnsworth choice kept while expert mode is off
 
     // [CharacterSet] (Windows-1252 texts)

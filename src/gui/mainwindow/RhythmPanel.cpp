@@ -44,6 +44,11 @@ RhythmPanel::RhythmPanel(const RhythmPanelWidgets& widgets, TrainerEngine& engin
     connect(m_w.spnFarnswWpm, &SpinSliderEdit::doubleClicked, this, &RhythmPanel::spnFarnswBpmDblClick);
     connect(m_w.ckbExpert, &QCheckBox::toggled, this, &RhythmPanel::ckbExpertClick);
     m_w.lblLerngerecht->installEventFilter(this);
+    // The spacing the timing computes for Farnsworth spacing is shown in the spacing fields.
+    connect(&m_engine.model(), &PracticeModel::changed, this, [this](PracticeModel::Value what) {
+        if (what == PracticeModel::Value::ComputedSpacing)
+            showSpacing(m_engine.model().rhythm().charSpace, m_engine.model().rhythm().wordSpace);
+    });
     writeModel();
 }
 
@@ -110,12 +115,12 @@ void RhythmPanel::showSpeedUnit(bool wpm)
 
 void RhythmPanel::showSpacing(std::optional<int> charSpace, std::optional<int> wordSpace)
 {
-    m_flags.TimingBusy = true;
+    m_timingBusy = true;
     if (charSpace)
         m_w.spnZA->setValue(*charSpace);
     if (wordSpace)
         m_w.spnWA->setValue(*wordSpace);
-    m_flags.TimingBusy = false;
+    m_timingBusy = false;
 }
 
 void RhythmPanel::setFarnsworthStandard(int lettersPerMinute, int wordsPerMinute)
@@ -142,8 +147,8 @@ void RhythmPanel::setSpacingFieldsUsable(bool usable)
 void RhythmPanel::spnRatioChange(SpinSliderEdit* changed)
 {
     // The engine's own writes and the loading of the settings leave Farnsworth spacing as it is.
-    const bool byLearner = !m_flags.TimingBusy && !m_flags.UpdatingControls && !m_resetting;
-    if (!m_flags.TimingBusy && !m_flags.UpdatingControls && changed != m_w.spnRatio)
+    const bool byLearner = !m_timingBusy && !m_flags.UpdatingControls && !m_resetting;
+    if (!m_timingBusy && !m_flags.UpdatingControls && changed != m_w.spnRatio)
         m_w.ckbLerngerecht->setChecked(false);
     // Farnsworth spacing leaves the ratio to the learner: a ratio set under it is the learner's rhythm, kept at
     // exit and still in effect when Farnsworth spacing is switched off.
@@ -195,7 +200,7 @@ void RhythmPanel::ckbLerngerechtClick()
     const bool on = m_w.ckbLerngerecht->isChecked();
     // While the settings are loaded the fields already hold the rhythm read; only their state follows.
     const bool exchange = !m_flags.UpdatingControls;
-    m_flags.TimingBusy = true;
+    m_timingBusy = true;
     if (on) {
         if (exchange) {
             m_savedRhythm = {m_w.spnRatio->value(), m_w.spnStrLg->value(), m_w.spnZA->value(), m_w.spnWA->value()};
@@ -215,7 +220,7 @@ void RhythmPanel::ckbLerngerechtClick()
     writeModel();
     if (exchange)
         m_engine.ComputeElementTimes();
-    m_flags.TimingBusy = false;
+    m_timingBusy = false;
 }
 
 void RhythmPanel::lblLerngerechtClick()

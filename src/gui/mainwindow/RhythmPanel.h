@@ -96,6 +96,9 @@ private:
     std::array<int, 4> m_savedRhythm{50, 300, 300, 700};
     /// Reset is setting the ratio: the program's write, not the learner's.
     bool m_resetting = false;
+    /// The panel is writing the spacing the timing computed, or exchanging the rhythm for Farnsworth spacing:
+    /// the fields' change handler leaves Farnsworth spacing on.
+    bool m_timingBusy = false;
     /// `FarnswOld` and `FarnswOldActive`: the expert's Farnsworth speed and choice while expert mode is off.
     int m_farnswOld = 60;
     bool m_farnswOldActive = false;

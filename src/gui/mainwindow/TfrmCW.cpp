@@ -328,7 +328,7 @@ void TfrmCW::connectHandlers()
     connect(&m_engine, &TrainerEngine::poolsNeeded, this, &TfrmCW::BuildPools);
     connect(&m_engine, &TrainerEngine::charAccounted, m_mainPage.get(), &MainPage::showAccounting);
     connect(&m_engine, &TrainerEngine::targetSpeedChanged, m_mainPage.get(), &MainPage::ShowTargetSpeed);
-    connect(&m_engine, &TrainerEngine::spacingComputed, m_rhythmPanel.get(), &RhythmPanel::showSpacing);
+    connect(&m_engine, &TrainerEngine::spacingComputed, &m_engine.model(), &PracticeModel::showComputedSpacing);
     connect(&m_engine, &TrainerEngine::runFinished, m_mainPage.get(), &MainPage::showGroupCount);
     connect(&m_engine, &TrainerEngine::quitting, this, [this] { m_ui->tabTabSet->setEnabled(true); });
     connect(&m_engine, &TrainerEngine::soundAvailabilityChanged, this, &TfrmCW::showSoundNotice);
@@ -801,7 +801,7 @@ void TfrmCW::exportAudio(const QByteArray& text)
     }
     ExportJob job;
     job.text = m_characterSetPage->umlautTranscription() ? transcribeUmlauts(text) : text;
-    job.keying = trainerKeying(m_engine.inputs(), m_engine.audio().timbre(), m_settings.RampMs);
+    job.keying = trainerKeying(m_engine.model());
     job.file.format = target.format;
     job.file.frameRate = defaultFrameRate(target.format);
     job.keying.frameRate = job.file.frameRate;
@@ -1154,7 +1154,9 @@ void TfrmCW::ReadSettings()
     const PracticeSettings& s = m_settings;
     // The timbre of the design state (rbtTon3), for a file that names no valid one.
     m_engine.audio().setTimbre(Timbre::Sawtooth);
-    m_engine.audio().setRampMs(std::clamp(s.RampMs, 0, MaxLiveRampMs));
+    m_engine.model().setTimbre(static_cast<int>(Timbre::Sawtooth));
+    m_engine.model().setRampMs(s.RampMs);
+    m_engine.audio().setRampMs(m_engine.model().liveRampMs());
     // In the order of the keys: their handlers act at once, one after the other.
     m_column->loadSettings(s);
     m_characterSetPage->loadUmlautSetting(s);

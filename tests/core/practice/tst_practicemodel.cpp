@@ -163,8 +163,31 @@ private slots:
     void groupLengths_data();
     void groupLengths();
     void bandConditionsOutOfRange();
+    void liveRamp_data();
+    void liveRamp();
     void changeSignal();
 };
+
+void tst_PracticeModel::liveRamp_data()
+{
+    QTest::addColumn<int>("ramp");
+    QTest::addColumn<int>("live");
+    QTest::newRow("hard edges") << 0 << 0;
+    QTest::newRow("default") << 5 << 5;
+    QTest::newRow("longest live") << 20 << 20;
+    QTest::newRow("longer than live") << 30 << 20;
+}
+
+void tst_PracticeModel::liveRamp()
+{
+    QFETCH(int, ramp);
+    QFETCH(int, live);
+    PracticeModel model;
+    model.setRampMs(ramp);
+    // A saved file takes the ramp as set (cut later to the elements); the live tone at most 20 ms.
+    QCOMPARE(model.rampMs(), ramp);
+    QCOMPARE(model.liveRampMs(), live);
+}
 
 void tst_PracticeModel::defaults_data()
 {
@@ -225,7 +248,7 @@ void tst_PracticeModel::ranges_data()
         {"variation period", Field::VariationPeriod, 10, 1800},
         {"tone", Field::Tone, 30, 6600},
         {"timbre", Field::Timbre, 1, 4},
-        {"ramp", Field::Ramp, 0, 20},
+        {"ramp", Field::Ramp, 0, 1000},
         {"ratio", Field::Ratio, 10, 90},
         {"dash", Field::DashLength, 150, 900},
         {"letter space", Field::CharSpace, 150, 65535},
@@ -397,6 +420,7 @@ void tst_PracticeModel::computedSpacingKeepsFarnsworth()
     QCOMPARE(model.rhythm().charSpace, 451);
     QCOMPARE(model.rhythm().wordSpace, 1053);
     QCOMPARE(spy.count(), 1);
+    QCOMPARE(spy.at(0).at(0).value<PracticeModel::Value>(), PracticeModel::Value::ComputedSpacing);
     // A missing value leaves its field.
     model.showComputedSpacing(std::nullopt, 700);
     QCOMPARE(model.rhythm().charSpace, 451);
