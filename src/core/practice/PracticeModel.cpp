@@ -241,6 +241,31 @@ void PracticeModel::setShare(int percent)
     assign(m_share, ShareRange.clamp(percent), Value::Groups);
 }
 
+void PracticeModel::setCategoryText(PoolCategory category, const QByteArray& text)
+{
+    assign(m_categoryTexts[index(category)], text, Value::CharacterSets);
+}
+
+void PracticeModel::setInSet(int set, PoolCategory category, bool in)
+{
+    assign((set == 1 ? m_sets.set1 : m_sets.set2)[index(category)], in, Value::CharacterSets);
+}
+
+void PracticeModel::practiseCharacters(const QByteArray& characters)
+{
+    CategoryTexts texts = m_categoryTexts;
+    texts[index(PoolCategory::Letters)] = characters;
+    SetBoxes sets = m_sets;
+    for (bool& in : sets.set1)
+        in = false;
+    sets.set1[index(PoolCategory::Letters)] = true;
+    if (texts == m_categoryTexts && sets == m_sets)
+        return;
+    m_categoryTexts = texts;
+    m_sets = sets;
+    emit changed(Value::CharacterSets);
+}
+
 void PracticeModel::setDuration(int seconds)
 {
     assign(m_duration, DurationRange.clamp(seconds), Value::Duration);

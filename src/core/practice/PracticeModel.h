@@ -2,6 +2,7 @@
 
 #include "core/copycheck/RunRecord.h"
 #include "core/keying/ElementTiming.h"
+#include "core/material/CharacterPool.h"
 #include "core/material/GroupControls.h"
 #include "core/practice/BandConditionValues.h"
 #include "core/practice/PracticeValues.h"
@@ -46,6 +47,7 @@ public:
         Mode,
         Lesson,
         Groups,
+        CharacterSets,
         Duration,
         Echo,
     };
@@ -174,6 +176,15 @@ public:
     /// `spnAnteil`, ShareRange.
     int share() const { return m_share; }
     void setShare(int percent);
+    /// The character categories' texts (Windows-1252), indexed by `index(PoolCategory)`: `cmbBu` .. `cmbSonderZ`.
+    const CategoryTexts& categoryTexts() const { return m_categoryTexts; }
+    void setCategoryText(PoolCategory category, const QByteArray& text);
+    /// Whether set 1 or 2 holds a category: `ckbBu1` .. `ckbSonder2`.
+    const SetBoxes& sets() const { return m_sets; }
+    void setInSet(int set, PoolCategory category, bool in);
+    /// Practise exactly these characters: they become the letters text, and set 1 holds the letters alone.
+    void practiseCharacters(const QByteArray& characters);
+
     /// `spnGruppenZahl` in seconds, DurationRange.
     int duration() const { return m_duration; }
     void setDuration(int seconds);
@@ -214,6 +225,8 @@ private:
     int m_groupMin = GroupLengthRange.standard;
     int m_groupMax = GroupLengthRange.standard;
     int m_share = ShareRange.standard;
+    CategoryTexts m_categoryTexts = DefaultCategoryTexts();
+    SetBoxes m_sets = SetBoxes::fromMasks(StandardSet1Mask, StandardSet2Mask);
     int m_duration = DurationRange.standard;
     TriState m_echo = TriState::Unchecked;
 };

@@ -57,6 +57,11 @@ struct RhythmValues
 inline constexpr RhythmValues StandardRhythm{};
 
 // ---- material ----
+/// The categories a first start puts into set 1 and set 2, as the settings file's masks (bit 0 letters, bit 1
+/// diacritics, bit 2 numbers, bit 3 punctuation, bit 4 prosigns): letters in set 1, numbers and punctuation in 2.
+inline constexpr int StandardSet1Mask = 1;
+inline constexpr int StandardSet2Mask = 12;
+
 /// The lesson `spnLekt`.
 inline constexpr ValueRange LessonRange{1, 18, 1};
 /// The group lengths `spnGrpMin` and `spnGrpMax`.

@@ -163,10 +163,30 @@ private slots:
     void groupLengths_data();
     void groupLengths();
     void bandConditionsOutOfRange();
+    void practiseCharacters();
     void liveRamp_data();
     void liveRamp();
     void changeSignal();
 };
+
+void tst_PracticeModel::practiseCharacters()
+{
+    PracticeModel model;
+    QCOMPARE(model.categoryTexts()[index(PoolCategory::Letters)], QByteArray("abcdefghijklmnopqrstuvwxyz"));
+    QCOMPARE(model.sets(), SetBoxes::fromMasks(1, 12));
+    model.setInSet(1, PoolCategory::Numbers, true);
+    model.setInSet(1, PoolCategory::Prosigns, true);
+    QSignalSpy spy(&model, &PracticeModel::changed);
+    // The weakest characters become set 1 alone; set 2 and the other texts stay.
+    model.practiseCharacters("kkqy");
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(model.categoryTexts()[index(PoolCategory::Letters)], QByteArray("kkqy"));
+    QCOMPARE(model.categoryTexts()[index(PoolCategory::Numbers)], QByteArray("0123456789"));
+    QCOMPARE(model.sets().set1Mask(), 1);
+    QCOMPARE(model.sets().set2Mask(), 12);
+    model.practiseCharacters("kkqy");
+    QCOMPARE(spy.count(), 1);
+}
 
 void tst_PracticeModel::liveRamp_data()
 {
