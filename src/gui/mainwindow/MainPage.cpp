@@ -67,6 +67,10 @@ MainPage::MainPage(const MainPageWidgets& widgets, TrainerEngine& engine, Window
     for (QRadioButton* level : {m_w.rbtAlle, m_w.rbtLektBis, m_w.rbtLektNeu})
         connect(level, &QRadioButton::toggled, this, &MainPage::writeModel);
     connect(m_w.spnLekt, &SpinSliderEdit::changed, this, &MainPage::writeModel);
+    for (QRadioButton* mode : {m_w.rbtDatei, m_w.rbtKlartext, m_w.rbtGruppen, m_w.rbtGrpEinfach,
+                               m_w.rbtPseudorufzeichen, m_w.rbtNormal, m_w.rbtZufallsKlartext})
+        connect(mode, &QRadioButton::toggled, this, &MainPage::writeModel);
+    connectCheckStateChanged(m_w.ckbMitlesen, this, &MainPage::writeModel);
     connectChecked(m_w.rbtLektBis, this, &MainPage::lessonModeChosen);
     connectChecked(m_w.rbtLektNeu, this, &MainPage::lessonModeChosen);
     connectChecked(m_w.rbtAlle, this, &MainPage::allCharactersChosenByLearner);
@@ -153,6 +157,8 @@ void MainPage::writeModel() const
                         : m_w.rbtLektBis->isChecked() ? LessonMode::UpTo
                                                       : LessonMode::None);
     model.setLesson(typedLesson());
+    model.setMode(chosenMode());
+    model.setEcho(triStateOf(m_w.ckbMitlesen));
 }
 
 PracticeMode MainPage::chosenMode() const

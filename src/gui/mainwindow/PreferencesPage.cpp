@@ -33,6 +33,8 @@ PreferencesPage::PreferencesPage(const PreferencesPageWidgets& widgets, TrainerE
     connect(m_w.ckbFilterSort, &QCheckBox::toggled, this, &PreferencesPage::ckbFilterSortClick);
     for (SpinSliderEdit* field : {m_w.spnFrnStdBpM, m_w.spnFrnStdWpM})
         connect(field, &SpinSliderEdit::changed, this, [this, field] { spnFrnStdWpMChange(field); });
+    connect(this, &PreferencesPage::farnsworthStandardChanged, this,
+            [this](int lettersPerMinute, int) { m_engine.model().setFarnsworthStandard(lettersPerMinute); });
     // The model follows first, so whoever hears of the change finds it there.
     connect(this, &PreferencesPage::bandConditionsChanged, this,
             [this] { m_engine.model().setBandConditions(bandConditions()); });
