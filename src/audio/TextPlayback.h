@@ -5,6 +5,7 @@
 #include "audio/WavOutput.h"
 #include "core/keying/AudioOutput.h"
 #include "core/keying/ElementTiming.h"
+#include "core/practice/PracticeValues.h"
 
 #include <QByteArray>
 #include <QString>
@@ -19,9 +20,9 @@ namespace piltrane {
 /// How a text is keyed, as the learner sets it in the trainer.
 struct KeyingParameters
 {
-    int lettersPerMinute = 25;
+    int lettersPerMinute = SpeedRange.standard;
     RhythmInputs rhythm;
-    int toneHz = 666;
+    int toneHz = ToneRange.standard;
     Timbre timbre = Timbre::Sawtooth;
     double rampMs = TimelineOutput::DefaultRampMs;
     int frameRate = 20500; ///< for rendering; live output always uses the program's rate

@@ -2,6 +2,7 @@
 
 #include "audio/KeyEvent.h"
 #include "core/keying/AudioOutput.h"
+#include "core/practice/PracticeValues.h"
 
 namespace piltrane {
 
@@ -11,7 +12,7 @@ namespace piltrane {
 class TimelineOutput : public AudioOutput
 {
 public:
-    static constexpr double DefaultRampMs = 5.0;
+    static constexpr double DefaultRampMs = RampRange.standard;
 
     explicit TimelineOutput(int frameRate);
 
@@ -49,7 +50,7 @@ private:
     bool m_paused = true;
     bool m_active = false;
     bool m_sounding = false;
-    int m_frequencyHz = 666;
+    int m_frequencyHz = ToneRange.standard;
     Timbre m_timbre = Timbre::Sawtooth;
 };
 

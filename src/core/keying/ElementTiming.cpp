@@ -28,8 +28,8 @@ TimingResult ComputeElementTimes(int effectiveSpeed, const RhythmInputs& rhythm)
         t.dot = mulDiv(unit, rhythm.ratio, 50);
         t.dash = mulDiv(rhythm.dashLength - 100, unit, 100) + t.dot;
         t.elementGap = mulDiv(100 - rhythm.ratio, unit, 50);
-        const int wordMs = 300000 / speed;                  // one standard word at the set speed
-        const int charactersMs = mulDiv(unit, 186000, 6000); // its 31 units of characters
+        const int wordMs = 300000 / speed;                        // one standard word at the set speed
+        const int charactersMs = mulDiv(unit, 186000, 6000);      // its 31 units of characters
         const int spacingUnit = (wordMs - charactersMs) / 19 - 2; // its 19 units of spacing
         const int letterSpace = 3 * spacingUnit;
         const int wordSpace = 7 * spacingUnit;
@@ -43,8 +43,8 @@ TimingResult ComputeElementTimes(int effectiveSpeed, const RhythmInputs& rhythm)
     int charSpace = rhythm.charSpace;
     int wordSpace = rhythm.wordSpace;
     if (rhythm.farnsworth) {
-        charSpace = 300;
-        wordSpace = 700;
+        charSpace = StandardRhythm.charSpace;
+        wordSpace = StandardRhythm.wordSpace;
         result.charSpaceField = charSpace;
         result.wordSpaceField = wordSpace;
     }

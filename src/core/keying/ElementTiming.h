@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/practice/PracticeValues.h"
+
 #include <optional>
 
 namespace piltrane {
@@ -22,12 +24,12 @@ struct ElementTimes
 /// The rhythm fields as the learner set them.
 struct RhythmInputs
 {
-    int ratio = 50;         ///< dot share of a dot plus its element gap, in %; 50 = equal
-    int dashLength = 300;   ///< dash in % of the dot unit
-    int charSpace = 300;    ///< silence between letters in % of the dot unit
-    int wordSpace = 700;    ///< silence between words in % of the dot unit
-    bool farnsworth = true; ///< Farnsworth spacing switched on
-    int farnsworthSpeed = 60; ///< character speed in letters per minute while Farnsworth spacing applies
+    int ratio = StandardRhythm.ratio;                    ///< dot share of a dot plus its element gap, in %; 50 = equal
+    int dashLength = StandardRhythm.dashLength;          ///< dash in % of the dot unit
+    int charSpace = StandardRhythm.charSpace;            ///< silence between letters in % of the dot unit
+    int wordSpace = StandardRhythm.wordSpace;            ///< silence between words in % of the dot unit
+    bool farnsworth = true;                              ///< Farnsworth spacing switched on
+    int farnsworthSpeed = FarnsworthSpeedRange.standard; ///< character speed in letters per minute under Farnsworth
 };
 
 /// What a computation yields: the durations, the speed they were computed from (0 became 60),
@@ -49,10 +51,5 @@ TimingResult ComputeElementTimes(int effectiveSpeed, const RhythmInputs& rhythm)
 /// (in letters per minute, or in words per minute when `inWpm`). Nothing for 0 and for speeds the
 /// dot unit cannot express (above 6000).
 std::optional<int> ShowTargetSpeed(int lettersPerMinute, bool inWpm);
-
-/// Letters per minute to words per minute for display: x / 5 rounded half up.
-constexpr int lpmToWpm(int lpm) { return (lpm * 10 + 25) / 50; }
-/// Words per minute to letters per minute (PARIS: five letters to the word).
-constexpr int wpmToLpm(int wpm) { return wpm * 5; }
 
 } // namespace piltrane

@@ -2,6 +2,7 @@
 
 #include "core/keying/AudioOutput.h"
 #include "core/keying/KeyingTimer.h"
+#include "core/practice/PracticeValues.h"
 
 #include <algorithm>
 
@@ -124,7 +125,7 @@ void KeyingSequencer::tick()
     if (!m_keyingEnabled)
         return;
 
-    EffectiveSpeed = std::clamp(EffectiveSpeed, 1, 600);
+    EffectiveSpeed = SpeedRange.clamp(EffectiveSpeed);
     if (RecomputeTiming) {
         RecomputeTiming = false;
         if (recomputeTiming)

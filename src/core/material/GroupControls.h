@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/practice/PracticeValues.h"
+
 namespace piltrane {
 
 /// The spin edits the group generators read while a run goes on: the group lengths at the start of every
@@ -7,9 +9,9 @@ namespace piltrane {
 /// pause applies from the next group.
 struct GroupControls
 {
-    int groupMin = 5; ///< `spnGrpMin`, 1..12
-    int groupMax = 5; ///< `spnGrpMax`, 1..12
-    int share = 20;   ///< `spnAnteil`, percent of set 2
+    int groupMin = GroupLengthRange.standard; ///< `spnGrpMin`, 1..12
+    int groupMax = GroupLengthRange.standard; ///< `spnGrpMax`, 1..12
+    int share = ShareRange.standard;          ///< `spnAnteil`, percent of set 2
 };
 
 /// The shortest group length was changed: the longest follows it up when it would be shorter.
@@ -29,7 +31,7 @@ constexpr GroupControls afterGroupMaxChange(GroupControls controls)
 }
 
 /// The values a double-click restores.
-inline constexpr int StandardGroupLength = 5;
-inline constexpr int StandardShare = 20;
+inline constexpr int StandardGroupLength = GroupLengthRange.standard;
+inline constexpr int StandardShare = ShareRange.standard;
 
 } // namespace piltrane

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/practice/PracticeValues.h"
 #include "core/session/TriState.h"
 
 #include <optional>
@@ -34,10 +35,10 @@ constexpr bool VariationControlsEnabled(SpeedVariationMode mode)
 class SpeedVariation
 {
 public:
-    static constexpr int MinSpeed = 10;
-    static constexpr int MaxSpeed = 600;
-    static constexpr int MinPeriodSeconds = 10;
-    static constexpr int MaxPeriodSeconds = 1800;
+    static constexpr int MinSpeed = VariationTargetRange.min;
+    static constexpr int MaxSpeed = VariationTargetRange.max;
+    static constexpr int MinPeriodSeconds = VariationPeriodRange.min;
+    static constexpr int MaxPeriodSeconds = VariationPeriodRange.max;
 
     SpeedVariationMode mode() const { return m_mode; }
     void setMode(SpeedVariationMode mode) { m_mode = mode; }

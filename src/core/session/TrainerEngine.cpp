@@ -42,7 +42,7 @@ TrainerEngine::TrainerEngine(Clock& clock, AudioOutput& audio, QObject* parent)
       m_random(QRandomGenerator::global()->generate())
 {
     m_sequencer->recomputeTiming = [this] { ComputeElementTimes(); };
-    m_sequencer->toneSource = [this] { return m_inputs.toneHz; };
+    m_sequencer->toneSource = [this] { return m_model.tone(); };
     m_timer->setOnTimer([this] { onTick(); });
     m_timer->setInterval(IdleIntervalMs);
     m_timer->setEnabled(true);
@@ -60,12 +60,32 @@ bool TrainerEngine::soundAvailable() const
     return m_audio.soundAvailable();
 }
 
+PracticeInputs TrainerEngine::inputs() const
+{
+    PracticeInputs inputs;
+    inputs.setSpeed = m_model.speed();
+    inputs.toneHz = m_model.tone();
+    inputs.duration = m_model.duration();
+    inputs.groups = m_model.groupControls();
+    inputs.rhythm = m_model.rhythmInputs();
+    inputs.variationMode = m_model.variationMode();
+    inputs.variationTarget = m_model.variationTarget();
+    inputs.variationPeriod = m_model.variationPeriod();
+    inputs.englishActive = m_englishActive;
+    inputs.speedInWpm = m_model.speedInWpm();
+    inputs.startWord = m_startWord;
+    inputs.lesson = m_model.runLesson();
+    inputs.lessonMode = m_model.lessonMode();
+    return inputs;
+}
+
 // ---- timing ---------------------------------------------------------------------------------------------------------
 
 void TrainerEngine::ComputeElementTimes()
 {
-    const TimingResult result = piltrane::ComputeElementTimes(m_sequencer->EffectiveSpeed, m_inputs.rhythm);
-    m_sequencer->rhythm = m_inputs.rhythm;
+    const RhythmInputs rhythm = m_model.rhythmInputs();
+    const TimingResult result = piltrane::ComputeElementTimes(m_sequencer->EffectiveSpeed, rhythm);
+    m_sequencer->rhythm = rhythm;
     m_sequencer->EffectiveSpeed = result.effectiveSpeed;
     m_sequencer->Times = result.times;
     if (result.charSpaceField || result.wordSpaceField)
@@ -77,7 +97,7 @@ void TrainerEngine::setSpeedChanged(int lettersPerMinute)
     if (lettersPerMinute < 10)
         return;
     // While a run varies the speed by itself, the field only sets where the variation starts.
-    if (m_inputs.variationMode != SpeedVariationMode::Off && m_sessionState != SessionState::Idle)
+    if (m_model.variationMode() != SpeedVariationMode::Off && m_sessionState != SessionState::Idle)
         return;
     m_sequencer->EffectiveSpeed = lettersPerMinute;
     emit targetSpeedChanged(lettersPerMinute);
@@ -94,7 +114,7 @@ void TrainerEngine::toneChanged()
 void TrainerEngine::startPressed()
 {
     m_sequencer->ReloadTone = true;
-    m_audio.setToneFrequency(m_inputs.toneHz);
+    m_audio.setToneFrequency(m_model.tone());
 }
 
 void TrainerEngine::startRun(PracticeMode mode)
@@ -103,11 +123,11 @@ void TrainerEngine::startRun(PracticeMode mode)
         return;
     KeyingSequencer& sequencer = *m_sequencer;
     openForRun(sequencer, *m_timer, m_audio);
-    sequencer.EffectiveSpeed = m_inputs.setSpeed;
+    sequencer.EffectiveSpeed = m_model.speed();
     ComputeElementTimes();
-    m_accounting->speedVariation().setTarget(m_inputs.variationTarget);
-    m_accounting->speedVariation().setPeriod(m_inputs.variationPeriod);
-    emit targetSpeedChanged(m_inputs.setSpeed);
+    m_accounting->speedVariation().setTarget(m_model.variationTarget());
+    m_accounting->speedVariation().setPeriod(m_model.variationPeriod());
+    emit targetSpeedChanged(m_model.speed());
 
     m_practiceMode = mode;
     m_accounting->log().separateRun();
@@ -159,7 +179,7 @@ void TrainerEngine::startRun(PracticeMode mode)
     m_accounting->resetElapsed();
     m_timer->setEnabled(true);
 
-    m_groupControls = m_inputs.groups;
+    m_groupControls = m_model.groupControls();
     switch (mode) {
     case PracticeMode::Groups:
         generator = std::make_unique<GroupsGenerator>(m_pool, m_groupControls, m_random);
@@ -171,10 +191,10 @@ void TrainerEngine::startRun(PracticeMode mode)
         generator = std::make_unique<SyntheticCallsGenerator>(m_random);
         break;
     case PracticeMode::PlainText:
-        generator = std::make_unique<PlainTextGenerator>(m_wordList, m_inputs.startWord);
+        generator = std::make_unique<PlainTextGenerator>(m_wordList, m_startWord);
         break;
     case PracticeMode::RandomText:
-        generator = std::make_unique<RandomTextGenerator>(m_wordList, m_inputs.startWord, m_random);
+        generator = std::make_unique<RandomTextGenerator>(m_wordList, m_startWord, m_random);
         break;
     case PracticeMode::File:
         break;
@@ -245,7 +265,7 @@ void TrainerEngine::sendingTurn()
         sequencer.handOver(static_cast<std::uint8_t>(m_generator->nextChar()));
     } else {
         // The learner may change group lengths and share during the run, for instance while paused.
-        m_groupControls = m_inputs.groups;
+        m_groupControls = m_model.groupControls();
         sequencer.handOver(static_cast<std::uint8_t>(m_generator->nextChar(m_accounting->echoLine().text())));
     }
     if (!nextTurnDue())
@@ -415,7 +435,7 @@ void TrainerEngine::runCharWaiters()
 bool TrainerEngine::durationReached() const
 {
     // Read at every check: a duration changed during the run applies at once.
-    return m_accounting->durationReached(m_inputs.duration);
+    return m_accounting->durationReached(m_model.duration());
 }
 
 void TrainerEngine::AccountChar()
@@ -423,17 +443,17 @@ void TrainerEngine::AccountChar()
     KeyingSequencer& sequencer = *m_sequencer;
     // The variation follows its check box and fields at any time, also during a run.
     SpeedVariation& variation = m_accounting->speedVariation();
-    variation.setMode(m_inputs.variationMode);
-    variation.setTarget(m_inputs.variationTarget);
-    variation.setPeriod(m_inputs.variationPeriod);
+    variation.setMode(m_model.variationMode());
+    variation.setTarget(m_model.variationTarget());
+    variation.setPeriod(m_model.variationPeriod());
 
     AccountingInputs in;
     in.CurrentChar = sequencer.CurrentChar();
     in.SessionStart = sequencer.SessionStart();
-    in.setSpeed = m_inputs.setSpeed;
+    in.setSpeed = m_model.speed();
     in.EffectiveSpeed = sequencer.EffectiveSpeed;
-    in.EnglishActive = m_inputs.englishActive;
-    in.SpeedInWpm = m_inputs.speedInWpm;
+    in.EnglishActive = m_englishActive;
+    in.SpeedInWpm = m_model.speedInWpm();
     m_recorder.recordUnit(m_accounting->PreviousChar());
     const AccountingStep step = m_accounting->AccountChar(in);
 
@@ -451,10 +471,10 @@ void TrainerEngine::beginRecord(PracticeMode mode)
     RunRecord record;
     record.started = QDateTime::currentDateTimeUtc();
     record.mode = mode;
-    record.lesson = m_inputs.lessonMode == LessonMode::None ? 0 : m_inputs.lesson;
-    record.lessonMode = m_inputs.lessonMode;
-    record.setSpeed = m_inputs.setSpeed;
-    record.characterSpeed = m_inputs.rhythm.farnsworth ? m_inputs.rhythm.farnsworthSpeed : 0;
+    record.lesson = m_model.runLesson();
+    record.lessonMode = m_model.lessonMode();
+    record.setSpeed = m_model.speed();
+    record.characterSpeed = m_model.farnsworth() ? m_model.farnsworthSpeed() : 0;
     m_recorder.begin(record);
 }
 
@@ -503,9 +523,9 @@ void TrainerEngine::previewCharacter(std::uint8_t c, std::function<bool()> held)
     m_previewWaiting = false;
     emit previewChanged(true);
 
-    sequencer.EffectiveSpeed = std::clamp(m_inputs.setSpeed, 10, 600);
+    sequencer.EffectiveSpeed = m_model.speed();
     ComputeElementTimes();
-    m_audio.setToneFrequency(m_inputs.toneHz);
+    m_audio.setToneFrequency(m_model.tone());
     m_audio.setPaused(true, m_timer->stamp());
     m_audio.StartAudio(m_timer->stamp());
 

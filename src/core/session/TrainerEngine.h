@@ -7,6 +7,7 @@
 #include "core/material/EditorWordList.h"
 #include "core/material/GroupControls.h"
 #include "core/material/RandomSource.h"
+#include "core/practice/PracticeModel.h"
 #include "core/session/SentTextAccounting.h"
 #include "core/session/SessionState.h"
 #include "core/session/SpeedVariation.h"
@@ -29,15 +30,14 @@ class KeyingTimer;
 class MorseTable;
 class PracticeTextGenerator;
 
-/// What a practice run reads besides its material. The window keeps it current while the learner changes
-/// controls, so a change made during a run (or a pause) applies from the next check.
+/// A snapshot of what a practice run reads besides its material, taken from the practice model.
 struct PracticeInputs
 {
-    int setSpeed = 100;   ///< `spnBpm`: the set speed in letters per minute
-    int toneHz = 666;     ///< `spnTon`
-    int duration = 60;    ///< `spnGruppenZahl`: seconds of sending, pauses excluded
-    GroupControls groups; ///< `spnGrpMin`, `spnGrpMax`, `spnAnteil`
-    RhythmInputs rhythm;  ///< `spnRatio`, `spnStrLg`, `spnZA`, `spnWA`, `ckbLerngerecht`, `spnFarnswBpm`
+    int setSpeed = 100;              ///< `spnBpm`: the set speed in letters per minute
+    int toneHz = ToneRange.standard; ///< `spnTon`
+    int duration = 60;               ///< `spnGruppenZahl`: seconds of sending, pauses excluded
+    GroupControls groups;            ///< `spnGrpMin`, `spnGrpMax`, `spnAnteil`
+    RhythmInputs rhythm;             ///< `spnRatio`, `spnStrLg`, `spnZA`, `spnWA`, `ckbLerngerecht`, `spnFarnswBpm`
     SpeedVariationMode variationMode = SpeedVariationMode::Off; ///< `ckbDeltaTempo`
     int variationTarget = 0;                                    ///< `spnDeltaBpm`
     int variationPeriod = 0;                                    ///< `spnDeltaSek`
@@ -104,8 +104,16 @@ public:
     const EditorWordList& wordList() const { return m_wordList; }
     void setWordList(EditorWordList list) { m_wordList = std::move(list); }
 
-    const PracticeInputs& inputs() const { return m_inputs; }
-    void setInputs(const PracticeInputs& inputs) { m_inputs = inputs; }
+    /// The practice values a run reads, at every check: a change made during a run (or a pause) applies from
+    /// the next one.
+    PracticeModel& model() { return m_model; }
+    const PracticeModel& model() const { return m_model; }
+    /// What the model holds now, as one snapshot.
+    PracticeInputs inputs() const;
+    /// The counters name their speed unit in the interface language.
+    void setEnglishActive(bool english) { m_englishActive = english; }
+    /// `scrWort`: the first word of a plain-text run, 1-based.
+    void setStartWord(int word) { m_startWord = word; }
 
     /// `DirectFileName`: the file File mode sends; empty until one is chosen.
     QString DirectFileName() const { return m_directFileName; }
@@ -252,7 +260,9 @@ private:
     std::unique_ptr<KeyingTimer> m_timer;
     std::unique_ptr<KeyingSequencer> m_sequencer;
 
-    PracticeInputs m_inputs;
+    PracticeModel m_model;
+    bool m_englishActive = false;
+    int m_startWord = 0;
     RunRecorder m_recorder;
     RunRecord m_lastRun;
     CharacterPool m_pool;

@@ -2,6 +2,8 @@
 
 #include "core/lessons/LessonTable.h"
 #include "core/files/IniFile.h"
+#include "core/practice/BandConditionValues.h"
+#include "core/practice/PracticeValues.h"
 
 #include <QByteArray>
 #include <QList>
@@ -25,44 +27,7 @@ inline LessonRows defaultLessonRows()
 }
 
 /// The edge ramp the tone has without a setting, in ms (the audio output's default).
-inline constexpr int DefaultRampMs = 5;
-/// The longest edge ramp the live tone takes: a damaged value cannot smear whole elements together.
-inline constexpr int MaxLiveRampMs = 20;
-
-/// A value of the band conditions with the range it is accepted in; a value read outside it falls back to the
-/// default, since such a value gives sound nobody can copy (or makes no sense at all).
-struct BandConditionRange
-{
-    int min;
-    int max;
-    bool contains(int value) const { return value >= min && value <= max; }
-};
-inline constexpr BandConditionRange SnrRangeDb{-10, 40};
-inline constexpr BandConditionRange BandwidthRangeHz{100, 3000};
-inline constexpr BandConditionRange FadingDepthRangeDb{1, 30};
-inline constexpr BandConditionRange FadingPeriodRangeS{2, 120};
-inline constexpr BandConditionRange QrmOffsetRangeHz{-1000, 1000};
-inline constexpr BandConditionRange QrmWpmRange{5, 60};
-inline constexpr BandConditionRange QrmLevelRangeDb{-30, 10};
-
-/// How the band sounds around the keyed signal, in live practice and in exported audio. Off by default; each
-/// part (noise, fading, the interfering station) is switched on by itself as well.
-struct BandConditionValues
-{
-    bool On = false;
-    bool Noise = true;
-    int SnrDb = 10;        ///< signal-to-noise ratio, SnrRangeDb
-    int BandwidthHz = 500; ///< receiver bandwidth holding the noise, BandwidthRangeHz
-    bool Fading = true;
-    int FadingDepthDb = 10; ///< FadingDepthRangeDb
-    int FadingPeriodS = 10; ///< FadingPeriodRangeS
-    bool Qrm = false;
-    int QrmOffsetHz = 250; ///< the other station's pitch relative to the tone, QrmOffsetRangeHz
-    int QrmWpm = 25;       ///< QrmWpmRange
-    int QrmLevelDb = -6;   ///< relative to the signal, QrmLevelRangeDb
-
-    bool operator==(const BandConditionValues&) const = default;
-};
+inline constexpr int DefaultRampMs = RampRange.standard;
 
 /// Every persisted setting, each field named by its key and holding the key's default.
 ///
@@ -75,36 +40,37 @@ struct BandConditionValues
 struct PracticeSettings
 {
     // [General]
-    bool WindowMax = false; ///< written only (the window is maximised); never read
-    int ParisSpeed = 25;    ///< `spnBpm` (10..600); then `spnWPM` := (spnBpm × 10 + 25) div 50
-    int DeltaParis = 25;    ///< `spnDeltaBpm` (10..600)
-    int DeltaSec = 60;      ///< `spnDeltaSek` (10..1800)
-    int Freq = 666;         ///< `spnTon` (30..6600)
-    int SpeedVariation = 0; ///< state of `ckbDeltaTempo`
+    bool WindowMax = false;                         ///< written only (the window is maximised); never read
+    int ParisSpeed = SpeedRange.standard;           ///< `spnBpm` (10..600); then `spnWPM` := (spnBpm × 10 + 25) div 50
+    int DeltaParis = VariationTargetRange.standard; ///< `spnDeltaBpm` (10..600)
+    int DeltaSec = VariationPeriodRange.standard;   ///< `spnDeltaSek` (10..1800)
+    int Freq = ToneRange.standard;                  ///< `spnTon` (30..6600)
+    int SpeedVariation = 0;                         ///< state of `ckbDeltaTempo`
 
     // [Mode]
-    bool NoDiacriticUmlaut = false; ///< `ckbUmlaute`
-    bool Groups = true;             ///< `rbtGruppen`
-    bool EasyGroups = false;        ///< `rbtGrpEinfach`
-    bool SyntheticCalls = false;    ///< `rbtPseudorufzeichen`
-    bool PlainText = false;         ///< `rbtKlartext`
-    bool Normal = true;             ///< `rbtNormal`
-    bool Filter = true;             ///< `ckbFilter`
-    bool RandomText = false;        ///< `rbtZufallsKlartext`
-    bool File = false;              ///< `rbtDatei`
-    bool AllChars = true;           ///< `rbtAlle`
-    bool FromFirstLesson = false;   ///< `rbtLektBis`
-    bool NewLesson = false;         ///< `rbtLektNeu`
-    int Lesson = 1;                 ///< `spnLekt` (1..18)
-    bool CharSet1Selected = false;  ///< `rbtMenge1`
-    bool CharSet2Selected = false;  ///< `rbtMenge2`
-    bool Separated = false;         ///< `rbtGetrennt`
-    bool Mixed = true;              ///< `rbtGemischt`
-    int Percentage = 20;            ///< `spnAnteil` (0..100)
-    int Duration = 60;              ///< `spnGruppenZahl` (1..3600), seconds
-    bool Edited = false;            ///< visibility of `lblE` (the character set was edited)
-    int GrpLngMin = 5;              ///< `spnGrpMin` (1..12)
-    int GrpLngMax = 5;              ///< `spnGrpMax` (1..12); then `spnGrpMin` := `spnGrpMax` when it is above it
+    bool NoDiacriticUmlaut = false;            ///< `ckbUmlaute`
+    bool Groups = true;                        ///< `rbtGruppen`
+    bool EasyGroups = false;                   ///< `rbtGrpEinfach`
+    bool SyntheticCalls = false;               ///< `rbtPseudorufzeichen`
+    bool PlainText = false;                    ///< `rbtKlartext`
+    bool Normal = true;                        ///< `rbtNormal`
+    bool Filter = true;                        ///< `ckbFilter`
+    bool RandomText = false;                   ///< `rbtZufallsKlartext`
+    bool File = false;                         ///< `rbtDatei`
+    bool AllChars = true;                      ///< `rbtAlle`
+    bool FromFirstLesson = false;              ///< `rbtLektBis`
+    bool NewLesson = false;                    ///< `rbtLektNeu`
+    int Lesson = LessonRange.standard;         ///< `spnLekt` (1..18)
+    bool CharSet1Selected = false;             ///< `rbtMenge1`
+    bool CharSet2Selected = false;             ///< `rbtMenge2`
+    bool Separated = false;                    ///< `rbtGetrennt`
+    bool Mixed = true;                         ///< `rbtGemischt`
+    int Percentage = ShareRange.standard;      ///< `spnAnteil` (0..100)
+    int Duration = DurationRange.standard;     ///< `spnGruppenZahl` (1..3600), seconds
+    bool Edited = false;                       ///< visibility of `lblE` (the character set was edited)
+    int GrpLngMin = GroupLengthRange.standard; ///< `spnGrpMin` (1..12)
+    int GrpLngMax =
+        GroupLengthRange.standard; ///< `spnGrpMax` (1..12); then `spnGrpMin` := `spnGrpMax` when it is above it
 
     // [Info]
     int ShowOutput = 0; ///< state of `ckbMitlesen` (echo off / per word grayed / per character checked)
@@ -115,14 +81,15 @@ struct PracticeSettings
     /// (10..90), `spnStrLg` (150..900), `spnZA` (150..65535), `spnWA` (300..65535) before Farnsworth.
     /// Read only when Expert is true (otherwise 50, 300, 300, 700). On writing: `SavedRhythm` when
     /// `ckbLerngerecht` is checked, the four spin edits when it is not.
-    int Ratio = 50;
-    int DashLength = 300;         ///< see Ratio
-    int CharSpace = 300;          ///< see Ratio
-    int WordSpace = 700;          ///< see Ratio
-    bool Farnsworth = true;       ///< `ckbLerngerecht`; checked disables `spnStrLg`, `spnZA`, `spnWA`
-    int FarnswSpeed = 60;         ///< `spnFarnswBpm` (30..600)
-    int FarnswStandard = 60;      ///< `spnFrnStdBpM` (30..600); then `spnFrnStdWpM` := (value × 10 + 25) div 50
-    int FarnswOld = 60;           ///< `FarnswOld`: the Farnsworth speed kept while expert mode is off
+    int Ratio = StandardRhythm.ratio;
+    int DashLength = StandardRhythm.dashLength; ///< see Ratio
+    int CharSpace = StandardRhythm.charSpace;   ///< see Ratio
+    int WordSpace = StandardRhythm.wordSpace;   ///< see Ratio
+    bool Farnsworth = true;                     ///< `ckbLerngerecht`; checked disables `spnStrLg`, `spnZA`, `spnWA`
+    int FarnswSpeed = FarnsworthSpeedRange.standard; ///< `spnFarnswBpm` (30..600)
+    int FarnswStandard =
+        FarnsworthStandardRange.standard; ///< `spnFrnStdBpM` (30..600); then `spnFrnStdWpM` := (value × 10 + 25) div 50
+    int FarnswOld = FarnsworthSpeedRange.standard; ///< `FarnswOld`: the Farnsworth speed kept while expert mode is off
     bool FarnswOldActive = false; ///< `FarnswOldActive`: the Farnsworth choice kept while expert mode is off
 
     // [CharacterSet] (Windows-1252 texts)
@@ -148,7 +115,7 @@ struct PracticeSettings
     bool SortFiltered = true;  ///< `ckbFilterSort`
     int SoundCardAddr = 904;   ///< kept only to be written back (as "$" and at least three hex digits)
     /// 1..4 checks `rbtTon1`..`rbtTon4`; any other value changes no button. `Timbre` is 3 before it is applied.
-    int Timbre = 3;
+    int Timbre = TimbreRange.standard;
     /// `rbtWpm`, and `rbtBpm` the opposite; applied last, after the language.
     bool Wpm = true;
 

@@ -8,7 +8,6 @@
 #include "core/text/TextResources.h"
 #include "gui/copycheck/CopyMarkup.h"
 #include "gui/copycheck/ProgressCharts.h"
-#include "gui/mainwindow/CharacterSetPage.h"
 #include "gui/mainwindow/MainPage.h"
 #include "gui/mainwindow/TfrmCW.h"
 #include "gui/shell/LanguageService.h"
@@ -510,14 +509,9 @@ std::unique_ptr<TfrmCopyCheck> createCopyCheck(TfrmCW& window, HistoryStore& his
     };
     hooks.chooseLesson = [&window](int lesson) { window.chooseLesson(lesson); };
     hooks.practiseCharacters = [&window](const QByteArray& drill) {
-        // As the learner would: type the letters text, leave the box (which commits it and shows the edited mark
-        // when it differs from what the page was entered with), and make set 1 of it alone.
-        CharacterSetPage& page = window.characterSetPage();
-        page.setCategoryText(PoolCategory::Letters, drill);
-        page.CommitCategoryText(page.categoryBox(index(PoolCategory::Letters) + 1));
-        for (const PoolCategory category : {PoolCategory::Letters, PoolCategory::Diacritics, PoolCategory::Numbers,
-                                            PoolCategory::Punctuation, PoolCategory::Prosigns})
-            page.setSetBox(1, category, category == PoolCategory::Letters);
+        // The drill becomes the letters text and set 1 alone; the character set page follows the model as the
+        // learner's own edits would (the edited mark, the box's history).
+        window.engine().model().practiseCharacters(drill);
         window.BuildPools();
     };
     hooks.openAtRunEndChanged = [&window](bool on) { window.setCopyCheckOpensAtRunEnd(on); };

@@ -48,10 +48,14 @@ CharacterSetPage::CharacterSetPage(const CharacterSetPageWidgets& widgets, Train
     : WindowArea(parent), m_w(widgets), m_engine(engine), m_flags(flags)
 {
     applyStartDefaults();
+    writeModel();
     for (PoolCategory category : AllCategories) {
-        for (int set : {1, 2})
+        for (int set : {1, 2}) {
+            connect(setBox(set, category), &QCheckBox::toggled, this, &CharacterSetPage::writeModel);
             connect(setBox(set, category), &QCheckBox::toggled, this, &CharacterSetPage::ckbBu1Click);
+        }
         QComboBox* combo = box(category);
+        connect(combo, &QComboBox::editTextChanged, this, &CharacterSetPage::writeModel);
         // A category text is a string of characters, not a word: completing "abc" from the history to the
         // whole alphabet would change the set the learner typed.
         combo->setCompleter(nullptr);
@@ -60,6 +64,48 @@ CharacterSetPage::CharacterSetPage(const CharacterSetPageWidgets& widgets, Train
     connect(m_w.btnVorgabe, &QPushButton::clicked, this, &CharacterSetPage::btnVorgabeClick);
     connect(m_w.ckbUmlaute, &QCheckBox::toggled, this, &CharacterSetPage::ckbUmlauteClick);
     connect(m_w.btnEditLekt, &QPushButton::clicked, this, &CharacterSetPage::lessonBuilderClicked);
+    connect(&m_engine.model(), &PracticeModel::changed, this, [this](PracticeModel::Value what) {
+        if (what == PracticeModel::Value::CharacterSets)
+            followModel();
+    });
+}
+
+void CharacterSetPage::writeModel()
+{
+    if (m_syncingModel)
+        return;
+    m_syncingModel = true;
+    PracticeModel& model = m_engine.model();
+    for (PoolCategory category : AllCategories) {
+        model.setCategoryText(category, categoryText(category));
+        for (int set : {1, 2})
+            model.setInSet(set, category, setBox(set, category)->isChecked());
+    }
+    m_syncingModel = false;
+}
+
+void CharacterSetPage::followModel()
+{
+    if (m_syncingModel)
+        return;
+    m_syncingModel = true;
+    const PracticeModel& model = m_engine.model();
+    // A changed text is typed and committed (edited mark, history), then the boxes are ticked, each running its
+    // click handler, letters first.
+    for (PoolCategory category : AllCategories) {
+        const QByteArray& text = model.categoryTexts()[index(category)];
+        if (categoryText(category) != text) {
+            setCategoryText(category, text);
+            CommitCategoryText(box(category));
+        }
+    }
+    for (int set : {1, 2}) {
+        for (PoolCategory category : AllCategories) {
+            const bool in = (set == 1 ? model.sets().set1 : model.sets().set2)[index(category)];
+            setSetBox(set, category, in);
+        }
+    }
+    m_syncingModel = false;
 }
 
 void CharacterSetPage::applyStartDefaults()

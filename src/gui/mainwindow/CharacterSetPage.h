@@ -108,12 +108,18 @@ protected:
 
 private:
     void applyStartDefaults();
+    /// Writes the texts and set boxes into the engine's model, where they change.
+    void writeModel();
+    /// Shows what another writer (the copy check) put into the model, as a learner's edits would.
+    void followModel();
     QCheckBox* setBox(int set, PoolCategory category) const;
     QComboBox* box(PoolCategory category) const;
 
     CharacterSetPageWidgets m_w;
     TrainerEngine& m_engine;
     WindowFlags& m_flags;
+    /// The page is writing the model or following it: the other direction waits.
+    bool m_syncingModel = false;
     bool m_quiet = false;
 };
 

@@ -19,15 +19,6 @@
 
 namespace piltrane {
 
-namespace {
-
-constexpr int StandardToneHz = 666;
-constexpr int StandardVariationPeriod = 60;
-constexpr int MinSpeed = 10;
-constexpr int MaxSpeed = 600;
-
-} // namespace
-
 ControlColumn::ControlColumn(const ControlColumnWidgets& widgets, TrainerEngine& engine, const TextResources& texts,
                              QObject* parent)
     : WindowArea(parent), m_w(widgets), m_engine(engine), m_texts(texts)
@@ -36,9 +27,9 @@ ControlColumn::ControlColumn(const ControlColumnWidgets& widgets, TrainerEngine&
     connect(m_w.spnTon, &SpinSliderEdit::doubleClicked, this, &ControlColumn::spnTonDblClick);
     connect(m_w.spnBpm, &SpinSliderEdit::changed, this, &ControlColumn::spnBpmChange);
     connect(m_w.spnWPM, &SpinSliderEdit::changed, this, &ControlColumn::spnWPMChange);
-    connect(m_w.spnDeltaBpm, &SpinSliderEdit::changed, this, &ControlColumn::inputsChanged);
+    connect(m_w.spnDeltaBpm, &SpinSliderEdit::changed, this, &ControlColumn::writeModel);
     connect(m_w.spnDeltaWpM, &SpinSliderEdit::changed, this, &ControlColumn::spnDeltaWpMChange);
-    connect(m_w.spnDeltaSek, &SpinSliderEdit::changed, this, &ControlColumn::inputsChanged);
+    connect(m_w.spnDeltaSek, &SpinSliderEdit::changed, this, &ControlColumn::writeModel);
     connect(m_w.spnDeltaSek, &SpinSliderEdit::doubleClicked, this, &ControlColumn::spnDeltaSekDblClick);
     for (SpinSliderEdit* field : {m_w.spnBpm, m_w.spnWPM, m_w.spnDeltaBpm, m_w.spnDeltaWpM})
         connect(field, &SpinSliderEdit::doubleClicked, this, [this, field] { spnBpmDblClick(field); });
@@ -48,15 +39,17 @@ ControlColumn::ControlColumn(const ControlColumnWidgets& widgets, TrainerEngine&
     connect(m_w.btnExit, &QPushButton::clicked, this, &ControlColumn::exitClicked);
     connect(m_w.btnHelp, &QPushButton::clicked, this, &ControlColumn::helpClicked);
     connect(m_w.btnAbout, &QPushButton::clicked, this, &ControlColumn::aboutClicked);
+    writeModel();
 }
 
-void ControlColumn::fillInputs(PracticeInputs& inputs) const
+void ControlColumn::writeModel() const
 {
-    inputs.setSpeed = m_w.spnBpm->value();
-    inputs.toneHz = m_w.spnTon->value();
-    inputs.variationMode = SpeedVariationModeFromTriState(triStateOf(m_w.ckbDeltaTempo));
-    inputs.variationTarget = m_w.spnDeltaBpm->value();
-    inputs.variationPeriod = m_w.spnDeltaSek->value();
+    PracticeModel& model = m_engine.model();
+    model.setSpeed(m_w.spnBpm->value());
+    model.setTone(m_w.spnTon->value());
+    model.setVariationMode(SpeedVariationModeFromTriState(triStateOf(m_w.ckbDeltaTempo)));
+    model.setVariationTarget(m_w.spnDeltaBpm->value());
+    model.setVariationPeriod(m_w.spnDeltaSek->value());
 }
 
 void ControlColumn::loadSettings(const PracticeSettings& settings)
@@ -68,6 +61,7 @@ void ControlColumn::loadSettings(const PracticeSettings& settings)
     m_w.spnDeltaSek->setValue(settings.DeltaSec);
     m_w.spnTon->setValue(settings.Freq);
     applyStoredCheckState(m_w.ckbDeltaTempo, settings.SpeedVariation);
+    writeModel();
 }
 
 void ControlColumn::storeSettings(PracticeSettings& settings) const
@@ -86,7 +80,7 @@ int ControlColumn::setSpeed() const
 
 void ControlColumn::clampSpeed()
 {
-    const int speed = std::clamp(m_w.spnBpm->value(), MinSpeed, MaxSpeed);
+    const int speed = SpeedRange.clamp(m_w.spnBpm->value());
     if (speed != m_w.spnBpm->value())
         m_w.spnBpm->setValue(speed);
 }
@@ -150,18 +144,18 @@ void ControlColumn::applySessionState(const SessionView& view)
 
 void ControlColumn::spnTonChange()
 {
-    emit inputsChanged();
+    writeModel();
     m_engine.toneChanged();
 }
 
 void ControlColumn::spnTonDblClick()
 {
-    m_w.spnTon->setValue(StandardToneHz);
+    m_w.spnTon->setValue(ToneRange.standard);
 }
 
 void ControlColumn::spnBpmChange()
 {
-    emit inputsChanged();
+    writeModel();
     m_engine.setSpeedChanged(m_w.spnBpm->value());
 }
 
@@ -182,7 +176,7 @@ void ControlColumn::spnBpmDblClick(SpinSliderEdit* clicked)
 
 void ControlColumn::spnDeltaSekDblClick()
 {
-    m_w.spnDeltaSek->setValue(StandardVariationPeriod);
+    m_w.spnDeltaSek->setValue(VariationPeriodRange.standard);
 }
 
 void ControlColumn::spnDeltaWpMChange()
@@ -192,7 +186,7 @@ void ControlColumn::spnDeltaWpMChange()
 
 void ControlColumn::ckbDeltaTempoClick()
 {
-    emit inputsChanged();
+    writeModel();
     if (m_w.ckbDeltaTempo->checkState() != Qt::Checked)
         spnBpmChange();
     ShowVariationControls();

@@ -12,7 +12,6 @@ class KeyPictureView;
 class SpinSliderEdit;
 class TextResources;
 class TrainerEngine;
-struct PracticeInputs;
 
 /// The control column's widgets.
 struct ControlColumnWidgets
@@ -51,8 +50,6 @@ public:
     void loadSettings(const PracticeSettings& settings) override;
     void storeSettings(PracticeSettings& settings) const override;
 
-    /// Its part of what a run reads.
-    void fillInputs(PracticeInputs& inputs) const;
     /// The set speed in letters per minute (`spnBpm`).
     int setSpeed() const;
     /// Keeps the set speed within what can be keyed (Start does this).
@@ -78,8 +75,6 @@ signals:
     void exitClicked();
     void helpClicked();
     void aboutClicked();
-    /// A value that a run reads changed.
-    void inputsChanged();
 
 public slots:
     void spnTonChange();
@@ -94,6 +89,8 @@ public slots:
     void ckbDeltaTempoClick();
 
 private:
+    /// Writes this area's practice values into the engine's model, where they change.
+    void writeModel() const;
     ControlColumnWidgets m_w;
     TrainerEngine& m_engine;
     const TextResources& m_texts;

@@ -107,8 +107,6 @@ void LessonSelection::btnChr1MouseDown(int k)
 void LessonSelection::preview(int k, char c)
 {
     m_main.showPreviewCharacter(m_main.newCharacterCaption(k).left(PreviewTextLength));
-    if (m_hooks.refreshInputs)
-        m_hooks.refreshInputs();
     m_engine.previewCharacter(static_cast<std::uint8_t>(c), [this] { return m_flags.PreviewHeld; });
     // The ticks carry the preview on; its end takes the character away (previewChanged).
     if (!m_engine.previewing())

@@ -24,8 +24,6 @@ struct LessonSelectionHooks
     std::function<void()> buildPools;
     /// Ends a running or paused run (the window's Abort); nothing when none runs.
     std::function<void()> abortRun;
-    /// Gives the engine what a run (or a preview) reads now.
-    std::function<void()> refreshInputs;
     /// Locks the controls while a preview keys (true) and unlocks them (false).
     std::function<void(bool active)> lockForPreview;
 };

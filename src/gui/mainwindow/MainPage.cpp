@@ -4,6 +4,7 @@
 #include "core/lessons/LessonTable.h"
 #include "core/material/EditorWordList.h"
 #include "core/material/GroupControls.h"
+#include "core/practice/PracticeModel.h"
 #include "core/session/SentTextAccounting.h"
 #include "core/settings/PracticeSettings.h"
 #include "core/session/TrainerEngine.h"
@@ -61,7 +62,15 @@ MainPage::MainPage(const MainPageWidgets& widgets, TrainerEngine& engine, Window
     connect(m_w.spnGruppenZahl, &SpinSliderEdit::doubleClicked, this, &MainPage::spnGruppenZahlDblClick);
     connect(m_w.btnOpen, &QPushButton::clicked, this, &MainPage::openFileClicked);
     for (SpinSliderEdit* field : {m_w.spnGruppenZahl, m_w.spnGrpMin, m_w.spnGrpMax, m_w.spnAnteil})
-        connect(field, &SpinSliderEdit::changed, this, &MainPage::inputsChanged);
+        connect(field, &SpinSliderEdit::changed, this, &MainPage::writeModel);
+    // The lesson a run is filed by follows the level and the lesson number.
+    for (QRadioButton* level : {m_w.rbtAlle, m_w.rbtLektBis, m_w.rbtLektNeu})
+        connect(level, &QRadioButton::toggled, this, &MainPage::writeModel);
+    connect(m_w.spnLekt, &SpinSliderEdit::changed, this, &MainPage::writeModel);
+    for (QRadioButton* mode : {m_w.rbtDatei, m_w.rbtKlartext, m_w.rbtGruppen, m_w.rbtGrpEinfach,
+                               m_w.rbtPseudorufzeichen, m_w.rbtNormal, m_w.rbtZufallsKlartext})
+        connect(mode, &QRadioButton::toggled, this, &MainPage::writeModel);
+    connectCheckStateChanged(m_w.ckbMitlesen, this, &MainPage::writeModel);
     connectChecked(m_w.rbtLektBis, this, &MainPage::lessonModeChosen);
     connectChecked(m_w.rbtLektNeu, this, &MainPage::lessonModeChosen);
     connectChecked(m_w.rbtAlle, this, &MainPage::allCharactersChosenByLearner);
@@ -77,6 +86,7 @@ MainPage::MainPage(const MainPageWidgets& widgets, TrainerEngine& engine, Window
     m_w.scrWort->setRange(0, 0);
     scrWortChange();
     m_w.lblE->setVisible(false);
+    writeModel();
 }
 
 void MainPage::loadSettings(const PracticeSettings& s)
@@ -135,18 +145,20 @@ void MainPage::storeSettings(PracticeSettings& s) const
     s.ShowOutput = storedCheckState(m_w.ckbMitlesen);
 }
 
-void MainPage::fillInputs(PracticeInputs& inputs) const
+void MainPage::writeModel() const
 {
-    inputs.duration = m_w.spnGruppenZahl->value();
-    inputs.groups.groupMin = m_w.spnGrpMin->value();
-    inputs.groups.groupMax = m_w.spnGrpMax->value();
-    inputs.groups.share = m_w.spnAnteil->value();
-    inputs.startWord = startWord();
+    PracticeModel& model = m_engine.model();
+    model.setDuration(m_w.spnGruppenZahl->value());
+    model.setGroupMin(m_w.spnGrpMin->value());
+    model.setGroupMax(m_w.spnGrpMax->value());
+    model.setShare(m_w.spnAnteil->value());
     // The run is filed by its lesson, numbered as the pools number it.
-    inputs.lessonMode = m_w.rbtLektNeu->isChecked()   ? LessonMode::New
+    model.setLessonMode(m_w.rbtLektNeu->isChecked()   ? LessonMode::New
                         : m_w.rbtLektBis->isChecked() ? LessonMode::UpTo
-                                                      : LessonMode::None;
-    inputs.lesson = inputs.lessonMode == LessonMode::None ? 0 : std::clamp(typedLesson(), 1, LessonCount);
+                                                      : LessonMode::None);
+    model.setLesson(typedLesson());
+    model.setMode(chosenMode());
+    model.setEcho(triStateOf(m_w.ckbMitlesen));
 }
 
 PracticeMode MainPage::chosenMode() const
@@ -343,7 +355,7 @@ void MainPage::ckbFilterClick()
 void MainPage::scrWortChange()
 {
     m_w.lblWortNummer->setText(lblWortNummerCaption(m_w.scrWort->value()));
-    emit inputsChanged();
+    m_engine.setStartWord(startWord());
 }
 
 // ---- Info box -------------------------------------------------------------------------------------------------------
@@ -377,7 +389,7 @@ void MainPage::showGroupCount(int groups)
 
 void MainPage::ShowTargetSpeed(int lettersPerMinute)
 {
-    if (const std::optional<int> shown = piltrane::ShowTargetSpeed(lettersPerMinute, m_flags.SpeedInWpm))
+    if (const std::optional<int> shown = piltrane::ShowTargetSpeed(lettersPerMinute, m_engine.model().speedInWpm()))
         m_w.lblBpmSoll->setText(QString::number(*shown));
 }
 

@@ -20,7 +20,6 @@ class SpinSliderEdit;
 class TextResources;
 class TrainerEngine;
 struct AccountingStep;
-struct PracticeInputs;
 struct WindowFlags;
 
 /// The main page's widgets: the skill level, the practice mode and the Info box (the rhythm group is an area of
@@ -106,8 +105,6 @@ public:
     void loadSettings(const PracticeSettings& settings) override;
     void storeSettings(PracticeSettings& settings) const override;
 
-    /// Its part of what a run reads.
-    void fillInputs(PracticeInputs& inputs) const;
     /// The practice mode the mode buttons choose now.
     PracticeMode chosenMode() const;
     bool plainTextChosen() const;
@@ -170,8 +167,6 @@ public:
     void showPreviewCharacter(const QString& text);
 
 signals:
-    /// A value that a run reads changed.
-    void inputsChanged();
     /// The filter changed outside the program's own writing: the word list is to be rebuilt now.
     void wordListWanted();
     void openFileClicked();
@@ -207,6 +202,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    /// Writes this area's practice values into the engine's model, where they change.
+    void writeModel() const;
     QRadioButton* drawRadio(DrawRadio radio) const;
     QPushButton* newCharacterButton(int k) const;
 

@@ -33,6 +33,11 @@ PreferencesPage::PreferencesPage(const PreferencesPageWidgets& widgets, TrainerE
     connect(m_w.ckbFilterSort, &QCheckBox::toggled, this, &PreferencesPage::ckbFilterSortClick);
     for (SpinSliderEdit* field : {m_w.spnFrnStdBpM, m_w.spnFrnStdWpM})
         connect(field, &SpinSliderEdit::changed, this, [this, field] { spnFrnStdWpMChange(field); });
+    connect(this, &PreferencesPage::farnsworthStandardChanged, this,
+            [this](int lettersPerMinute, int) { m_engine.model().setFarnsworthStandard(lettersPerMinute); });
+    // The model follows first, so whoever hears of the change finds it there.
+    connect(this, &PreferencesPage::bandConditionsChanged, this,
+            [this] { m_engine.model().setBandConditions(bandConditions()); });
     connect(m_w.ckbBandConditions, &QCheckBox::toggled, this, &PreferencesPage::bandConditionsChanged);
     connect(m_w.btnBandConditions, &QPushButton::clicked, this, &PreferencesPage::bandConditionsClicked);
 }
@@ -142,21 +147,25 @@ void PreferencesPage::showSpeedUnit(bool wpm)
 void PreferencesPage::rbtTon1Click()
 {
     m_engine.audio().setTimbre(Timbre::Sine);
+    m_engine.model().setTimbre(static_cast<int>(Timbre::Sine));
 }
 
 void PreferencesPage::rbtTon2Click()
 {
     m_engine.audio().setTimbre(Timbre::Triangle);
+    m_engine.model().setTimbre(static_cast<int>(Timbre::Triangle));
 }
 
 void PreferencesPage::rbtTon3Click()
 {
     m_engine.audio().setTimbre(Timbre::Sawtooth);
+    m_engine.model().setTimbre(static_cast<int>(Timbre::Sawtooth));
 }
 
 void PreferencesPage::rbtTon4Click()
 {
     m_engine.audio().setTimbre(Timbre::Rect);
+    m_engine.model().setTimbre(static_cast<int>(Timbre::Rect));
 }
 
 void PreferencesPage::ckbFilterSortClick()

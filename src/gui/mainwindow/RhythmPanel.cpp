@@ -20,11 +20,10 @@ namespace piltrane {
 
 namespace {
 
-// The standard rhythm: dots and gaps of one unit, dashes and letter gaps of three, word gaps of seven.
-constexpr int StandardRatio = 50;
-constexpr int StandardDashLength = 300;
-constexpr int StandardCharSpace = 300;
-constexpr int StandardWordSpace = 700;
+constexpr int StandardRatio = StandardRhythm.ratio;
+constexpr int StandardDashLength = StandardRhythm.dashLength;
+constexpr int StandardCharSpace = StandardRhythm.charSpace;
+constexpr int StandardWordSpace = StandardRhythm.wordSpace;
 
 } // namespace
 
@@ -45,6 +44,12 @@ RhythmPanel::RhythmPanel(const RhythmPanelWidgets& widgets, TrainerEngine& engin
     connect(m_w.spnFarnswWpm, &SpinSliderEdit::doubleClicked, this, &RhythmPanel::spnFarnswBpmDblClick);
     connect(m_w.ckbExpert, &QCheckBox::toggled, this, &RhythmPanel::ckbExpertClick);
     m_w.lblLerngerecht->installEventFilter(this);
+    // The spacing the timing computes for Farnsworth spacing is shown in the spacing fields.
+    connect(&m_engine.model(), &PracticeModel::changed, this, [this](PracticeModel::Value what) {
+        if (what == PracticeModel::Value::ComputedSpacing)
+            showSpacing(m_engine.model().rhythm().charSpace, m_engine.model().rhythm().wordSpace);
+    });
+    writeModel();
 }
 
 void RhythmPanel::loadSettings(const PracticeSettings& s)
@@ -64,6 +69,7 @@ void RhythmPanel::loadSettings(const PracticeSettings& s)
     m_w.spnFarnswBpm->setValue(s.FarnswSpeed);
     m_farnswOld = s.FarnswOld;
     m_farnswOldActive = s.FarnswOldActive;
+    writeModel();
 }
 
 void RhythmPanel::storeSettings(PracticeSettings& s) const
@@ -86,14 +92,17 @@ void RhythmPanel::storeSettings(PracticeSettings& s) const
     s.FarnswOldActive = m_farnswOldActive;
 }
 
-void RhythmPanel::fillInputs(PracticeInputs& inputs) const
+void RhythmPanel::writeModel() const
 {
-    inputs.rhythm.ratio = m_w.spnRatio->value();
-    inputs.rhythm.dashLength = m_w.spnStrLg->value();
-    inputs.rhythm.charSpace = m_w.spnZA->value();
-    inputs.rhythm.wordSpace = m_w.spnWA->value();
-    inputs.rhythm.farnsworth = m_w.ckbLerngerecht->isChecked();
-    inputs.rhythm.farnsworthSpeed = m_w.spnFarnswBpm->value();
+    PracticeModel::RhythmState state;
+    state.expert = m_w.ckbExpert->isChecked();
+    state.rhythm = {m_w.spnRatio->value(), m_w.spnStrLg->value(), m_w.spnZA->value(), m_w.spnWA->value()};
+    state.kept = {m_savedRhythm[0], m_savedRhythm[1], m_savedRhythm[2], m_savedRhythm[3]};
+    state.farnsworth = m_w.ckbLerngerecht->isChecked();
+    state.farnsworthSpeed = m_w.spnFarnswBpm->value();
+    state.keptFarnsworth = m_farnswOldActive;
+    state.keptFarnsworthSpeed = m_farnswOld;
+    m_engine.model().restoreRhythmState(state);
 }
 
 void RhythmPanel::showSpeedUnit(bool wpm)
@@ -106,12 +115,12 @@ void RhythmPanel::showSpeedUnit(bool wpm)
 
 void RhythmPanel::showSpacing(std::optional<int> charSpace, std::optional<int> wordSpace)
 {
-    m_flags.TimingBusy = true;
+    m_timingBusy = true;
     if (charSpace)
         m_w.spnZA->setValue(*charSpace);
     if (wordSpace)
         m_w.spnWA->setValue(*wordSpace);
-    m_flags.TimingBusy = false;
+    m_timingBusy = false;
 }
 
 void RhythmPanel::setFarnsworthStandard(int lettersPerMinute, int wordsPerMinute)
@@ -138,14 +147,14 @@ void RhythmPanel::setSpacingFieldsUsable(bool usable)
 void RhythmPanel::spnRatioChange(SpinSliderEdit* changed)
 {
     // The engine's own writes and the loading of the settings leave Farnsworth spacing as it is.
-    const bool byLearner = !m_flags.TimingBusy && !m_flags.UpdatingControls && !m_resetting;
-    if (!m_flags.TimingBusy && !m_flags.UpdatingControls && changed != m_w.spnRatio)
+    const bool byLearner = !m_timingBusy && !m_flags.UpdatingControls && !m_resetting;
+    if (!m_timingBusy && !m_flags.UpdatingControls && changed != m_w.spnRatio)
         m_w.ckbLerngerecht->setChecked(false);
     // Farnsworth spacing leaves the ratio to the learner: a ratio set under it is the learner's rhythm, kept at
     // exit and still in effect when Farnsworth spacing is switched off.
     if (byLearner && changed == m_w.spnRatio && m_w.ckbLerngerecht->isChecked())
         m_savedRhythm[0] = m_w.spnRatio->value();
-    emit inputsChanged();
+    writeModel();
     m_engine.sequencer().RecomputeTiming = true;
 }
 
@@ -191,7 +200,7 @@ void RhythmPanel::ckbLerngerechtClick()
     const bool on = m_w.ckbLerngerecht->isChecked();
     // While the settings are loaded the fields already hold the rhythm read; only their state follows.
     const bool exchange = !m_flags.UpdatingControls;
-    m_flags.TimingBusy = true;
+    m_timingBusy = true;
     if (on) {
         if (exchange) {
             m_savedRhythm = {m_w.spnRatio->value(), m_w.spnStrLg->value(), m_w.spnZA->value(), m_w.spnWA->value()};
@@ -208,10 +217,10 @@ void RhythmPanel::ckbLerngerechtClick()
             m_w.spnWA->setValue(m_savedRhythm[3]);
         }
     }
-    emit inputsChanged();
+    writeModel();
     if (exchange)
         m_engine.ComputeElementTimes();
-    m_flags.TimingBusy = false;
+    m_timingBusy = false;
 }
 
 void RhythmPanel::lblLerngerechtClick()
@@ -230,7 +239,7 @@ bool RhythmPanel::eventFilter(QObject* watched, QEvent* event)
 
 void RhythmPanel::spnFarnswBpmChange()
 {
-    emit inputsChanged();
+    writeModel();
     m_engine.ComputeElementTimes();
 }
 

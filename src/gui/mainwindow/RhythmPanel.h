@@ -14,7 +14,6 @@ namespace piltrane {
 
 class SpinSliderEdit;
 class TrainerEngine;
-struct PracticeInputs;
 struct WindowFlags;
 
 /// The rhythm group's widgets on the main page.
@@ -53,8 +52,6 @@ public:
     void loadSettings(const PracticeSettings& settings) override;
     void storeSettings(PracticeSettings& settings) const override;
 
-    /// Its part of what a run reads.
-    void fillInputs(PracticeInputs& inputs) const;
     /// The Farnsworth speed field in words (true) or letters per minute.
     void showSpeedUnit(bool wpm);
     /// The Farnsworth label sizes itself to its text, so its box follows its left edge.
@@ -65,8 +62,6 @@ public:
     void setFarnsworthStandard(int lettersPerMinute, int wordsPerMinute);
 
 signals:
-    /// A value that a run reads changed.
-    void inputsChanged();
 
 public slots:
     /// The handler of the ratio, dash length and both spacing fields; `changed` is the field that changed.
@@ -90,6 +85,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    /// Writes this area's practice values into the engine's model, where they change.
+    void writeModel() const;
     void setSpacingFieldsUsable(bool usable);
 
     RhythmPanelWidgets m_w;
@@ -99,6 +96,9 @@ private:
     std::array<int, 4> m_savedRhythm{50, 300, 300, 700};
     /// Reset is setting the ratio: the program's write, not the learner's.
     bool m_resetting = false;
+    /// The panel is writing the spacing the timing computed, or exchanging the rhythm for Farnsworth spacing:
+    /// the fields' change handler leaves Farnsworth spacing on.
+    bool m_timingBusy = false;
     /// `FarnswOld` and `FarnswOldActive`: the expert's Farnsworth speed and choice while expert mode is off.
     int m_farnswOld = 60;
     bool m_farnswOldActive = false;

@@ -128,6 +128,8 @@ TfrmCW::~TfrmCW()
 void TfrmCW::createAreas()
 {
     Ui::TfrmCW& ui = *m_ui;
+    // The fields show letters per minute until the settings choose the unit.
+    m_engine.model().setSpeedInWpm(false);
     m_column = std::make_unique<ControlColumn>(
         ControlColumnWidgets{ui.btnHelp, ui.btnAbout, ui.spnTon, ui.lblBpm, ui.lblBpmWpm, ui.spnBpm, ui.spnWPM,
                              ui.ckbDeltaTempo, ui.spnDeltaBpm, ui.spnDeltaWpM, ui.lblSekunden, ui.spnDeltaSek,
@@ -175,14 +177,13 @@ void TfrmCW::createAreas()
     m_lessons = std::make_unique<LessonSelection>(
         *m_mainPage, *m_characterSetPage, m_engine, m_flags, m_texts,
         LessonSelectionHooks{[this]() -> const LessonTable& { return lessonTable(); }, [this] { BuildPools(); },
-                             [this] { btnFertigClick(); }, [this] { refreshInputs(); },
-                             [this](bool active) { lockForPreview(active); }});
+                             [this] { btnFertigClick(); }, [this](bool active) { lockForPreview(active); }});
     m_audioExporter = std::make_unique<AudioExporter>(m_texts, this);
     m_linesOutput = std::make_unique<LinesOutput>(m_texts, this, chooseSaveName, printLines, choosePrinter,
                                                   [this](const QString& text) { message(text); });
     m_editorPage->setLinesOutput(*m_linesOutput, EditorPageIndex);
     m_checkPage->setLinesOutput(*m_linesOutput, CheckPageIndex);
-    refreshInputs();
+    m_engine.setEnglishActive(m_texts.EnglishActive());
     BuildPools();
 }
 
@@ -251,9 +252,6 @@ void TfrmCW::connectHandlers()
     connect(m_column.get(), &ControlColumn::exitClicked, this, &TfrmCW::btnExitClick);
     connect(m_column.get(), &ControlColumn::helpClicked, this, &TfrmCW::btnHelpClick);
     connect(m_column.get(), &ControlColumn::aboutClicked, this, &TfrmCW::btnAboutClick);
-    connect(m_column.get(), &ControlColumn::inputsChanged, this, &TfrmCW::refreshInputs);
-    connect(m_mainPage.get(), &MainPage::inputsChanged, this, &TfrmCW::refreshInputs);
-    connect(m_rhythmPanel.get(), &RhythmPanel::inputsChanged, this, &TfrmCW::refreshInputs);
     connect(m_preferencesPage.get(), &PreferencesPage::farnsworthStandardChanged, m_rhythmPanel.get(),
             &RhythmPanel::setFarnsworthStandard);
     connect(m_mainPage.get(), &MainPage::wordListWanted, this, &TfrmCW::BuildWordList);
@@ -306,21 +304,10 @@ void TfrmCW::connectHandlers()
     connect(&m_engine, &TrainerEngine::poolsNeeded, this, &TfrmCW::BuildPools);
     connect(&m_engine, &TrainerEngine::charAccounted, m_mainPage.get(), &MainPage::showAccounting);
     connect(&m_engine, &TrainerEngine::targetSpeedChanged, m_mainPage.get(), &MainPage::ShowTargetSpeed);
-    connect(&m_engine, &TrainerEngine::spacingComputed, m_rhythmPanel.get(), &RhythmPanel::showSpacing);
+    connect(&m_engine, &TrainerEngine::spacingComputed, &m_engine.model(), &PracticeModel::showComputedSpacing);
     connect(&m_engine, &TrainerEngine::runFinished, m_mainPage.get(), &MainPage::showGroupCount);
     connect(&m_engine, &TrainerEngine::quitting, this, [this] { m_ui->tabTabSet->setEnabled(true); });
     connect(&m_engine, &TrainerEngine::soundAvailabilityChanged, this, &TfrmCW::showSoundNotice);
-}
-
-void TfrmCW::refreshInputs()
-{
-    PracticeInputs inputs = m_engine.inputs();
-    m_column->fillInputs(inputs);
-    m_mainPage->fillInputs(inputs);
-    m_rhythmPanel->fillInputs(inputs);
-    inputs.englishActive = m_texts.EnglishActive();
-    inputs.speedInWpm = m_flags.SpeedInWpm;
-    m_engine.setInputs(inputs);
 }
 
 // ---- creation ---------------------------------------------------------------------------------------------------
@@ -332,7 +319,7 @@ void TfrmCW::FormCreate()
     // Creation runs at the highest priority the system grants.
     setCurrentThreadPriority(ThreadPriority::TimeCritical);
     m_appDir = QCoreApplication::applicationDirPath() + QLatin1Char('/');
-    m_ui->spnBpm->setMaxValue(600);
+    m_ui->spnBpm->setMaxValue(SpeedRange.max);
     adaptFontsToScreen();
     // The echo line (with the counters) starts empty.
     m_engine.accounting().resetForRun();
@@ -348,8 +335,7 @@ void TfrmCW::FormCreate()
         m_engine.accounting().log().clear();
         m_engine.keyingTimer().setEnabled(false);
         m_ui->tabTabSet->setEnabled(true);
-        refreshInputs();
-        m_engine.audio().setToneFrequency(m_engine.inputs().toneHz);
+        m_engine.audio().setToneFrequency(m_engine.model().tone());
         m_mainPage->ckbMitlesenClick();
         // Adding the first tab selects it, which runs the page switch for the main page.
         fillTabStrip();
@@ -416,7 +402,7 @@ void TfrmCW::ApplyLanguage()
     m_helpFileName = m_appDir + (english ? QStringLiteral("piltrn_e.html") : QStringLiteral("piltrn_d.html"));
 
     m_language.applyToWindows();
-    refreshInputs();
+    m_engine.setEnglishActive(english);
 
     m_flags.UpdatingControls = true;
     rbtWpmClick();
@@ -465,16 +451,16 @@ void TfrmCW::rbtEnglischClick()
 void TfrmCW::rbtWpmClick()
 {
     const bool wpmChosen = m_preferencesPage->wpmChosen();
-    if (wpmChosen && (!m_flags.SpeedInWpm || m_flags.UpdatingControls))
+    const bool inWpm = m_engine.model().speedInWpm();
+    if (wpmChosen && (!inWpm || m_flags.UpdatingControls))
         applySpeedUnit(true, m_column->setSpeed());
-    else if ((!wpmChosen && m_flags.SpeedInWpm) || m_flags.UpdatingControls)
+    else if ((!wpmChosen && inWpm) || m_flags.UpdatingControls)
         applySpeedUnit(false, m_engine.sequencer().EffectiveSpeed);
 }
 
 void TfrmCW::applySpeedUnit(bool wpm, int targetSpeed)
 {
-    m_flags.SpeedInWpm = wpm;
-    refreshInputs();
+    m_engine.model().setSpeedInWpm(wpm);
     m_mainPage->showSpeedUnit(wpm, targetSpeed);
     m_rhythmPanel->showSpeedUnit(wpm);
     m_column->showSpeedUnit(wpm);
@@ -542,7 +528,6 @@ void TfrmCW::btnOpenClick()
 void TfrmCW::btnStartClick()
 {
     m_column->clampSpeed();
-    refreshInputs();
     // While the learner is asked whether to leave, the answer comes first.
     if (m_engine.askingToLeave())
         return;
@@ -579,7 +564,6 @@ void TfrmCW::startRun()
         m_flags.WordListStale = false;
         BuildWordList();
     }
-    refreshInputs();
     m_engine.startRun(m_mainPage->chosenMode());
 }
 
@@ -784,7 +768,7 @@ void TfrmCW::exportAudio(const QByteArray& text)
     file.frameRate = defaultFrameRate(target.format);
     const ExportJob job = makeExportJob(
         m_characterSetPage->umlautTranscription() ? transcribeUmlauts(text) : text,
-        trainerKeying(m_engine.inputs(), m_engine.audio().timbre(), m_settings.RampMs),
+        trainerKeying(m_engine.model()),
         bandConditionSettings(m_preferencesPage->bandConditions(), QRandomGenerator::global()->generate64()), file);
     // The trainer's tones lie far below half of every rate it writes at; only the other station can stray.
     const ExportCheck tones = checkExportTones(job);
@@ -1131,7 +1115,9 @@ void TfrmCW::ReadSettings()
     const PracticeSettings& s = m_settings;
     // The timbre of the design state (rbtTon3), for a file that names no valid one.
     m_engine.audio().setTimbre(Timbre::Sawtooth);
-    m_engine.audio().setRampMs(std::clamp(s.RampMs, 0, MaxLiveRampMs));
+    m_engine.model().setTimbre(static_cast<int>(Timbre::Sawtooth));
+    m_engine.model().setRampMs(s.RampMs);
+    m_engine.audio().setRampMs(m_engine.model().liveRampMs());
     // In the order of the keys: their handlers act at once, one after the other.
     m_column->loadSettings(s);
     m_characterSetPage->loadUmlautSetting(s);

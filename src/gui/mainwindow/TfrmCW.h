@@ -245,7 +245,6 @@ private:
     void lockControls(SessionState state, const WindowArea* except = nullptr);
 
     /// Gives the engine what a run reads now.
-    void refreshInputs();
     void startRun();
     void continueRun();
     void applySpeedUnit(bool wpm, int targetSpeed);

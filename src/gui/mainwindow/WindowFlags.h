@@ -29,10 +29,6 @@ struct WindowFlags
     bool PreviewHeld = false;
     /// The program itself is writing controls (settings, language); handlers skip rebuilding derived state.
     bool UpdatingControls = false;
-    /// The engine's timing is writing the spacing fields; their change handler leaves Farnsworth spacing on.
-    bool TimingBusy = false;
-    /// Speeds are shown and entered in words per minute.
-    bool SpeedInWpm = false;
 
     /// The category texts as they were when the character set page was last entered, as Windows-1252 bytes,
     /// indexed by category number - 1.

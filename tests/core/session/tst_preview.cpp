@@ -61,11 +61,10 @@ void TestPreview::init()
     m_clock = std::make_unique<VirtualClock>();
     m_audio = std::make_unique<RecordingOutput>();
     m_engine = std::make_unique<TrainerEngine>(*m_clock, *m_audio);
-    PracticeInputs inputs;
-    inputs.setSpeed = 60;
-    inputs.toneHz = 800;
-    inputs.rhythm.farnsworth = false;
-    m_engine->setInputs(inputs);
+    PracticeModel& model = m_engine->model();
+    model.setSpeed(60);
+    model.setTone(800);
+    model.setFarnsworth(false);
     // The idle timer has been running for a while when the learner presses a button.
     m_clock->advanceBy(1234ms);
 }

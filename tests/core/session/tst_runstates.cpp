@@ -54,11 +54,10 @@ void TestRunStates::init()
     m_clock = std::make_unique<VirtualClock>();
     m_audio = std::make_unique<RecordingOutput>();
     m_engine = std::make_unique<TrainerEngine>(*m_clock, *m_audio);
-    PracticeInputs inputs;
-    inputs.setSpeed = 100;
-    inputs.duration = 10;
-    inputs.rhythm.farnsworth = false;
-    m_engine->setInputs(inputs);
+    PracticeModel& model = m_engine->model();
+    model.setSpeed(100);
+    model.setDuration(10);
+    model.setFarnsworth(false);
     m_states = std::make_unique<QSignalSpy>(m_engine.get(), &TrainerEngine::sessionStateChanged);
     m_recorded = std::make_unique<QSignalSpy>(m_engine.get(), &TrainerEngine::runRecorded);
     m_finished = std::make_unique<QSignalSpy>(m_engine.get(), &TrainerEngine::runFinished);

@@ -597,7 +597,7 @@ void TestMainWindow::startUpState()
     // English with speeds in words per minute, the defaults of a first start.
     QVERIFY(control<QRadioButton>(QStringLiteral("rbtEnglisch"))->isChecked());
     QVERIFY(control<QRadioButton>(QStringLiteral("rbtWpm"))->isChecked());
-    QVERIFY(state.SpeedInWpm);
+    QVERIFY(m_engine->model().speedInWpm());
     QVERIFY(!control(QStringLiteral("spnWPM"))->isHidden());
     QVERIFY(control(QStringLiteral("spnBpm"))->isHidden());
     QCOMPARE(control<QLabel>(QStringLiteral("lblBpmWpm"))->text(), QStringLiteral("(Wpm)"));
@@ -1148,7 +1148,7 @@ void TestMainWindow::languageSwitchFollowsSpeedUnit()
 {
     switchLanguage(Tongue::German);
     QVERIFY(control<QRadioButton>(QStringLiteral("rbtBpm"))->isChecked());
-    QVERIFY(!m_window->flags().SpeedInWpm);
+    QVERIFY(!m_engine->model().speedInWpm());
     QVERIFY(!control(QStringLiteral("spnBpm"))->isHidden());
     QVERIFY(control(QStringLiteral("spnWPM"))->isHidden());
     QVERIFY(!control(QStringLiteral("spnFrnStdBpM"))->isHidden());
@@ -1168,7 +1168,7 @@ void TestMainWindow::languageSwitchFollowsSpeedUnit()
     QCOMPARE(control<QLabel>(QStringLiteral("lblBpmSollCpt"))->text(), QStringLiteral("Lpm (set)"));
     switchLanguage(Tongue::German);
     switchLanguage(Tongue::English);
-    QVERIFY(m_window->flags().SpeedInWpm);
+    QVERIFY(m_engine->model().speedInWpm());
     QCOMPARE(control<QLabel>(QStringLiteral("lblBpmWpm"))->text(), QStringLiteral("(Wpm)"));
     QCOMPARE(control<QLabel>(QStringLiteral("lblBpmIstCpt"))->text(), QStringLiteral("Wpm (actual speed)"));
     QCOMPARE(control<QLabel>(QStringLiteral("lblBpmSoll"))->text(), QStringLiteral("5"));

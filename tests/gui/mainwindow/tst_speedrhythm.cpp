@@ -298,7 +298,7 @@ void TestSpeedRhythm::unitSwitch()
     clickTab(PreferencesPageIndex);
     clickBox(QStringLiteral("rbtWpm"));
 
-    QVERIFY(m_window->flags().SpeedInWpm);
+    QVERIFY(m_engine->model().speedInWpm());
     QCOMPARE(value(QStringLiteral("spnWPM")), wpm);
     QCOMPARE(value(QStringLiteral("spnBpm")), lpm);
     QCOMPARE(m_engine->sequencer().EffectiveSpeed, lpm);
@@ -324,7 +324,7 @@ void TestSpeedRhythm::unitSwitchBackConvertsNothing()
     clickTab(PreferencesPageIndex);
     clickBox(QStringLiteral("rbtBpm"));
 
-    QVERIFY(!m_window->flags().SpeedInWpm);
+    QVERIFY(!m_engine->model().speedInWpm());
     QCOMPARE(value(QStringLiteral("spnBpm")), 65);
     QCOMPARE(control<QLabel>(QStringLiteral("lblBpmSoll"))->text().toInt(), 65);
     QCOMPARE(control<QLabel>(QStringLiteral("lblBpmSollCpt"))->text(), QStringLiteral("Lpm (set)"));

@@ -1,0 +1,19 @@
+#pragma once
+
+namespace piltrane {
+
+class PracticeModel;
+struct PracticeSettings;
+
+/// Puts the practice values of a settings file into the model, as the window applies them on reading: each
+/// value kept in its range, the set speed in whole words per minute (its WpM twin writes it back), the rhythm
+/// and the kept rhythm and Farnsworth choice as read, the group lengths with the shortest following the longest
+/// down, a timbre or echo state the file does not name left as it is, and the speed unit last (choosing words
+/// per minute makes the speeds whole words per minute).
+void applySettingsToModel(const PracticeSettings& settings, PracticeModel& model);
+
+/// Writes the model's practice values into the settings as the file keeps them: under Farnsworth spacing the
+/// rhythm the learner set (kept meanwhile), else the rhythm in effect. Values the model does not own stay.
+void storeModelInSettings(const PracticeModel& model, PracticeSettings& settings);
+
+} // namespace piltrane
