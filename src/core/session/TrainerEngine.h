@@ -7,7 +7,7 @@
 #include "core/material/EditorWordList.h"
 #include "core/material/GroupControls.h"
 #include "core/material/RandomSource.h"
-#include "core/practice/PracticeModel.h"
+#include "core/session/PracticeModel.h"
 #include "core/session/SentTextAccounting.h"
 #include "core/session/SessionState.h"
 #include "core/session/SpeedVariation.h"

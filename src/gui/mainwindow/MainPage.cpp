@@ -4,7 +4,7 @@
 #include "core/lessons/LessonTable.h"
 #include "core/material/EditorWordList.h"
 #include "core/material/GroupControls.h"
-#include "core/practice/PracticeModel.h"
+#include "core/session/PracticeModel.h"
 #include "core/session/SentTextAccounting.h"
 #include "core/settings/PracticeSettings.h"
 #include "core/session/TrainerEngine.h"

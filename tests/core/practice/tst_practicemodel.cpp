@@ -1,4 +1,4 @@
-#include "core/practice/PracticeModel.h"
+#include "core/session/PracticeModel.h"
 
 #include <QSignalSpy>
 #include <QTest>

@@ -1,5 +1,5 @@
-#include "core/practice/PracticeModel.h"
-#include "core/practice/PracticeSettingsMapping.h"
+#include "core/session/PracticeModel.h"
+#include "core/settings/PracticeSettingsMapping.h"
 #include "core/settings/PracticeSettings.h"
 
 #include <QTest>

@@ -1,6 +1,6 @@
-#include "core/practice/PracticeSettingsMapping.h"
+#include "core/settings/PracticeSettingsMapping.h"
 
-#include "core/practice/PracticeModel.h"
+#include "core/session/PracticeModel.h"
 #include "core/session/PracticeModeChoice.h"
 #include "core/settings/PracticeSettings.h"
 
