@@ -13,6 +13,7 @@
 #include "audio/RtAudioOutput.h"
 #include "core/keying/KeyingSequencer.h"
 #include "core/session/TrainerEngine.h"
+#include "core/settings/SettingsStore.h"
 #include "gui/mainwindow/KeyPicture.h"
 #include "gui/mainwindow/TfrmCW.h"
 #include "gui/shell/ThreadPriority.h"
@@ -316,7 +317,7 @@ struct Bench
 
     bool setUp()
     {
-        TfrmCW::setSettingsFolder(settings.path());
+        SettingsStore::setSettingsFolder(settings.path());
         window = std::make_unique<TfrmCW>(engine);
         window->show();
         window->activateWindow();

@@ -25,11 +25,14 @@ Nanos StreamBuffering::outputLatency(int frameRate) const
 StreamBuffering streamBufferingFor(AudioThreadUrgency urgency)
 {
     // Periods of 128 frames (6.2 ms at 20500 frames per second): shorter ones cost more processor time for the
-    // server's requests than they save in latency. A buffer of 8 of them: with fewer, a new stream on a busy
-    // machine ran dry now and then while the server got it going, and every time that moves the sound.
+    // server's requests than they save in latency. A buffer of 12 of them: with 8, a new stream on a heavily
+    // loaded machine still ran dry now and then while the server got it going, and every time that moves the
+    // sound; fewer ran dry more often.
     switch (urgency) {
     case AudioThreadUrgency::RealTime:
-        return {128, 8, std::chrono::milliseconds(16)};
+        // 16 ms ahead let a tick that a busy window handled late reach the audio thread after its edge (two in a
+        // quiet minute at 60 WpM, one of them 2 ms off); 24 ms gave none.
+        return {128, 12, std::chrono::milliseconds(24)};
     case AudioThreadUrgency::Raised:
     case AudioThreadUrgency::Normal:
         break;
