@@ -25,19 +25,6 @@ std::optional<TriState> stateOf(int stored)
     }
 }
 
-int storedState(TriState state)
-{
-    switch (state) {
-    case TriState::Unchecked:
-        return 0;
-    case TriState::Checked:
-        return 1;
-    case TriState::Greyed:
-        return 2;
-    }
-    return 0;
-}
-
 SpeedVariationMode variationOf(TriState state)
 {
     return SpeedVariationModeFromTriState(state);
@@ -88,6 +75,19 @@ ModeButtons modeButtonsOf(const PracticeSettings& s, PracticeMode current)
 }
 
 } // namespace
+
+int storedTriState(TriState state)
+{
+    switch (state) {
+    case TriState::Unchecked:
+        return 0;
+    case TriState::Checked:
+        return 1;
+    case TriState::Greyed:
+        return 2;
+    }
+    return 0;
+}
 
 void applySettingsToModel(const PracticeSettings& s, PracticeModel& model)
 {
@@ -143,7 +143,7 @@ void storeModelInSettings(const PracticeModel& model, PracticeSettings& s)
     s.DeltaParis = model.variationTarget();
     s.DeltaSec = model.variationPeriod();
     s.Freq = model.tone();
-    s.SpeedVariation = storedState(stateOfVariation(model.variationMode()));
+    s.SpeedVariation = storedTriState(stateOfVariation(model.variationMode()));
 
     const PracticeMode mode = model.mode();
     s.Groups = mode == PracticeMode::Groups;
@@ -164,7 +164,7 @@ void storeModelInSettings(const PracticeModel& model, PracticeSettings& s)
     s.Duration = model.duration();
     s.GrpLngMin = model.groupMin();
     s.GrpLngMax = model.groupMax();
-    s.ShowOutput = storedState(model.echo());
+    s.ShowOutput = storedTriState(model.echo());
 
     s.Expert = model.expert();
     const RhythmValues& rhythm = model.farnsworth() ? model.keptRhythm() : model.rhythm();

@@ -1,9 +1,14 @@
 #pragma once
 
+#include "core/session/TriState.h"
+
 namespace piltrane {
 
 class PracticeModel;
 struct PracticeSettings;
+
+/// The number the settings file keeps for a three-state box: 0 unchecked, 1 checked, 2 greyed.
+int storedTriState(TriState state);
 
 /// Puts the practice values of a settings file into the model, as the window applies them on reading: each
 /// value kept in its range, the set speed in whole words per minute (its WpM twin writes it back), the rhythm

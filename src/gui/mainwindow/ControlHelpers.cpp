@@ -1,5 +1,7 @@
 #include "gui/mainwindow/ControlHelpers.h"
 
+#include "core/settings/PracticeSettingsMapping.h"
+
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -68,15 +70,7 @@ void setTriState(QCheckBox* box, TriState state)
 
 int storedCheckState(const QCheckBox* box)
 {
-    switch (triStateOf(box)) {
-    case TriState::Unchecked:
-        return 0;
-    case TriState::Checked:
-        return 1;
-    case TriState::Greyed:
-        return 2;
-    }
-    return 0;
+    return storedTriState(triStateOf(box));
 }
 
 void applyStoredCheckState(QCheckBox* box, int stored)
