@@ -1,6 +1,7 @@
 #include "audio/SoundExport.h"
 
 #include "audio/StreamingOutput.h"
+#include "core/session/PracticeModel.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -53,6 +54,18 @@ ExportJob makeExportJob(const QByteArray& text, const KeyingParameters& keying, 
     ExportJob job{text, keying, band, file};
     job.keying.frameRate = file.frameRate;
     return job;
+}
+
+KeyingParameters trainerKeying(const PracticeModel& model)
+{
+    KeyingParameters k;
+    k.lettersPerMinute = model.speed();
+    k.rhythm = model.rhythmInputs();
+    k.toneHz = model.tone();
+    // The model numbers the timbres as their buttons and the tone generator do.
+    k.timbre = static_cast<Timbre>(model.timbre());
+    k.rampMs = std::min<double>(model.rampMs(), longestRampMs(k));
+    return k;
 }
 
 ExportCheck checkExportTones(const ExportJob& job)

@@ -11,6 +11,12 @@
 
 namespace piltrane {
 
+class PracticeModel;
+
+/// How a text is keyed for a file from the practice values: the speed, rhythm, tone and timbre, with the edge
+/// ramp shortened to half the shortest element (a wider one melts dots into each other).
+KeyingParameters trainerKeying(const PracticeModel& model);
+
 /// Everything that makes a practice audio file.
 struct ExportJob
 {

@@ -3,8 +3,10 @@
 #include "KeyingExpectation.h"
 #include "support/FileSizeLimit.h"
 
+#include "audio/SoundExport.h"
 #include "audio/TextPlayback.h"
 #include "core/keying/ElementTiming.h"
+#include "core/session/PracticeModel.h"
 #include "core/text/TextFile.h"
 
 #include <QDir>
@@ -16,6 +18,7 @@
 #include <sndfile.h>
 
 #include <csignal>
+#include <functional>
 #include <cstdio>
 #include <limits>
 #include <thread>
@@ -30,6 +33,9 @@ using namespace piltrane;
 using namespace piltrane::test;
 
 Q_DECLARE_METATYPE(piltrane::RhythmInputs)
+// How a row sets the trainer's practice values.
+using ModelControls = std::function<void(piltrane::PracticeModel&)>;
+Q_DECLARE_METATYPE(ModelControls)
 
 namespace {
 
@@ -113,6 +119,8 @@ private slots:
     void writesEachFormat_data();
     void writesEachFormat();
     void wavIsTheRenderingByteForByte();
+    void keysAsTheTrainerExports_data();
+    void keysAsTheTrainerExports();
     void shortensARampLongerThanHalfADot();
     void brokenPipeFails();
     void bandConditionsAreReproducible();
@@ -699,6 +707,61 @@ void TestRenderCommand::wavIsTheRenderingByteForByte()
     std::fclose(err);
     QCOMPARE(code, 0);
     QCOMPARE(streamed, expected);
+}
+
+void TestRenderCommand::keysAsTheTrainerExports_data()
+{
+    // The options and the trainer's controls set the same practice values; the file must then be the one the
+    // trainer's "Save as audio" keys, defaults included.
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<ModelControls>("controls");
+    QTest::newRow("defaults") << QStringList{} << ModelControls([](PracticeModel& m) {
+        m.setExpert(true);
+        m.setFarnsworth(false);
+    });
+    QTest::newRow("every keying value") << QStringList{QStringLiteral("--wpm"),        QStringLiteral("18"),
+                                                       QStringLiteral("--ratio"),      QStringLiteral("45"),
+                                                       QStringLiteral("--dash"),       QStringLiteral("350"),
+                                                       QStringLiteral("--char-space"), QStringLiteral("420"),
+                                                       QStringLiteral("--word-space"), QStringLiteral("800"),
+                                                       QStringLiteral("--tone"),       QStringLiteral("750"),
+                                                       QStringLiteral("--timbre"),     QStringLiteral("tri"),
+                                                       QStringLiteral("--ramp"),       QStringLiteral("2")}
+                                        << ModelControls([](PracticeModel& m) {
+                                               m.setExpert(true);
+                                               m.setFarnsworth(false);
+                                               m.setSpeedWpm(18);
+                                               m.setRatio(45);
+                                               m.setDashLength(350);
+                                               m.setCharSpace(420);
+                                               m.setWordSpace(800);
+                                               m.setTone(750);
+                                               m.setTimbre(static_cast<int>(Timbre::Triangle));
+                                               m.setRampMs(2);
+                                           });
+    QTest::newRow("farnsworth") << QStringList{QStringLiteral("--lpm"), QStringLiteral("40"),
+                                               QStringLiteral("--farnsworth"), QStringLiteral("90")}
+                                << ModelControls([](PracticeModel& m) {
+                                       m.setExpert(true);
+                                       m.setSpeedInWpm(false);
+                                       m.setSpeed(40);
+                                       m.setFarnsworth(true);
+                                       m.setFarnsworthSpeed(90);
+                                   });
+}
+
+void TestRenderCommand::keysAsTheTrainerExports()
+{
+    QFETCH(QStringList, options);
+    QFETCH(ModelControls, controls);
+    PracticeModel model;
+    controls(model);
+    KeyingParameters keying = trainerKeying(model);
+    const QByteArray expected = renderText("VVV TEST", keying)->wavBytes();
+    const QString path = m_dir.filePath(QStringLiteral("same.wav"));
+    const Result r = run(options + QStringList{QStringLiteral("-o"), path, QStringLiteral("VVV TEST")});
+    QCOMPARE(r.code, 0);
+    QCOMPARE(fileBytes(path), expected);
 }
 
 void TestRenderCommand::shortensARampLongerThanHalfADot()

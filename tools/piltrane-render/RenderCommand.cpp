@@ -6,6 +6,8 @@
 #include "core/keying/ElementTiming.h"
 #include "core/material/RandomSource.h"
 #include "core/onair/OnAirText.h"
+#include "core/practice/PracticeValues.h"
+#include "core/session/PracticeModel.h"
 #include "core/text/Cp1252.h"
 #include "core/text/TextFile.h"
 
@@ -41,6 +43,14 @@ private:
     QString m_message;
 };
 
+// An option taking a practice value: its bounds and default are the trainer's, so the two never disagree.
+// `description` holds %1 and %2 for the bounds and %3 for the default.
+IntOption rangeOption(const QString& name, const QString& description, const QString& valueName,
+                      const ValueRange& range)
+{
+    return {{name, description.arg(range.min).arg(range.max).arg(range.standard), valueName}, range.min, range.max};
+}
+
 std::optional<int> intValue(const QCommandLineParser& parser, const IntOption& o)
 {
     if (!parser.isSet(o.option))
@@ -54,6 +64,21 @@ std::optional<int> intValue(const QCommandLineParser& parser, const IntOption& o
     if (value < o.min || value > o.max)
         throw Failure(QStringLiteral("%1 must be between %2 and %3").arg(name).arg(o.min).arg(o.max));
     return value;
+}
+
+QString timbreName(Timbre timbre)
+{
+    switch (timbre) {
+    case Timbre::Sine:
+        return QStringLiteral("sin");
+    case Timbre::Triangle:
+        return QStringLiteral("tri");
+    case Timbre::Sawtooth:
+        return QStringLiteral("saw");
+    case Timbre::Rect:
+        return QStringLiteral("rect");
+    }
+    return QStringLiteral("saw");
 }
 
 Timbre timbreFrom(const QString& name)
@@ -72,6 +97,7 @@ Timbre timbreFrom(const QString& name)
 // Rendering streams, so the memory does not limit the length; these limits keep a mistaken input (a
 // binary file, a word space of minutes) from keeping the machine busy for days.
 constexpr int MaxRenderHours = 24;
+constexpr int MaxRenderRampMs = 50;
 constexpr qint64 MaxInputBytes = 16 * 1024 * 1024;
 
 QByteArray readInput(const QString& path)
@@ -322,48 +348,46 @@ int runRenderCommand(const QStringList& arguments, std::FILE* out, std::FILE* er
         QStringLiteral("save-text"),
         QStringLiteral("Also write the generated text to FILE (UTF-8), to check what was copied."),
         QStringLiteral("FILE"));
-    const IntOption wpm{
-        {QStringLiteral("wpm"), QStringLiteral("Speed in words per minute (2-120)."), QStringLiteral("N")}, 2, 120};
-    const IntOption lpm{{QStringLiteral("lpm"), QStringLiteral("Speed in letters per minute (10-600; default 25)."),
-                         QStringLiteral("N")},
-                        10,
-                        600};
+    const ValueRange wpmRange{lpmToWpm(SpeedRange.min), lpmToWpm(SpeedRange.max), lpmToWpm(SpeedRange.standard)};
+    const IntOption wpm =
+        rangeOption(QStringLiteral("wpm"), QStringLiteral("Speed in words per minute (%1-%2; default %3)."),
+                    QStringLiteral("N"), wpmRange);
+    const IntOption lpm =
+        rangeOption(QStringLiteral("lpm"), QStringLiteral("Speed in letters per minute (%1-%2; default %3)."),
+                    QStringLiteral("N"), SpeedRange);
     const QCommandLineOption farnsworthOption(
         QStringLiteral("farnsworth"),
-        QStringLiteral("Farnsworth character speed, in the unit of the speed (6-120 wpm, 30-600 lpm; off when "
-                       "absent)."),
+        QStringLiteral("Farnsworth character speed, in the unit of the speed (%1-%2 wpm, %3-%4 lpm; off when "
+                       "absent).")
+            .arg(lpmToWpm(FarnsworthSpeedRange.min))
+            .arg(lpmToWpm(FarnsworthSpeedRange.max))
+            .arg(FarnsworthSpeedRange.min)
+            .arg(FarnsworthSpeedRange.max),
         QStringLiteral("N"));
-    const IntOption ratio{{QStringLiteral("ratio"),
-                           QStringLiteral("Dot share of dot plus gap in % (10-90; default 50)."), QStringLiteral("N")},
-                          10,
-                          90};
-    const IntOption dash{{QStringLiteral("dash"), QStringLiteral("Dash length in % of a dot (150-900; default 300)."),
-                          QStringLiteral("N")},
-                         150,
-                         900};
-    const IntOption charSpace{{QStringLiteral("char-space"),
-                               QStringLiteral("Space between letters in % of a dot (150-65535; default 300)."),
-                               QStringLiteral("N")},
-                              150,
-                              65535};
-    const IntOption wordSpace{{QStringLiteral("word-space"),
-                               QStringLiteral("Space between words in % of a dot (300-65535; default 700)."),
-                               QStringLiteral("N")},
-                              300,
-                              65535};
-    const IntOption tone{
-        {QStringLiteral("tone"), QStringLiteral("Tone frequency in Hz (30-6600; default 666)."), QStringLiteral("HZ")},
-        30,
-        6600};
+    const IntOption ratio =
+        rangeOption(QStringLiteral("ratio"), QStringLiteral("Dot share of dot plus gap in % (%1-%2; default %3)."),
+                    QStringLiteral("N"), RatioRange);
+    const IntOption dash =
+        rangeOption(QStringLiteral("dash"), QStringLiteral("Dash length in % of a dot (%1-%2; default %3)."),
+                    QStringLiteral("N"), DashLengthRange);
+    const IntOption charSpace = rangeOption(QStringLiteral("char-space"),
+                                            QStringLiteral("Space between letters in % of a dot (%1-%2; default %3)."),
+                                            QStringLiteral("N"), CharSpaceRange);
+    const IntOption wordSpace = rangeOption(QStringLiteral("word-space"),
+                                            QStringLiteral("Space between words in % of a dot (%1-%2; default %3)."),
+                                            QStringLiteral("N"), WordSpaceRange);
+    const IntOption tone =
+        rangeOption(QStringLiteral("tone"), QStringLiteral("Tone frequency in Hz (%1-%2; default %3)."),
+                    QStringLiteral("HZ"), ToneRange);
     const QCommandLineOption timbre(QStringLiteral("timbre"),
-                                    QStringLiteral("Waveform: sin, tri, saw or rect (default saw)."),
-                                    QStringLiteral("NAME"), QStringLiteral("saw"));
-    const IntOption ramp{{QStringLiteral("ramp"),
-                          QStringLiteral("Edge ramp in ms, 0 for hard edges (0-50; default 5; at most half a dot "
-                                         "or element gap, else shortened)."),
-                          QStringLiteral("MS")},
-                         0,
-                         50};
+                                    QStringLiteral("Waveform: sin, tri, saw or rect (default %1).")
+                                        .arg(timbreName(static_cast<Timbre>(TimbreRange.standard))),
+                                    QStringLiteral("NAME"), timbreName(static_cast<Timbre>(TimbreRange.standard)));
+    // A file's ramp stays short: anything longer than half an element is shortened anyway.
+    const IntOption ramp = rangeOption(QStringLiteral("ramp"),
+                                       QStringLiteral("Edge ramp in ms, 0 for hard edges (%1-%2; default %3; at most "
+                                                      "half a dot or element gap, else shortened)."),
+                                       QStringLiteral("MS"), {RampRange.min, MaxRenderRampMs, RampRange.standard});
     parser.addOptions({input,
                        output,
                        play,
@@ -410,55 +434,63 @@ int runRenderCommand(const QStringList& arguments, std::FILE* out, std::FILE* er
     auto note = [&](const QString& text) { print(err, QStringLiteral("%1: %2\n").arg(program, text)); };
 
     try {
-        KeyingParameters parameters;
+        // The options fill the practice values as the trainer's controls do; the file is keyed from them exactly
+        // as the trainer's export keys them.
+        PracticeModel model;
         if (parser.isSet(wpm.option) && parser.isSet(lpm.option))
             throw Failure(QStringLiteral("give the speed with --wpm or with --lpm, not both"));
         const bool inWpm = parser.isSet(wpm.option);
+        model.setSpeedInWpm(inWpm);
         if (inWpm)
-            parameters.lettersPerMinute = wpmToLpm(*intValue(parser, wpm));
+            model.setSpeedWpm(*intValue(parser, wpm));
         else if (auto v = intValue(parser, lpm))
-            parameters.lettersPerMinute = *v;
-        // The trainer's Farnsworth field takes 30 to 600 letters per minute.
-        const IntOption farnsworth{farnsworthOption, inWpm ? 6 : 30, inWpm ? 120 : 600};
-        if (auto v = intValue(parser, farnsworth)) {
-            parameters.rhythm.farnsworth = true;
-            parameters.rhythm.farnsworthSpeed = inWpm ? wpmToLpm(*v) : *v;
-            // Farnsworth spacing only slows a faster character speed down; otherwise the plain timing applies.
-            if (parameters.rhythm.farnsworthSpeed <= parameters.lettersPerMinute) {
-                const QString unit = inWpm ? QStringLiteral("wpm") : QStringLiteral("lpm");
-                const int speed = inWpm ? *intValue(parser, wpm) : parameters.lettersPerMinute;
-                note(QStringLiteral("the Farnsworth speed of %1 %2 is not above the speed of %3 %2; keyed without "
-                                    "Farnsworth spacing")
-                         .arg(*v)
-                         .arg(unit)
-                         .arg(speed));
-            }
-        } else {
-            parameters.rhythm.farnsworth = false;
+            model.setSpeed(*v);
+        // Every rhythm value as given: no rule of the trainer's rhythm fields runs on them (a command line sets
+        // them all at once, as an expert does).
+        PracticeModel::RhythmState rhythm;
+        rhythm.expert = true;
+        rhythm.farnsworth = false;
+        const IntOption farnsworth{farnsworthOption,
+                                   inWpm ? lpmToWpm(FarnsworthSpeedRange.min) : FarnsworthSpeedRange.min,
+                                   inWpm ? lpmToWpm(FarnsworthSpeedRange.max) : FarnsworthSpeedRange.max};
+        const std::optional<int> farnsworthGiven = intValue(parser, farnsworth);
+        if (farnsworthGiven) {
+            rhythm.farnsworth = true;
+            rhythm.farnsworthSpeed = inWpm ? wpmToLpm(*farnsworthGiven) : *farnsworthGiven;
         }
         if (auto v = intValue(parser, ratio))
-            parameters.rhythm.ratio = *v;
+            rhythm.rhythm.ratio = *v;
         if (auto v = intValue(parser, dash))
-            parameters.rhythm.dashLength = *v;
+            rhythm.rhythm.dashLength = *v;
         if (auto v = intValue(parser, charSpace))
-            parameters.rhythm.charSpace = *v;
+            rhythm.rhythm.charSpace = *v;
         if (auto v = intValue(parser, wordSpace))
-            parameters.rhythm.wordSpace = *v;
+            rhythm.rhythm.wordSpace = *v;
+        rhythm.kept = rhythm.rhythm;
+        model.restoreRhythmState(rhythm);
+        // Farnsworth spacing only slows a faster character speed down; otherwise the plain timing applies.
+        if (farnsworthGiven && !model.farnsworthInEffect(model.speed())) {
+            const QString unit = inWpm ? QStringLiteral("wpm") : QStringLiteral("lpm");
+            note(QStringLiteral("the Farnsworth speed of %1 %2 is not above the speed of %3 %2; keyed without "
+                                "Farnsworth spacing")
+                     .arg(*farnsworthGiven)
+                     .arg(unit)
+                     .arg(inWpm ? model.speedWpm() : model.speed()));
+        }
         if (auto v = intValue(parser, tone))
-            parameters.toneHz = *v;
-        parameters.timbre = timbreFrom(parser.value(timbre));
+            model.setTone(*v);
+        model.setTimbre(static_cast<int>(timbreFrom(parser.value(timbre))));
         if (auto v = intValue(parser, ramp))
-            parameters.rampMs = *v;
-        const ElementTimes times = elementTimesFor(parameters);
-        const bool dotIsShorter = times.dot <= times.elementGap;
-        const double rampLimit = longestRampMs(parameters);
-        if (parameters.rampMs > rampLimit) {
+            model.setRampMs(*v);
+        KeyingParameters parameters = trainerKeying(model);
+        if (model.rampMs() > parameters.rampMs) {
+            const ElementTimes times = elementTimesFor(parameters);
+            const bool dotIsShorter = times.dot <= times.elementGap;
             note(QStringLiteral("the edge ramp of %1 ms is longer than half %2 (%3 ms) at this speed; shortened to %3 "
                                 "ms")
-                     .arg(parameters.rampMs)
+                     .arg(model.rampMs())
                      .arg(dotIsShorter ? QStringLiteral("a dot") : QStringLiteral("an element gap"))
-                     .arg(rampLimit));
-            parameters.rampMs = rampLimit;
+                     .arg(parameters.rampMs));
         }
         const BandConditionSettings band = bandFrom(parser, snr, bandwidth, fading, qrm, seed);
 

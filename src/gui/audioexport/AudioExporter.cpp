@@ -30,18 +30,6 @@ QString failureReason(const ExportResult& result, const TextResources& texts)
                             WriteFailure{writeFailureReason(result.systemError), result.systemError, result.error});
 }
 
-KeyingParameters trainerKeying(const PracticeModel& model)
-{
-    KeyingParameters k;
-    k.lettersPerMinute = model.speed();
-    k.rhythm = model.rhythmInputs();
-    k.toneHz = model.tone();
-    // The model numbers the timbres as their buttons and the tone generator do.
-    k.timbre = static_cast<Timbre>(model.timbre());
-    k.rampMs = std::min<double>(model.rampMs(), longestRampMs(k));
-    return k;
-}
-
 QByteArray transcribeUmlauts(const QByteArray& text)
 {
     QByteArray out;

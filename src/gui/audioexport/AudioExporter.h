@@ -20,11 +20,6 @@ class QWidget;
 namespace piltrane {
 
 class TextResources;
-class PracticeModel;
-
-/// How the trainer keys a text for a file: the current speed, rhythm, tone and timbre, with the edge ramp
-/// shortened to half the shortest element (a wider one melts dots into each other).
-KeyingParameters trainerKeying(const PracticeModel& model);
 
 /// `text` (Windows-1252) with every umlaut written as its two letters, as a run keys it while the character set
 /// page transcribes umlauts (the file is keyed with the standard table).
