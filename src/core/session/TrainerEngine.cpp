@@ -60,25 +60,6 @@ bool TrainerEngine::soundAvailable() const
     return m_audio.soundAvailable();
 }
 
-PracticeInputs TrainerEngine::inputs() const
-{
-    PracticeInputs inputs;
-    inputs.setSpeed = m_model.speed();
-    inputs.toneHz = m_model.tone();
-    inputs.duration = m_model.duration();
-    inputs.groups = m_model.groupControls();
-    inputs.rhythm = m_model.rhythmInputs();
-    inputs.variationMode = m_model.variationMode();
-    inputs.variationTarget = m_model.variationTarget();
-    inputs.variationPeriod = m_model.variationPeriod();
-    inputs.englishActive = m_englishActive;
-    inputs.speedInWpm = m_model.speedInWpm();
-    inputs.startWord = m_startWord;
-    inputs.lesson = m_model.runLesson();
-    inputs.lessonMode = m_model.lessonMode();
-    return inputs;
-}
-
 // ---- timing ---------------------------------------------------------------------------------------------------------
 
 void TrainerEngine::ComputeElementTimes()

@@ -30,24 +30,6 @@ class KeyingTimer;
 class MorseTable;
 class PracticeTextGenerator;
 
-/// A snapshot of what a practice run reads besides its material, taken from the practice model.
-struct PracticeInputs
-{
-    int setSpeed = 100;              ///< `spnBpm`: the set speed in letters per minute
-    int toneHz = ToneRange.standard; ///< `spnTon`
-    int duration = 60;               ///< `spnGruppenZahl`: seconds of sending, pauses excluded
-    GroupControls groups;            ///< `spnGrpMin`, `spnGrpMax`, `spnAnteil`
-    RhythmInputs rhythm;             ///< `spnRatio`, `spnStrLg`, `spnZA`, `spnWA`, `ckbLerngerecht`, `spnFarnswBpm`
-    SpeedVariationMode variationMode = SpeedVariationMode::Off; ///< `ckbDeltaTempo`
-    int variationTarget = 0;                                    ///< `spnDeltaBpm`
-    int variationPeriod = 0;                                    ///< `spnDeltaSek`
-    bool englishActive = false;
-    bool speedInWpm = false;
-    int startWord = 0; ///< `scrWort`: the first word of a plain-text run, 1-based
-    int lesson = 0;    ///< `spnLekt` while a lesson mode is on, else 0: the run is filed by it
-    LessonMode lessonMode = LessonMode::None;
-};
-
 /// Why Start did not begin a run.
 enum class RunRefusal
 {
@@ -108,8 +90,6 @@ public:
     /// the next one.
     PracticeModel& model() { return m_model; }
     const PracticeModel& model() const { return m_model; }
-    /// What the model holds now, as one snapshot.
-    PracticeInputs inputs() const;
     /// The counters name their speed unit in the interface language.
     void setEnglishActive(bool english) { m_englishActive = english; }
     /// `scrWort`: the first word of a plain-text run, 1-based.

@@ -133,9 +133,9 @@ private:
 KeyingParameters TestAudioExport::windowKeying() const
 {
     KeyingParameters keying;
-    keying.lettersPerMinute = m_engine->inputs().setSpeed;
-    keying.rhythm = m_engine->inputs().rhythm;
-    keying.toneHz = m_engine->inputs().toneHz;
+    keying.lettersPerMinute = m_engine->model().speed();
+    keying.rhythm = m_engine->model().rhythmInputs();
+    keying.toneHz = m_engine->model().tone();
     keying.timbre = Timbre::Sine;
     return keying;
 }
@@ -525,7 +525,7 @@ void TestAudioExport::textOfMoreThanADayIsRefused()
     // 8000 words at 5 WpM: more than 26 hours.
     control<QPlainTextEdit>(QStringLiteral("memEdit"))->setPlainText(QStringLiteral("paris ").repeated(8000));
     control<QCheckBox>(QStringLiteral("ckbEdiFilter"))->setChecked(false);
-    QCOMPARE(m_engine->inputs().setSpeed, 25);
+    QCOMPARE(m_engine->model().speed(), 25);
     clickAudioButton(QStringLiteral("btnEdiAudio"));
     waitForExport();
     QCOMPARE(m_messages,

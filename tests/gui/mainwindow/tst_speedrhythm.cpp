@@ -207,7 +207,7 @@ void TestSpeedRhythm::speedPresets()
     QCOMPARE(value(otherField), otherBefore);
     // The set speed is keyed and shown from now on; the variation target is not.
     QCOMPARE(m_engine->sequencer().EffectiveSpeed, setSpeed ? lpm : value(QStringLiteral("spnBpm")));
-    QCOMPARE(m_engine->inputs().variationTarget, value(QStringLiteral("spnDeltaBpm")));
+    QCOMPARE(m_engine->model().variationTarget(), value(QStringLiteral("spnDeltaBpm")));
     const bool inWpm = control<QRadioButton>(QStringLiteral("rbtWpm"))->isChecked();
     QCOMPARE(control<QLabel>(QStringLiteral("lblBpmSoll"))->text().toInt(),
              *ShowTargetSpeed(value(QStringLiteral("spnBpm")), inWpm));
@@ -231,7 +231,7 @@ void TestSpeedRhythm::variationPeriodDefault()
     doubleClick(QStringLiteral("spnDeltaSek"));
 
     QCOMPARE(value(QStringLiteral("spnDeltaSek")), 60);
-    QCOMPARE(m_engine->inputs().variationPeriod, 60);
+    QCOMPARE(m_engine->model().variationPeriod(), 60);
 }
 
 void TestSpeedRhythm::farnsworthPresets_data()
@@ -268,7 +268,7 @@ void TestSpeedRhythm::farnsworthPresets()
 
     QCOMPARE(value(QStringLiteral("spnFarnswBpm")), lpm);
     QCOMPARE(value(QStringLiteral("spnFarnswWpm")), wpm);
-    QCOMPARE(m_engine->inputs().rhythm.farnsworthSpeed, lpm);
+    QCOMPARE(m_engine->model().rhythmInputs().farnsworthSpeed, lpm);
 }
 
 // ---- the speed unit ----
@@ -427,7 +427,7 @@ void TestSpeedRhythm::rhythmDefaultsOnDoubleClick()
     QVERIFY(!control<QCheckBox>(QStringLiteral("ckbLerngerecht"))->isChecked());
     // The next element is keyed with it.
     QVERIFY(m_engine->sequencer().RecomputeTiming);
-    const RhythmInputs& inputs = m_engine->inputs().rhythm;
+    const RhythmInputs& inputs = m_engine->model().rhythmInputs();
     QCOMPARE((Rhythm{inputs.ratio, inputs.dashLength, inputs.charSpace, inputs.wordSpace}), after);
 }
 
@@ -438,7 +438,7 @@ void TestSpeedRhythm::ratioLeavesFarnsworthOn()
     retype(QStringLiteral("spnRatio"), QStringLiteral("70"));
 
     QVERIFY(control<QCheckBox>(QStringLiteral("ckbLerngerecht"))->isChecked());
-    QCOMPARE(m_engine->inputs().rhythm.ratio, 70);
+    QCOMPARE(m_engine->model().rhythmInputs().ratio, 70);
     QVERIFY(m_engine->sequencer().RecomputeTiming);
 }
 
@@ -493,7 +493,7 @@ void TestSpeedRhythm::farnsworthSwitch()
     QVERIFY(!spacingGreyed());
     SpinSliderEdit* charSpaceField = spin(QStringLiteral("spnZA"));
     QCOMPARE(charSpaceField->palette().color(charSpaceField->foregroundRole()), windowText());
-    QCOMPARE(m_engine->sequencer().Times, ComputeElementTimes(speed, m_engine->inputs().rhythm).times);
+    QCOMPARE(m_engine->sequencer().Times, ComputeElementTimes(speed, m_engine->model().rhythmInputs()).times);
 }
 
 void TestSpeedRhythm::farnsworthOnWritesTheKeptRhythm()
@@ -546,7 +546,7 @@ void TestSpeedRhythm::reset()
     QCOMPARE(spacingGreyed(), farnsworthAfter);
     // The standard Farnsworth speed of the preferences.
     QCOMPARE(value(QStringLiteral("spnFarnswBpm")), 70);
-    QCOMPARE(m_engine->inputs().rhythm.farnsworthSpeed, 70);
+    QCOMPARE(m_engine->model().rhythmInputs().farnsworthSpeed, 70);
 }
 
 void TestSpeedRhythm::expertOffAndOn_data()
@@ -576,8 +576,8 @@ void TestSpeedRhythm::expertOffAndOn()
     // Outside expert mode: Farnsworth spacing at the standard speed.
     QVERIFY(box->isChecked());
     QCOMPARE(value(QStringLiteral("spnFarnswBpm")), 70);
-    QVERIFY(m_engine->inputs().rhythm.farnsworth);
-    QCOMPARE(m_engine->inputs().rhythm.farnsworthSpeed, 70);
+    QVERIFY(m_engine->model().rhythmInputs().farnsworth);
+    QCOMPARE(m_engine->model().rhythmInputs().farnsworthSpeed, 70);
 
     clickBox(QStringLiteral("ckbExpert"));
     QVERIFY(!control(QStringLiteral("pnlExpert"))->isHidden());
