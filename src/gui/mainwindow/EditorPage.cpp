@@ -142,6 +142,8 @@ void EditorPage::showCount(qsizetype count)
 {
     QLabel* label = m_w.lblZlZahl;
     label->setText(QString::number(count));
+    if (m_texts)
+        m_w.lblZlZl->setText(m_texts->LoadText(count == 1 ? OneLineText : LinesCaptionTag));
     // Six digits fit the label as laid out; a longer number widens it to the left, towards the free space
     // beside the busy label, so that no digit is cut off.
     const int needed = label->sizeHint().width();

@@ -74,6 +74,8 @@ public:
         m_linesOutput = &output;
         m_pageIndex = pageIndex;
     }
+    /// Shows the number of lines in the editor, in the language in effect.
+    void showLineCount();
     /// Saves the editor's lines into a file the learner names (btnEdiSpeich).
     void saveLines() override;
     /// Prints the editor's lines (btnEdiDruck).
@@ -150,8 +152,7 @@ private:
     bool appendStep();
     void appendDone(bool appended);
     void enableTextButtons();
-    void showLineCount();
-    /// Shows `count` in the line count, every digit of it.
+    /// Shows `count` in the line count, every digit of it, with "line" or "lines" beside it.
     void showCount(qsizetype count);
 
     EditorPageWidgets m_w;

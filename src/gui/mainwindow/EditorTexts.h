@@ -20,4 +20,8 @@ inline constexpr int LoadMissingText = 9887;       ///< %1: the chosen file is n
 inline constexpr int ReplaceButtonText = 9888;     ///< answers ReplaceFileText: replace the file
 inline constexpr int KeepButtonText = 9889;        ///< answers ReplaceFileText: keep it
 
+// The word beside the line count: one line; any other count takes the caption of the label (2600).
+inline constexpr int OneLineText = 9890;
+inline constexpr int LinesCaptionTag = 2600;
+
 } // namespace piltrane

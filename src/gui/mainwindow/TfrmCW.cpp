@@ -402,6 +402,8 @@ void TfrmCW::ApplyLanguage()
     m_helpFileName = m_appDir + (english ? QStringLiteral("piltrn_e.html") : QStringLiteral("piltrn_d.html"));
 
     m_language.applyToWindows();
+    // The word beside the editor's line count depends on the count.
+    m_editorPage->showLineCount();
     m_engine.setEnglishActive(english);
 
     m_flags.UpdatingControls = true;

@@ -32,33 +32,96 @@ const std::set<int> CaptionNumbers = {
 };
 
 // Our own messages beyond the controls' captions.
-const std::set<int> OwnTextNumbers = {9000, 9010, 9011, 9100, 9200, 9201, 9202, 9203, 9204,
-                                      9210, 9211, 9220, 9221, 9400, 9600, 9800, 9801,
-                                      // practice audio and band conditions
-                                      9802, 9803, 9804, 9805, 9806, 9807, 9808, 9809, 9810, 9811, 9812, 9813,
-                                      9814, 9815, 9816, 9817, 9820, 9821, 9822, 9823, 9824, 9825, 9826, 9827,
-                                      9828, 9829, 9830, 9831, 9832,
-                                      // settings and lesson file failures
-                                      9860, 9861, 9862, 9863, 9864, 9865, 9866, 9867,
-                                      // help, About, replacing and printing into files
-                                      9880, 9881, 9882, 9883, 9884, 9885, 9886, 9887, 9888, 9889,
-                                      // the copy check
-                                      9601, 9602, 9604, 9605, 9606, 9607, 9608, 9609, 9610, 9611, 9612, 9613,
-                                      9614, 9615, 9616, 9617, 9618, 9619, 9620, 9621, 9622, 9623, 9624, 9625,
-                                      9626, 9630, 9631, 9633, 9634, 9635, 9636, 9637, 9638, 9639, 9640, 9641,
-                                      9642, 9643, 9650, 9651, 9652, 9660, 9661, 9662, 9663, 9664, 9665,
-                                      // runs kept while the history cannot take them
-                                      9840, 9841, 9842, 9843};
+const std::set<int> OwnTextNumbers = {
+    9000, 9010, 9011, 9100, 9200, 9201, 9202, 9203, 9204, 9210, 9211, 9220, 9221, 9400, 9600, 9800, 9801,
+    // practice audio and band conditions
+    9802, 9803, 9804, 9805, 9806, 9807, 9808, 9809, 9810, 9811, 9812, 9813, 9814, 9815, 9816, 9817, 9820, 9821, 9822,
+    9823, 9824, 9825, 9826, 9827, 9828, 9829, 9830, 9831, 9832,
+    // settings and lesson file failures
+    9860, 9861, 9862, 9863, 9864, 9865, 9866, 9867,
+    // help, About, replacing and printing into files
+    9880, 9881, 9882, 9883, 9884, 9885, 9886, 9887, 9888, 9889, 9890,
+    // the copy check
+    9601, 9602, 9604, 9605, 9606, 9607, 9608, 9609, 9610, 9611, 9612, 9613, 9614, 9615, 9616, 9617, 9618, 9619, 9620,
+    9621, 9622, 9623, 9624, 9625, 9626, 9630, 9631, 9633, 9634, 9635, 9636, 9637, 9638, 9639, 9640, 9641, 9642, 9643,
+    9650, 9651, 9652, 9660, 9661, 9662, 9663, 9664, 9665,
+    // runs kept while the history cannot take them
+    9840, 9841, 9842, 9843};
 
 // The controls that have a bubble hint, by German hint number.
 const std::set<int> HintNumbers = {
-    20010, 20100, 20110, 20120, 20152, 20162, 20170, 20172, 20182, 21015, 21020, 21030, 21040,
-    21045, 21110, 21114, 21118, 21120, 21130, 21140, 21150, 21162, 21170, 21180, 21190, 21192,
-    21195, 21200, 21210, 21220, 21230, 21235, 21240, 21302, 21410, 21415, 21420, 21430, 21440,
-    21450, 21460, 21495, 21612, 21622, 21632, 21642, 21650, 21655, 21660, 21670, 22030, 22040,
-    22510, 22520, 22530, 22540, 22550, 22560, 23100, 23200, 23300, 23305, 25120, 25121, 25140,
+    20010,
+    20100,
+    20110,
+    20120,
+    20152,
+    20162,
+    20170,
+    20172,
+    20182,
+    21015,
+    21020,
+    21030,
+    21040,
+    21045,
+    21110,
+    21114,
+    21118,
+    21120,
+    21130,
+    21140,
+    21150,
+    21162,
+    21170,
+    21180,
+    21190,
+    21192,
+    21195,
+    21200,
+    21210,
+    21220,
+    21230,
+    21235,
+    21240,
+    21302,
+    21410,
+    21415,
+    21420,
+    21430,
+    21440,
+    21450,
+    21460,
+    21495,
+    21612,
+    21622,
+    21632,
+    21642,
+    21650,
+    21655,
+    21660,
+    21670,
+    22030,
+    22040,
+    22510,
+    22520,
+    22530,
+    22540,
+    22550,
+    22560,
+    23100,
+    23200,
+    23300,
+    23305,
+    25120,
+    25121,
+    25140,
     // the copy check
-    29600, 29603, 29604, 29605, 29607, 29609,
+    29600,
+    29603,
+    29604,
+    29605,
+    29607,
+    29609,
 };
 
 // What one set has and the other lacks, for a readable failure message.
@@ -112,6 +175,8 @@ private slots:
     void textForAndHintForFollowTheLanguage();
 
     void numbersAreInRangeAndPaired();
+    void textsFollowOneWritingConvention_data();
+    void textsFollowOneWritingConvention();
     void germanCaptionNumbersAreTheCaptionedTags();
     void germanHintNumbersAreTheHintedTags();
     void everyTextIsWindows1252AndUncut();
@@ -163,14 +228,14 @@ void TestTextResources::texts_data()
     row("tab without English accelerator", 13, "Zeichen&vorrat", "Character Set");
     row("start", 100, "&Start", "&Start");
     row("continue", 102, "Fort&setzen", "Continue");
-    row("abort", 110, "Abbruch", "&Stop");
-    row("about with umlaut", 140, "Über...", "About...");
+    row("abort", 110, "Abbruch", "Stop");
+    row("about with umlaut", 140, "Über…", "About…");
     row("tone", 150, "Ton (H&z):", "Tone (H&z):");
     row("group box padded with spaces", 1010, " Kenntnisstand / Zeichenvorrat ", " Skill level / set of characters ");
     row("double space", 1112, "Länge:  von", "Length:");
     row("five-letter groups", 1170, "Fünfergruppen - nur &Buchstaben", "Groups - &letters only");
     row("editor text", 1190, "Klar&text (Editor) ab Wort", "&Editor-text starting with word #");
-    row("actual speed in wpm", 1461, "WpM (Ist)", "Wpm (actual speed)");
+    row("actual speed in wpm", 1461, "WpM (Ist)", "WpM (actual speed)");
     row("accelerator on umlaut", 1620, "Strichl&änge:", "&Dashes:");
     row("pound sign", 3060, "(Darstellung: >=KA +=AR *=SK %=VE £=AS ~=Irrung)",
         "(Prosign replacements: >=CT +=AR *=SK %=VE £=AS ~=Error ==BT)");
@@ -203,14 +268,13 @@ void TestTextResources::texts_data()
         "Automatische Tempoänderung zulassen:\n - nicht markiert: aus\n - grau: einmalig\n - markiert: "
         "kontinuierlich",
         "Automatic speed variation:\n - unchecked: off\n - grayed: once\n - checked: continuously");
-    row("variationn mended", 20172, "Tempo automatisch erhöhen/verringern\nauf max./min. ...",
-        "Automatic speed variation\nto max./min. ...");
+    row("variationn mended", 20172, "Tempo automatisch erhöhen/verringern\nauf max./min. …",
+        "Automatic speed variation\nto max./min. …");
     row("mmaximal mended", 21118, "Gruppenlänge maximal\n(Doppelklick = Fünfergruppen)",
-        "Group length not more than ... characters\n(double click = 5)");
+        "Group length not more than … characters\n(double click = 5)");
     row("quotes", 21120, "Aus Zeichenvorrat 1\n(einstellen in Register \"Zeichenvorrat\")",
         "Characters from set #1\n(register \"Character Set\")");
-    row("witout mended", 21230, "Direktausgabe aus Textdatei",
-        "Practice from file without opening the file in editor");
+    row("witout mended", 21230, "Direktausgabe aus Textdatei", "Practice from file without opening the file in editor");
     row("echo hint", 21410,
         "Mitlesen:\n - nicht markiert: aus\n - grau: Ausgabe nach jedem Wort\n - markiert: jedes Zeichen sofort "
         "ausgeben",
@@ -218,16 +282,19 @@ void TestTextResources::texts_data()
         "complete\n - checked: show sent character immediately");
     row("space after line break", 21650,
         "Bei einem Tempo unterhalb des hier eingestellten\nnur Pausen verlängern,\nTempo der Zeichen bleibt "
-        "konstant\n(zum Lernen auf 60 Bpm einstellen)",
+        "konstant\n(zum Lernen auf 60 BpM einstellen)",
         "When checked, at speeds lower than the selected one,\nonly character and word spacing\n is increased; the "
         "speed of the character itself remains constant\n(beginners: check)");
     row("rhyhtm mended", 21670,
-        "Ermöglicht individuelle Rhythmus-Einstellungen\nfür das High-Speed-Training\nAnfänger: ausschalten!",
+        "Ermöglicht individuelle Rhythmus-Einstellungen\nfür das Training hoher Tempi\nAnfänger: ausschalten!",
         "Enables rhythm settings\nfor high speed practicing;\nbeginners: disable this feature");
     row("unclosed bracket", 22030, "Anzeige aktualisieren",
-        "Refresh display\n(display is not automatically refreshed\nduring practice");
+        "Refresh display\n(display is not automatically refreshed\nduring practice)");
     row("quotes in both", 22560, "\"Laden\" und \"Anpassen\" abbrechen", "Cancel \"Open\" and \"Standard\" mode");
-    row("hint switch", 25121, "Bubble-Help ausschalten", "Switch off bubble help");
+    row("hint switch", 25121, "Bedienungstipps ausschalten", "Switch off bubble help");
+    row("German exit word", 120, "Beenden", "Exit");
+    row("German reset word", 1660, "Standard", "Reset");
+    row("save opens a dialog in both", 2010, "S&peichern…", "S&ave…");
     row("dont't mended", 25140, "Sonderzeichen für deutsche Umlaute ausschalten",
         "Don't use special characters for German umlauts");
 }
@@ -320,7 +387,7 @@ void TestTextResources::defaultLanguageIsEnglish()
 void TestTextResources::textForAndHintForFollowTheLanguage()
 {
     QCOMPARE(m_texts.textFor(1300, Language::German), QStringLiteral("Da&uer (Sekunden):"));
-    QCOMPARE(m_texts.textFor(1300, Language::English), QStringLiteral("Dura&tion (seconds):"));
+    QCOMPARE(m_texts.textFor(1300, Language::English), QStringLiteral("Duration (se&conds):"));
     QCOMPARE(m_texts.hintFor(1302, Language::German), QStringLiteral("Dauer des Durchgangs (Sekunden)"));
     QCOMPARE(m_texts.hintFor(1302, Language::English), QStringLiteral("Select 1 to 3600 seconds"));
     QVERIFY(m_texts.hintFor(1300, Language::German).isEmpty());
@@ -340,6 +407,34 @@ void TestTextResources::numbersAreInRangeAndPaired()
         QVERIFY2(m_texts.contains(counterpart),
                  qPrintable(QStringLiteral("%1 has no counterpart %2").arg(number).arg(counterpart)));
     }
+}
+
+void TestTextResources::textsFollowOneWritingConvention_data()
+{
+    // Each row: a way of writing that the table must not use, and the form it uses instead.
+    QTest::addColumn<QString>("avoided");
+    QTest::addColumn<QString>("used");
+    QTest::newRow("ellipsis") << QStringLiteral("...") << QString::fromUtf8("…");
+    QTest::newRow("words per minute") << QStringLiteral("Wpm") << QStringLiteral("WpM");
+    QTest::newRow("words per minute, small") << QStringLiteral(" wpm") << QStringLiteral(" WpM");
+    QTest::newRow("letters per minute") << QStringLiteral("Lpm") << QStringLiteral("LpM");
+    QTest::newRow("letters per minute, small") << QStringLiteral(" lpm") << QStringLiteral(" LpM");
+    QTest::newRow("German letters per minute") << QStringLiteral("Bpm") << QStringLiteral("BpM");
+}
+
+void TestTextResources::textsFollowOneWritingConvention()
+{
+    QFETCH(QString, avoided);
+    QFETCH(QString, used);
+    QStringList offenders;
+    for (int number : m_texts.numbers()) {
+        const QString text = m_texts.LoadText(number, 0);
+        if (text.contains(avoided))
+            offenders.append(QStringLiteral("%1 \"%2\"").arg(number).arg(text));
+    }
+    QVERIFY2(offenders.isEmpty(),
+             qPrintable(
+                 QStringLiteral("write %1, not %2, in: %3").arg(used, avoided, offenders.join(QStringLiteral("; ")))));
 }
 
 void TestTextResources::germanCaptionNumbersAreTheCaptionedTags()
@@ -414,10 +509,10 @@ void TestTextResources::speedCaptions_data()
                                      << QStringLiteral("(BpM)");
     QTest::newRow("German, words") << true << 0 << QStringLiteral("WpM (Soll)") << QStringLiteral("WpM (Ist)")
                                    << QStringLiteral("(WpM)");
-    QTest::newRow("English, letters") << false << 10000 << QStringLiteral("Lpm (set)")
-                                      << QStringLiteral("Lpm (actual speed)") << QStringLiteral("(Lpm)");
-    QTest::newRow("English, words") << true << 10000 << QStringLiteral("Wpm (set)")
-                                    << QStringLiteral("Wpm (actual speed)") << QStringLiteral("(Wpm)");
+    QTest::newRow("English, letters") << false << 10000 << QStringLiteral("LpM (set)")
+                                      << QStringLiteral("LpM (actual speed)") << QStringLiteral("(LpM)");
+    QTest::newRow("English, words") << true << 10000 << QStringLiteral("WpM (set)")
+                                    << QStringLiteral("WpM (actual speed)") << QStringLiteral("(WpM)");
 }
 
 void TestTextResources::speedCaptions()
@@ -439,7 +534,7 @@ void TestTextResources::tabCaptions()
     m_texts.setLanguage(Language::German);
     QCOMPARE(m_texts.tabCaptions(), (QStringList{"&CW", "&Kontrolle", "Edit&or", "Zeichen&vorrat", "&Einstellungen"}));
     m_texts.setLanguage(Language::English);
-    QCOMPARE(m_texts.tabCaptions(), (QStringList{"&Main", "&Check", "Edit&or", "Character Set", "&Preferences"}));
+    QCOMPARE(m_texts.tabCaptions(), (QStringList{"&Main", "Chec&k", "Edit&or", "Character Set", "&Preferences"}));
 }
 
 void TestTextResources::textAssignment_data()

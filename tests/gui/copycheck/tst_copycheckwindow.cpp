@@ -212,7 +212,7 @@ void TestCopyCheckWindow::opensFromTheCheckPageAndTheKeyboard_data()
     QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
 
     QTest::newRow("button") << 0 << Qt::KeyboardModifiers{};
-    QTest::newRow("mnemonic Alt+K") << int(Qt::Key_K) << Qt::KeyboardModifiers(Qt::AltModifier);
+    QTest::newRow("mnemonic Alt+C") << int(Qt::Key_C) << Qt::KeyboardModifiers(Qt::AltModifier);
     QTest::newRow("shortcut Ctrl+K") << int(Qt::Key_K) << Qt::KeyboardModifiers(Qt::ControlModifier);
 }
 
@@ -224,7 +224,7 @@ void TestCopyCheckWindow::opensFromTheCheckPageAndTheKeyboard()
     clickTab(CheckPageIndex);
     QVERIFY(!m_copyCheck->isVisible());
     auto* button = control<QPushButton>(QStringLiteral("btnCopyCheck"));
-    QCOMPARE(button->text(), QStringLiteral("Copy chec&k…"));
+    QCOMPARE(button->text(), QStringLiteral("&Copy check…"));
     if (key == 0) {
         click(button);
     } else {

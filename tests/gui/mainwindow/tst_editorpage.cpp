@@ -87,6 +87,8 @@ private slots:
     void printIntoFile();
     void lineCountShowsEveryDigit_data();
     void lineCountShowsEveryDigit();
+    void lineCountSaysLineOrLines_data();
+    void lineCountSaysLineOrLines();
 
 private:
     QString writeFile(const QString& name, const QByteArray& bytes);
@@ -772,6 +774,32 @@ void TestEditorPage::lineCountShowsEveryDigit()
              qPrintable(QStringLiteral("%1 of %2 pixels").arg(count->width()).arg(count->sizeHint().width())));
     QCOMPARE(count->geometry().right(), rightEdge);
     QVERIFY(!count->geometry().intersects(control(QStringLiteral("lblQRX"))->geometry()));
+}
+
+void TestEditorPage::lineCountSaysLineOrLines_data()
+{
+    QTest::addColumn<Tongue>("tongue");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("English, empty") << Tongue::English << QString() << QStringLiteral("Lines");
+    QTest::newRow("English, one line") << Tongue::English << QStringLiteral("cq") << QStringLiteral("Line");
+    QTest::newRow("English, two lines") << Tongue::English << QStringLiteral("cq\nde") << QStringLiteral("Lines");
+    QTest::newRow("German, one line") << Tongue::German << QStringLiteral("cq") << QStringLiteral("Zeile");
+    QTest::newRow("German, two lines") << Tongue::German << QStringLiteral("cq\nde") << QStringLiteral("Zeilen");
+}
+
+void TestEditorPage::lineCountSaysLineOrLines()
+{
+    QFETCH(Tongue, tongue);
+    QFETCH(QString, text);
+    QFETCH(QString, caption);
+    // The text first, then the language: the caption follows both.
+    memo()->setPlainText(text);
+    switchLanguage(tongue);
+    QCOMPARE(control<QLabel>(QStringLiteral("lblZlZl"))->text(), caption);
+    memo()->setPlainText(text + QStringLiteral("\nmore"));
+    memo()->setPlainText(text);
+    QCOMPARE(control<QLabel>(QStringLiteral("lblZlZl"))->text(), caption);
 }
 
 QTEST_MAIN(TestEditorPage)

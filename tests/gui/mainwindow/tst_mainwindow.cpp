@@ -572,7 +572,7 @@ void TestMainWindow::startUpState()
     auto* tabs = control<QTabBar>(QStringLiteral("tabTabSet"));
     QCOMPARE(tabs->currentIndex(), 0);
     QCOMPARE(tabs->count(), 5);
-    const QStringList englishTabs{"&Main", "&Check", "Edit&or", "Character Set", "&Preferences"};
+    const QStringList englishTabs{"&Main", "Chec&k", "Edit&or", "Character Set", "&Preferences"};
     for (int i = 0; i < tabs->count(); ++i)
         QCOMPARE(tabs->tabText(i), englishTabs.at(i));
 
@@ -600,7 +600,7 @@ void TestMainWindow::startUpState()
     QVERIFY(m_engine->model().speedInWpm());
     QVERIFY(!control(QStringLiteral("spnWPM"))->isHidden());
     QVERIFY(control(QStringLiteral("spnBpm"))->isHidden());
-    QCOMPARE(control<QLabel>(QStringLiteral("lblBpmWpm"))->text(), QStringLiteral("(Wpm)"));
+    QCOMPARE(control<QLabel>(QStringLiteral("lblBpmWpm"))->text(), QStringLiteral("(WpM)"));
     QCOMPARE(m_engine->sequencer().EffectiveSpeed, 25);
     QCOMPARE(control<QLabel>(QStringLiteral("lblBpmSoll"))->text(), QStringLiteral("5"));
 
@@ -1072,12 +1072,12 @@ void TestMainWindow::languageSwitchSetsCaptions_data()
                           << "Help"
                           << "Hilfe";
     QTest::newRow("about") << "btnAbout"
-                           << "About..." << QString::fromUtf8("Über...");
+                           << "About…" << QString::fromUtf8("Über…");
     QTest::newRow("tone label") << "lblTon"
                                 << "Tone (H&z):"
                                 << "Ton (H&z):";
     QTest::newRow("abort") << "btnFertig"
-                           << "&Stop"
+                           << "Stop"
                            << "Abbruch";
     QTest::newRow("variation") << "ckbDeltaTempo"
                                << "&Var. max:"
@@ -1093,7 +1093,7 @@ void TestMainWindow::languageSwitchSetsCaptions_data()
                                    << "Zufall";
     QTest::newRow("lines") << "lblZlZl"
                            << "Lines"
-                           << "Zl.";
+                           << "Zeilen";
     QTest::newRow("Farnsworth, three lines") << "lblStdFarnsw"
                                              << "Farnsworth\nspeed\nstandard setting"
                                              << "Farnsworth-\nGeschwindigkeit\nGrundeinstellung";
@@ -1132,13 +1132,13 @@ void TestMainWindow::languageSwitchSetsTabsHintsAndHelp()
         QCOMPARE(tabs->tabText(i), germanTabs.at(i));
     QCOMPARE(control(QStringLiteral("btnStart"))->toolTip(), QStringLiteral("Ausgabe\nstarten/anhalten/fortsetzen"));
     QCOMPARE(control(QStringLiteral("spnTon"))->toolTip(), QStringLiteral("Tonfrequenz"));
-    QCOMPARE(control(QStringLiteral("ckbHint"))->toolTip(), QStringLiteral("Bubble-Help ausschalten"));
+    QCOMPARE(control(QStringLiteral("ckbHint"))->toolTip(), QStringLiteral("Bedienungstipps ausschalten"));
     QVERIFY(control(QStringLiteral("lblTon"))->toolTip().isEmpty());
     QVERIFY(m_window->helpFileName().endsWith(QStringLiteral("piltrn_d.html")));
     QVERIFY(!m_window->texts().EnglishActive());
 
     switchLanguage(Tongue::English);
-    QCOMPARE(tabs->tabText(1), QStringLiteral("&Check"));
+    QCOMPARE(tabs->tabText(1), QStringLiteral("Chec&k"));
     QCOMPARE(control(QStringLiteral("spnTon"))->toolTip(), QStringLiteral("Sound frequency (Hz)"));
     QVERIFY(tabs->toolTip().startsWith(QStringLiteral("Check: look up")));
     QVERIFY(m_window->helpFileName().endsWith(QStringLiteral("piltrn_e.html")));
@@ -1164,13 +1164,13 @@ void TestMainWindow::languageSwitchFollowsSpeedUnit()
     switchLanguage(Tongue::English);
     QVERIFY(control<QRadioButton>(QStringLiteral("rbtWpm"))->isChecked());
     control<QRadioButton>(QStringLiteral("rbtBpm"))->click();
-    QCOMPARE(control<QLabel>(QStringLiteral("lblBpmWpm"))->text(), QStringLiteral("(Lpm)"));
-    QCOMPARE(control<QLabel>(QStringLiteral("lblBpmSollCpt"))->text(), QStringLiteral("Lpm (set)"));
+    QCOMPARE(control<QLabel>(QStringLiteral("lblBpmWpm"))->text(), QStringLiteral("(LpM)"));
+    QCOMPARE(control<QLabel>(QStringLiteral("lblBpmSollCpt"))->text(), QStringLiteral("LpM (set)"));
     switchLanguage(Tongue::German);
     switchLanguage(Tongue::English);
     QVERIFY(m_engine->model().speedInWpm());
-    QCOMPARE(control<QLabel>(QStringLiteral("lblBpmWpm"))->text(), QStringLiteral("(Wpm)"));
-    QCOMPARE(control<QLabel>(QStringLiteral("lblBpmIstCpt"))->text(), QStringLiteral("Wpm (actual speed)"));
+    QCOMPARE(control<QLabel>(QStringLiteral("lblBpmWpm"))->text(), QStringLiteral("(WpM)"));
+    QCOMPARE(control<QLabel>(QStringLiteral("lblBpmIstCpt"))->text(), QStringLiteral("WpM (actual speed)"));
     QCOMPARE(control<QLabel>(QStringLiteral("lblBpmSoll"))->text(), QStringLiteral("5"));
     QCOMPARE(control<SpinSliderEdit>(QStringLiteral("spnBpm"))->value(), 25);
     QCOMPARE(control<QLabel>(QStringLiteral("lblBpm"))->buddy(), control(QStringLiteral("spnWPM")));
@@ -1262,7 +1262,7 @@ void TestMainWindow::acceleratorsAct_data()
     QTest::addColumn<Tongue>("tongue");
     QTest::addColumn<int>("key");
     QTest::addColumn<QString>("expectation");
-    QTest::newRow("English tab") << Tongue::English << int(Qt::Key_C) << "page 1";
+    QTest::newRow("English tab") << Tongue::English << int(Qt::Key_K) << "page 1";
     QTest::newRow("German tab") << Tongue::German << int(Qt::Key_V) << "page 3";
     QTest::newRow("label focuses its field") << Tongue::English << int(Qt::Key_Z) << "focus spnTon";
     QTest::newRow("button") << Tongue::German << int(Qt::Key_G) << "English";

@@ -291,7 +291,7 @@ void TestSpeedRhythm::unitSwitch()
     QFETCH(int, lpm);
 
     openWith("[General]\nParisSpeed=25\n[Rhythm]\nExpert=1\nFarnswSpeed=83\n[Settings]\nWpm=0\n");
-    QCOMPARE(control<QLabel>(QStringLiteral("lblBpmSollCpt"))->text(), QStringLiteral("Lpm (set)"));
+    QCOMPARE(control<QLabel>(QStringLiteral("lblBpmSollCpt"))->text(), QStringLiteral("LpM (set)"));
     retype(QStringLiteral("spnBpm"), typed);
     QCOMPARE(m_engine->sequencer().EffectiveSpeed, typed.toInt());
 
@@ -303,8 +303,8 @@ void TestSpeedRhythm::unitSwitch()
     QCOMPARE(value(QStringLiteral("spnBpm")), lpm);
     QCOMPARE(m_engine->sequencer().EffectiveSpeed, lpm);
     QCOMPARE(control<QLabel>(QStringLiteral("lblBpmSoll"))->text().toInt(), wpm);
-    QCOMPARE(control<QLabel>(QStringLiteral("lblBpmSollCpt"))->text(), QStringLiteral("Wpm (set)"));
-    QCOMPARE(control<QLabel>(QStringLiteral("lblBpmIstCpt"))->text(), QStringLiteral("Wpm (actual speed)"));
+    QCOMPARE(control<QLabel>(QStringLiteral("lblBpmSollCpt"))->text(), QStringLiteral("WpM (set)"));
+    QCOMPARE(control<QLabel>(QStringLiteral("lblBpmIstCpt"))->text(), QStringLiteral("WpM (actual speed)"));
     // Every twin now holds five times its words-per-minute field, and only the words-per-minute fields show.
     QCOMPARE(value(QStringLiteral("spnFarnswWpm")), 17);
     QCOMPARE(value(QStringLiteral("spnFarnswBpm")), 85);
@@ -327,7 +327,7 @@ void TestSpeedRhythm::unitSwitchBackConvertsNothing()
     QVERIFY(!m_engine->model().speedInWpm());
     QCOMPARE(value(QStringLiteral("spnBpm")), 65);
     QCOMPARE(control<QLabel>(QStringLiteral("lblBpmSoll"))->text().toInt(), 65);
-    QCOMPARE(control<QLabel>(QStringLiteral("lblBpmSollCpt"))->text(), QStringLiteral("Lpm (set)"));
+    QCOMPARE(control<QLabel>(QStringLiteral("lblBpmSollCpt"))->text(), QStringLiteral("LpM (set)"));
     for (const char* shown : {"spnBpm", "spnDeltaBpm", "spnFarnswBpm", "spnFrnStdBpM"})
         QVERIFY2(!spin(QLatin1String(shown))->isHidden(), shown);
     for (const char* hidden : {"spnWPM", "spnDeltaWpM", "spnFarnswWpm", "spnFrnStdWpM"})
@@ -348,12 +348,12 @@ void TestSpeedRhythm::actualSpeedFollowsTheUnit()
     clickTab(PreferencesPageIndex);
     clickBox(QStringLiteral("rbtWpm"));
     QCOMPARE(actual->text().toInt(), lpmToWpm(lettersPerMinute));
-    QCOMPARE(control<QLabel>(QStringLiteral("lblBpmIstCpt"))->text(), QStringLiteral("Wpm (actual speed)"));
+    QCOMPARE(control<QLabel>(QStringLiteral("lblBpmIstCpt"))->text(), QStringLiteral("WpM (actual speed)"));
 
     // Back in letters per minute the figure is five times the words, not the figure it was.
     clickBox(QStringLiteral("rbtBpm"));
     QCOMPARE(actual->text().toInt(), 5 * lpmToWpm(lettersPerMinute));
-    QCOMPARE(control<QLabel>(QStringLiteral("lblBpmIstCpt"))->text(), QStringLiteral("Lpm (actual speed)"));
+    QCOMPARE(control<QLabel>(QStringLiteral("lblBpmIstCpt"))->text(), QStringLiteral("LpM (actual speed)"));
 }
 
 // ---- the standard Farnsworth speed ----

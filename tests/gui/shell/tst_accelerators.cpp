@@ -1,0 +1,188 @@
+#include "gui/audioexport/BandConditionsDialog.h"
+#include "gui/copycheck/TfrmCopyCheck.h"
+#include "gui/lessons/TfrmLessonEdit.h"
+#include "gui/shell/LanguageService.h"
+#include "history/HistoryStore.h"
+
+#include "support/MainWindowTest.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QTest>
+
+#include <map>
+
+using namespace piltrane;
+
+namespace {
+
+enum class Tongue
+{
+    English,
+    German,
+};
+
+/// The letter an ampersand marks in `text` (lower case), or a null character; "&&" is a plain ampersand.
+QChar mnemonicOf(const QString& text)
+{
+    for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+        if (text.at(i) != QLatin1Char('&'))
+            continue;
+        if (text.at(i + 1) == QLatin1Char('&')) {
+            ++i;
+            continue;
+        }
+        return text.at(i + 1).toLower();
+    }
+    return {};
+}
+
+struct Mnemonic
+{
+    QChar letter;
+    QString owner; ///< the control's name and text, for the message
+};
+
+/// Every Alt letter that works in `root` as it is shown now: buttons, labels with a buddy, group boxes and the
+/// tabs of the tab bars that can be seen. Hidden controls (the pages not shown, fields of another unit) do not
+/// count; disabled ones do, since they are enabled again later.
+QList<Mnemonic> visibleMnemonics(QWidget* root)
+{
+    QList<Mnemonic> found;
+    auto add = [&found](const QWidget* w, const QString& text) {
+        if (const QChar letter = mnemonicOf(text); !letter.isNull())
+            found.append({letter, QStringLiteral("%1 \"%2\"").arg(w->objectName(), text)});
+    };
+    QList<QWidget*> widgets = root->findChildren<QWidget*>();
+    for (QWidget* w : widgets) {
+        if (!w->isVisibleTo(root))
+            continue;
+        if (auto* button = qobject_cast<QAbstractButton*>(w))
+            add(w, button->text());
+        else if (auto* label = qobject_cast<QLabel*>(w); label && label->buddy())
+            add(w, label->text());
+        else if (auto* box = qobject_cast<QGroupBox*>(w))
+            add(w, box->title());
+        else if (auto* bar = qobject_cast<QTabBar*>(w)) {
+            for (int i = 0; i < bar->count(); ++i) {
+                if (bar->isTabVisible(i))
+                    add(w, bar->tabText(i));
+            }
+        }
+    }
+    return found;
+}
+
+/// The clashes among the letters `root` shows now, one line each; empty when every letter is unique.
+QStringList clashes(QWidget* root, const QString& where)
+{
+    std::map<QChar, QStringList> owners;
+    for (const Mnemonic& m : visibleMnemonics(root))
+        owners[m.letter].append(m.owner);
+    QStringList lines;
+    for (const auto& [letter, names] : owners) {
+        if (names.size() > 1)
+            lines.append(QStringLiteral("%1: Alt+%2 for %3")
+                             .arg(where, QString(letter.toUpper()), names.join(QStringLiteral(", "))));
+    }
+    return lines;
+}
+
+/// Every page of every notebook in `root` in turn (the others stay on their page), and the clashes on each. A
+/// notebook is a tab bar, on its own or in a tab widget: choosing a tab shows its page.
+QStringList clashesOnEveryPage(QWidget* root, const QString& window)
+{
+    QStringList lines = clashes(root, window);
+    for (QTabBar* tabs : root->findChildren<QTabBar*>()) {
+        const int shown = tabs->currentIndex();
+        for (int i = 0; i < tabs->count(); ++i) {
+            tabs->setCurrentIndex(i);
+            lines += clashes(root, QStringLiteral("%1, page \"%2\"").arg(window, tabs->tabText(i)));
+        }
+        tabs->setCurrentIndex(shown);
+    }
+    lines.removeDuplicates();
+    return lines;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Tongue)
+
+class TestAccelerators : public test::MainWindowTest
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void everyWindowHasUniqueLetters_data();
+    void everyWindowHasUniqueLetters();
+
+private:
+    void switchLanguage(Tongue tongue);
+};
+
+void TestAccelerators::init()
+{
+    openWindow();
+}
+
+void TestAccelerators::cleanup()
+{
+    closeWindow();
+}
+
+void TestAccelerators::switchLanguage(Tongue tongue)
+{
+    const QString button = tongue == Tongue::German ? QStringLiteral("rbtDeutsch") : QStringLiteral("rbtEnglisch");
+    clickTab(4);
+    auto* radio = control<QRadioButton>(button);
+    QTest::mouseClick(radio, Qt::LeftButton, {}, QPoint(8, radio->height() / 2));
+    QVERIFY(radio->isChecked());
+    clickTab(0);
+}
+
+void TestAccelerators::everyWindowHasUniqueLetters_data()
+{
+    QTest::addColumn<Tongue>("tongue");
+    QTest::addColumn<bool>("expert");
+    QTest::newRow("English") << Tongue::English << false;
+    QTest::newRow("English, expert mode") << Tongue::English << true;
+    QTest::newRow("German") << Tongue::German << false;
+    QTest::newRow("German, expert mode") << Tongue::German << true;
+}
+
+void TestAccelerators::everyWindowHasUniqueLetters()
+{
+    QFETCH(Tongue, tongue);
+    QFETCH(bool, expert);
+    switchLanguage(tongue);
+    // Expert mode shows the rhythm fields and their reset.
+    control<QCheckBox>(QStringLiteral("ckbExpert"))->setChecked(expert);
+
+    QStringList lines = clashesOnEveryPage(m_window.get(), QStringLiteral("main window"));
+
+    QTemporaryDir historyFolder;
+    HistoryStore history(historyFolder.filePath(QStringLiteral("history.sqlite")));
+    const std::unique_ptr<TfrmCopyCheck> copyCheck = createCopyCheck(*m_window, history);
+    copyCheck->retranslate();
+    lines += clashesOnEveryPage(copyCheck.get(), QStringLiteral("copy check"));
+
+    const std::unique_ptr<TfrmLessonEdit> builder = createLessonBuilder(*m_window);
+    m_window->language().applyTo(builder.get());
+    lines += clashesOnEveryPage(builder.get(), QStringLiteral("lesson builder"));
+
+    BandConditionsDialog band;
+    m_window->language().applyTo(&band);
+    lines += clashesOnEveryPage(&band, QStringLiteral("band conditions"));
+
+    QVERIFY2(lines.isEmpty(), qPrintable(lines.join(QLatin1Char('\n'))));
+}
+
+QTEST_MAIN(TestAccelerators)
+#include "tst_accelerators.moc"
