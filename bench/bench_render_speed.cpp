@@ -84,16 +84,20 @@ int main(int argc, char* argv[])
     all.qrnLevelDb = 3;
     all.flutterHz = 20;
     all.chirpHz = 60;
+    piltrane::BandConditionSettings noise, fading, qrm, qrn, flutter, chirp;
+    noise.snrDb = 6;
+    fading.fadingDepthDb = 15;
+    qrm.qrm = true;
+    qrn.qrnPerMinute = 60;
+    qrn.qrnLevelDb = 3;
+    flutter.flutterHz = 20;
+    chirp.chirpHz = 60;
     const struct
     {
         const char* name;
-        piltrane::BandConditionSettings band;
-    } parts[] = {{"noise", {.snrDb = 6}},
-                 {"fading", {.fadingDepthDb = 15}},
-                 {"interfering station", {.qrm = true}},
-                 {"static crashes", {.qrnPerMinute = 60, .qrnLevelDb = 3}},
-                 {"flutter", {.flutterHz = 20}},
-                 {"chirp", {.chirpHz = 60}}};
+        const piltrane::BandConditionSettings& band;
+    } parts[] = {{"noise", noise},        {"fading", fading},   {"interfering station", qrm},
+                 {"static crashes", qrn}, {"flutter", flutter}, {"chirp", chirp}};
     for (const auto& part : parts)
         std::printf("  with %s alone: %.0f\n", part.name, bandSpeed(part.band));
     std::printf("render speed with every band condition: %.0f s of audio per s of CPU (target >= 1000; sum %lld)\n",

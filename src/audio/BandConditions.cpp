@@ -23,6 +23,8 @@ constexpr double CrashLengthMs = CrashAttackMs + 5 * CrashDecayMaxMs;
 // The flutter rate wanders this far (as a fraction) and picks a new aim this often.
 constexpr double FlutterWander = 0.02;
 constexpr double FlutterWanderS = 0.25;
+constexpr int FlutterStepFrames = 32;
+constexpr int FadeStepFrames = 32;
 
 void setStep(double hz, int frameRate, double& stepCos, double& stepSin)
 {
@@ -127,7 +129,7 @@ BandConditions::BandConditions(const BandConditionSettings& settings, int frameR
     }
     if (settings.flutterHz > 0) {
         m_flutter = true;
-        m_flutterStep = TwoPi * settings.flutterHz / frameRate;
+        m_flutterHz = settings.flutterHz;
         m_flutterDepth = std::clamp(settings.flutterDepth, 0.0, 1.0);
         // A swing of the path by `depth` radians of the tone's phase.
         m_flutterMaxDelay =
@@ -161,10 +163,16 @@ double BandConditions::qrnSample()
     } else {
         m_qrnEnvelope *= m_qrnDecay;
     }
-    double input = 0;
     if (m_qrnEnvelope > 1e-4)
-        input = m_qrnEnvelope * m_qrnInputSigma * std::numbers::sqrt3 * (2 * uniform() - 1);
-    return m_qrnBand.run(input);
+        return m_qrnBand.run(m_qrnEnvelope * m_qrnInputSigma * std::numbers::sqrt3 * (2 * uniform() - 1));
+    // Between crashes the filter rings out; once it is far below a step of the output it is left alone, which
+    // also keeps its state from sinking into denormal numbers that cost a hundred times as much.
+    m_qrnEnvelope = 0;
+    if (std::abs(m_qrnBand.z1) + std::abs(m_qrnBand.z2) < 1e-3) {
+        m_qrnBand.z1 = m_qrnBand.z2 = 0;
+        return 0;
+    }
+    return m_qrnBand.run(0);
 }
 
 double BandConditions::flutter(double value)
@@ -177,11 +185,14 @@ double BandConditions::flutter(double value)
         m_flutterWanderStep = (m_flutterWanderTarget - m_flutterWander) / double(m_flutterWanderLeft);
     }
     m_flutterWander += m_flutterWanderStep;
-    m_flutterPhase += m_flutterStep * (1 + FlutterWander * m_flutterWander);
-    if (m_flutterPhase >= TwoPi)
-        m_flutterPhase -= TwoPi;
+    // The rate's wander is slow: its step is worked out anew every so many frames, not at each.
+    if (m_flutterStepLeft-- <= 0) {
+        m_flutterStepLeft = FlutterStepFrames - 1;
+        setStep(m_flutterHz * (1 + FlutterWander * m_flutterWander), m_frameRate, m_flutterStepCos, m_flutterStepSin);
+    }
+    rotate(m_flutterCos, m_flutterSin, m_flutterStepCos, m_flutterStepSin);
     // 0 at full strength and the shortest path, 1 at the bottom of the dip.
-    const double swing = 0.5 - 0.5 * std::cos(m_flutterPhase);
+    const double swing = 0.5 - 0.5 * m_flutterCos;
     const double delay = m_flutterMaxDelay * swing;
     const auto whole = std::size_t(delay);
     const double fraction = delay - double(whole);
@@ -206,13 +217,21 @@ double BandConditions::uniform()
     return double((nextRandom() >> 11) + 1) * (1.0 / 9007199254740992.0);
 }
 
+double BandConditions::gaussianish()
+{
+    // The sum of four uniform numbers (16 bits each of one random number), centred and scaled to unit variance:
+    // close to Gaussian, and the narrow pass band that follows makes it Gaussian for any ear, at a fraction of
+    // the cost of logarithms and sines.
+    const std::uint64_t r = nextRandom();
+    const double sum = double(r & 0xFFFF) + double((r >> 16) & 0xFFFF) + double((r >> 32) & 0xFFFF) + double(r >> 48);
+    constexpr double Scale = 1.7320508075688772 / 65536; // sqrt(3) per unit of a 16-bit number
+    return (sum - 2 * 65535.0) * Scale;
+}
+
 double BandConditions::noiseSample()
 {
-    // One Box-Muller pair gives the in-phase and the quadrature input.
-    const double radius = m_noiseInputSigma * std::sqrt(-2 * std::log(uniform()));
-    const double angle = TwoPi * uniform();
-    const double i = m_lowI[1].run(m_lowI[0].run(radius * std::cos(angle)));
-    const double q = m_lowQ[1].run(m_lowQ[0].run(radius * std::sin(angle)));
+    const double i = m_lowI[1].run(m_lowI[0].run(m_noiseInputSigma * gaussianish()));
+    const double q = m_lowQ[1].run(m_lowQ[0].run(m_noiseInputSigma * gaussianish()));
     const double value = i * m_carrierCos - q * m_carrierSin;
     rotate(m_carrierCos, m_carrierSin, m_carrierStepCos, m_carrierStepSin);
     return value;
@@ -263,8 +282,18 @@ void BandConditions::process(std::int16_t* samples, std::size_t count)
         if (m_flutter)
             value = flutter(value);
         if (m_fadingPeriodFrames > 0) {
-            const double phase = std::fmod(double(m_frame), m_fadingPeriodFrames) / m_fadingPeriodFrames;
-            value *= std::exp(-depthNepers * (0.5 - 0.5 * std::cos(TwoPi * phase)));
+            // A fade takes seconds: its gain is worked out exactly every so many frames and drawn straight between.
+            if (m_fadeLeft-- <= 0) {
+                m_fadeLeft = FadeStepFrames - 1;
+                auto gainAt = [&](std::int64_t frame) {
+                    const double phase = std::fmod(double(frame), m_fadingPeriodFrames) / m_fadingPeriodFrames;
+                    return std::exp(-depthNepers * (0.5 - 0.5 * std::cos(TwoPi * phase)));
+                };
+                m_fadeGain = gainAt(m_frame);
+                m_fadeStep = (gainAt(m_frame + FadeStepFrames) - m_fadeGain) / FadeStepFrames;
+            }
+            value *= m_fadeGain;
+            m_fadeGain += m_fadeStep;
         }
         if (m_noise)
             value += noiseSample();
@@ -272,13 +301,17 @@ void BandConditions::process(std::int16_t* samples, std::size_t count)
             value += qrmSample();
         if (m_qrn)
             value += qrnSample();
-        value = std::nearbyint(value * m_gain);
-        samples[i] = std::int16_t(std::clamp(value, -32768.0, 32767.0));
+        // Rounded to the nearest, ties to even, as nearbyint() would, but without a call into the maths library
+        // at every sample: adding and taking away 1.5 × 2^52 leaves no bits below the units.
+        constexpr double RoundingMagic = 6755399441055744.0;
+        value = std::clamp(value * m_gain, -32768.0, 32767.0);
+        samples[i] = std::int16_t((value + RoundingMagic) - RoundingMagic);
         // Rotated phasors drift from the unit circle by rounding; pull them back now and then.
         if (++m_renormalise == 1024) {
             m_renormalise = 0;
             renormalise(m_carrierCos, m_carrierSin);
             renormalise(m_qrmCos, m_qrmSin);
+            renormalise(m_flutterCos, m_flutterSin);
         }
     }
 }

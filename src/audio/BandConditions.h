@@ -85,6 +85,7 @@ private:
 
     std::uint64_t nextRandom();
     double uniform();
+    double gaussianish();
     double noiseSample();
     double qrmSample();
     void nextQrmSegment();
@@ -109,6 +110,9 @@ private:
 
     // Fading: a raised-cosine dip in decibels, once per period, starting at full strength.
     double m_fadingPeriodFrames = 0;
+    double m_fadeGain = 1;
+    double m_fadeStep = 0;
+    int m_fadeLeft = 0;
 
     // Interfering station.
     std::array<MorsePattern, 36> m_qrmPatterns{};
@@ -142,8 +146,10 @@ private:
     static constexpr std::size_t FlutterLine = 256;
     std::array<double, FlutterLine> m_flutterLine{};
     std::size_t m_flutterWrite = 0;
-    double m_flutterPhase = 0;  ///< radians
-    double m_flutterStep = 0;   ///< radians per frame at the set rate
+    double m_flutterHz = 0;
+    double m_flutterCos = 1, m_flutterSin = 0; ///< where in its cycle the flutter is
+    double m_flutterStepCos = 1, m_flutterStepSin = 0;
+    int m_flutterStepLeft = 0;
     double m_flutterWander = 0; ///< -1..1, the rate's present deviation
     double m_flutterWanderTarget = 0;
     double m_flutterWanderStep = 0;

@@ -39,6 +39,13 @@ double sine(int frequencyHz, std::int64_t n, int frameRate)
     return std::sin(double(frequencyHz) * 6.283184 * double(n) / double(frameRate));
 }
 
+std::int16_t quantise(double value)
+{
+    return static_cast<std::int16_t>(std::nearbyint(Amplitude * value));
+}
+
+} // namespace
+
 // (F × n) mod R in 0..R-1, exact for any n.
 std::int64_t cycleRemainder(int frequencyHz, std::int64_t n, int frameRate)
 {
@@ -46,12 +53,10 @@ std::int64_t cycleRemainder(int frequencyHz, std::int64_t n, int frameRate)
     return rem < 0 ? rem + frameRate : rem; // negative frequencies never come from the controls
 }
 
-std::int16_t quantise(double value)
+double shapeValue(Timbre timbre, double d)
 {
-    return static_cast<std::int16_t>(std::nearbyint(Amplitude * value));
+    return shapeAt(timbre, d);
 }
-
-} // namespace
 
 double waveValue(Timbre timbre, int frequencyHz, std::int64_t n, int frameRate)
 {

@@ -64,6 +64,8 @@ void ToneRenderer::takeDueEvents()
                     // Down to 1 % within the settling time.
                     m_chirpDecay = std::exp(-std::log(100.0) / event->chirpSettleFrames);
                     m_chirpCycles = 0;
+                    m_chirpRemainder = ToneGenerator::cycleRemainder(m_frequencyHz, m_oscillator, m_frameRate);
+                    m_chirpRemainderStep = ToneGenerator::cycleRemainder(m_frequencyHz, 1, m_frameRate);
                 }
             }
             if (event->rampFrames <= 0 || m_edgeCount == int(m_edges.size()))
@@ -104,8 +106,20 @@ double ToneRenderer::level()
 
 double ToneRenderer::chirpedWave()
 {
-    const double wave =
-        ToneGenerator::waveValueShifted(m_timbre, m_frequencyHz, m_oscillator++, m_chirpCycles, m_frameRate);
+    double wave;
+    if (m_timbre == Timbre::Sine) {
+        wave = ToneGenerator::waveValueShifted(m_timbre, m_frequencyHz, m_oscillator, m_chirpCycles, m_frameRate);
+    } else {
+        // The cycle position stepped along rather than worked out from the sample index: no division per frame.
+        double d = double(m_chirpRemainder) / m_frameRate + m_chirpCycles;
+        if (d >= 1)
+            d -= 1;
+        wave = ToneGenerator::shapeValue(m_timbre, d);
+        m_chirpRemainder += m_chirpRemainderStep;
+        if (m_chirpRemainder >= m_frameRate)
+            m_chirpRemainder -= m_frameRate;
+    }
+    ++m_oscillator;
     m_chirpCycles += m_chirpHz / m_frameRate;
     m_chirpCycles -= std::floor(m_chirpCycles);
     m_chirpHz *= m_chirpDecay;
