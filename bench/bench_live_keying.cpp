@@ -99,6 +99,42 @@ bool measureWithBand(int wpm)
     return true;
 }
 
+// The CPU time of live keying with every band condition at once: noise, fading, an interfering station, static
+// crashes, flutter and a chirp.
+bool measureWithEveryCondition(int wpm)
+{
+    const KeyingParameters keying = parisKeying(wpm);
+    BandConditionSettings band;
+    band.snrDb = 6;
+    band.bandwidthHz = 500;
+    band.fadingDepthDb = 15;
+    band.fadingPeriodS = 8;
+    band.qrm = true;
+    band.qrnPerMinute = 60;
+    band.qrnLevelDb = 3;
+    band.flutterHz = 20;
+    band.flutterDepth = 0.5;
+    band.chirpHz = 60;
+    band.chirpSettleMs = 30;
+
+    const double cpuBefore = cpuSeconds();
+    QElapsedTimer wall;
+    wall.start();
+    QString error;
+    if (!playText(parisText(), keying, &error, band)) {
+        std::fprintf(stderr, "no sound output: %s\n", qPrintable(error));
+        return false;
+    }
+    const double keyedSeconds = double(wall.elapsed()) / 1000;
+    const double cpu = cpuSeconds() - cpuBefore;
+    std::printf("%d WpM with every band condition (noise, fading, QRM, 60 crashes a minute, 20 Hz flutter, "
+                "60 Hz chirp):\n",
+                wpm);
+    std::printf("  CPU: %.3f s over %.1f s of live keying = %.2f %% of one core (target <= 3 %%)\n", cpu, keyedSeconds,
+                cpu / keyedSeconds * 100);
+    return true;
+}
+
 bool measure(int wpm)
 {
     QTemporaryDir dir;
@@ -172,6 +208,6 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "note: PULSE_SERVER is not set; run through scripts/bench.sh for the private null sink\n");
     std::printf("targets: p99 <= 0.1 ms, max <= 1 ms, effective speed within 0.01 %%, CPU <= 2 %% of one core; "
                 "with noise and fading CPU <= 3 %% of one core\n");
-    const bool ok = measure(20) && measure(60) && measureWithBand(60);
+    const bool ok = measure(20) && measure(60) && measureWithBand(60) && measureWithEveryCondition(60);
     return ok ? 0 : 1;
 }

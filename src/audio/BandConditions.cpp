@@ -14,6 +14,17 @@ constexpr double TwoPi = 2 * std::numbers::pi;
 // Power of a steady sine at the tone's peak level: the signal of the signal-to-noise ratio.
 constexpr double SignalPower = double(ToneGenerator::Amplitude) * ToneGenerator::Amplitude / 2;
 constexpr double QrmRampMs = 5;
+// A static crash rises within a millisecond and dies away with a time constant between these.
+constexpr double CrashAttackMs = 1;
+constexpr double CrashDecayMinMs = 3;
+constexpr double CrashDecayMaxMs = 12;
+// After five time constants a crash lies 43 dB down: over, as far as anybody hears.
+constexpr double CrashLengthMs = CrashAttackMs + 5 * CrashDecayMaxMs;
+// The flutter rate wanders this far (as a fraction) and picks a new aim this often.
+constexpr double FlutterWander = 0.02;
+constexpr double FlutterWanderS = 0.25;
+constexpr int FlutterStepFrames = 32;
+constexpr int FadeStepFrames = 32;
 
 void setStep(double hz, int frameRate, double& stepCos, double& stepSin)
 {
@@ -92,6 +103,103 @@ BandConditions::BandConditions(const BandConditionSettings& settings, int frameR
         // The other station is already on the air, somewhere in its text.
         m_qrmRemaining = std::int64_t(uniform() * 2 * frameRate);
     }
+    if (settings.qrnPerMinute > 0) {
+        m_qrn = true;
+        // A two-pole band pass of the receiver's bandwidth around the tone, with unit gain at its centre.
+        const double centre = std::clamp(double(toneHz), 50.0, 0.45 * frameRate);
+        const double w0 = TwoPi * centre / frameRate;
+        const double alpha = std::sin(w0) / (2 * centre / std::max(50.0, settings.bandwidthHz));
+        const double a0 = 1 + alpha;
+        m_qrnBand.b0 = alpha / a0;
+        m_qrnBand.b1 = 0;
+        m_qrnBand.b2 = -alpha / a0;
+        m_qrnBand.a1 = -2 * std::cos(w0) / a0;
+        m_qrnBand.a2 = (1 - alpha) / a0;
+        Biquad probe = m_qrnBand;
+        double energy = 0;
+        for (int n = 0; n < (1 << 16); ++n) {
+            const double y = probe.run(n == 0 ? 1.0 : 0.0);
+            energy += y * y;
+        }
+        // Uniform input of unit variance: sqrt(3) times -1..1.
+        const double crashPower = SignalPower * std::pow(10.0, settings.qrnLevelDb / 10);
+        m_qrnInputSigma = std::sqrt(crashPower / energy);
+        m_qrnSlotFrames = 60.0 / settings.qrnPerMinute * frameRate;
+        scheduleCrash();
+    }
+    if (settings.flutterHz > 0) {
+        m_flutter = true;
+        m_flutterHz = settings.flutterHz;
+        m_flutterDepth = std::clamp(settings.flutterDepth, 0.0, 1.0);
+        // A swing of the path by `depth` radians of the tone's phase.
+        m_flutterMaxDelay =
+            std::min(m_flutterDepth / (TwoPi * std::max(100, toneHz)) * frameRate, double(FlutterLine - 2));
+    }
+}
+
+void BandConditions::scheduleCrash()
+{
+    // Room in the interval for a whole crash, so that crashes never run into each other.
+    const double room = std::max(0.0, m_qrnSlotFrames - CrashLengthMs * m_frameRate / 1000);
+    m_qrnNext = std::int64_t(m_qrnSlotStart + uniform() * room);
+    m_qrnSlotStart += m_qrnSlotFrames;
+}
+
+double BandConditions::qrnSample()
+{
+    if (m_frame >= m_qrnNext) {
+        const double decayFrames =
+            (CrashDecayMinMs + (CrashDecayMaxMs - CrashDecayMinMs) * uniform()) * m_frameRate / 1000;
+        m_qrnDecay = std::exp(-1 / decayFrames);
+        m_qrnAttackLeft = std::max<std::int64_t>(1, std::llround(CrashAttackMs * m_frameRate / 1000));
+        // Crashes differ: each within 3 dB of the set level.
+        m_qrnAttackStep = std::pow(10.0, (uniform() - 0.5) * 6 / 20) / double(m_qrnAttackLeft);
+        m_qrnEnvelope = 0;
+        scheduleCrash();
+    }
+    if (m_qrnAttackLeft > 0) {
+        m_qrnEnvelope += m_qrnAttackStep;
+        --m_qrnAttackLeft;
+    } else {
+        m_qrnEnvelope *= m_qrnDecay;
+    }
+    if (m_qrnEnvelope > 1e-4)
+        return m_qrnBand.run(m_qrnEnvelope * m_qrnInputSigma * std::numbers::sqrt3 * (2 * uniform() - 1));
+    // Between crashes the filter rings out; once it is far below a step of the output it is left alone, which
+    // also keeps its state from sinking into denormal numbers that cost a hundred times as much.
+    m_qrnEnvelope = 0;
+    if (std::abs(m_qrnBand.z1) + std::abs(m_qrnBand.z2) < 1e-3) {
+        m_qrnBand.z1 = m_qrnBand.z2 = 0;
+        return 0;
+    }
+    return m_qrnBand.run(0);
+}
+
+double BandConditions::flutter(double value)
+{
+    constexpr std::size_t Mask = FlutterLine - 1;
+    m_flutterLine[m_flutterWrite] = value;
+    if (m_flutterWanderLeft-- <= 0) {
+        m_flutterWanderLeft = std::max<std::int64_t>(1, std::llround(FlutterWanderS * m_frameRate));
+        m_flutterWanderTarget = 2 * uniform() - 1;
+        m_flutterWanderStep = (m_flutterWanderTarget - m_flutterWander) / double(m_flutterWanderLeft);
+    }
+    m_flutterWander += m_flutterWanderStep;
+    // The rate's wander is slow: its step is worked out anew every so many frames, not at each.
+    if (m_flutterStepLeft-- <= 0) {
+        m_flutterStepLeft = FlutterStepFrames - 1;
+        setStep(m_flutterHz * (1 + FlutterWander * m_flutterWander), m_frameRate, m_flutterStepCos, m_flutterStepSin);
+    }
+    rotate(m_flutterCos, m_flutterSin, m_flutterStepCos, m_flutterStepSin);
+    // 0 at full strength and the shortest path, 1 at the bottom of the dip.
+    const double swing = 0.5 - 0.5 * m_flutterCos;
+    const double delay = m_flutterMaxDelay * swing;
+    const auto whole = std::size_t(delay);
+    const double fraction = delay - double(whole);
+    const double newer = m_flutterLine[(m_flutterWrite - whole) & Mask];
+    const double older = m_flutterLine[(m_flutterWrite - whole - 1) & Mask];
+    m_flutterWrite = (m_flutterWrite + 1) & Mask;
+    return (newer + fraction * (older - newer)) * (1 - m_flutterDepth * swing);
 }
 
 std::uint64_t BandConditions::nextRandom()
@@ -109,13 +217,21 @@ double BandConditions::uniform()
     return double((nextRandom() >> 11) + 1) * (1.0 / 9007199254740992.0);
 }
 
+double BandConditions::gaussianish()
+{
+    // The sum of four uniform numbers (16 bits each of one random number), centred and scaled to unit variance:
+    // close to Gaussian, and the narrow pass band that follows makes it Gaussian for any ear, at a fraction of
+    // the cost of logarithms and sines.
+    const std::uint64_t r = nextRandom();
+    const double sum = double(r & 0xFFFF) + double((r >> 16) & 0xFFFF) + double((r >> 32) & 0xFFFF) + double(r >> 48);
+    constexpr double Scale = 1.7320508075688772 / 65536; // sqrt(3) per unit of a 16-bit number
+    return (sum - 2 * 65535.0) * Scale;
+}
+
 double BandConditions::noiseSample()
 {
-    // One Box-Muller pair gives the in-phase and the quadrature input.
-    const double radius = m_noiseInputSigma * std::sqrt(-2 * std::log(uniform()));
-    const double angle = TwoPi * uniform();
-    const double i = m_lowI[1].run(m_lowI[0].run(radius * std::cos(angle)));
-    const double q = m_lowQ[1].run(m_lowQ[0].run(radius * std::sin(angle)));
+    const double i = m_lowI[1].run(m_lowI[0].run(m_noiseInputSigma * gaussianish()));
+    const double q = m_lowQ[1].run(m_lowQ[0].run(m_noiseInputSigma * gaussianish()));
     const double value = i * m_carrierCos - q * m_carrierSin;
     rotate(m_carrierCos, m_carrierSin, m_carrierStepCos, m_carrierStepSin);
     return value;
@@ -163,21 +279,39 @@ void BandConditions::process(std::int16_t* samples, std::size_t count)
     const double depthNepers = m_settings.fadingDepthDb * std::numbers::ln10 / 20;
     for (std::size_t i = 0; i < count; ++i, ++m_frame) {
         double value = samples[i];
+        if (m_flutter)
+            value = flutter(value);
         if (m_fadingPeriodFrames > 0) {
-            const double phase = std::fmod(double(m_frame), m_fadingPeriodFrames) / m_fadingPeriodFrames;
-            value *= std::exp(-depthNepers * (0.5 - 0.5 * std::cos(TwoPi * phase)));
+            // A fade takes seconds: its gain is worked out exactly every so many frames and drawn straight between.
+            if (m_fadeLeft-- <= 0) {
+                m_fadeLeft = FadeStepFrames - 1;
+                auto gainAt = [&](std::int64_t frame) {
+                    const double phase = std::fmod(double(frame), m_fadingPeriodFrames) / m_fadingPeriodFrames;
+                    return std::exp(-depthNepers * (0.5 - 0.5 * std::cos(TwoPi * phase)));
+                };
+                m_fadeGain = gainAt(m_frame);
+                m_fadeStep = (gainAt(m_frame + FadeStepFrames) - m_fadeGain) / FadeStepFrames;
+            }
+            value *= m_fadeGain;
+            m_fadeGain += m_fadeStep;
         }
         if (m_noise)
             value += noiseSample();
         if (m_settings.qrm)
             value += qrmSample();
-        value = std::nearbyint(value * m_gain);
-        samples[i] = std::int16_t(std::clamp(value, -32768.0, 32767.0));
+        if (m_qrn)
+            value += qrnSample();
+        // Rounded to the nearest, ties to even, as nearbyint() would, but without a call into the maths library
+        // at every sample: adding and taking away 1.5 × 2^52 leaves no bits below the units.
+        constexpr double RoundingMagic = 6755399441055744.0;
+        value = std::clamp(value * m_gain, -32768.0, 32767.0);
+        samples[i] = std::int16_t((value + RoundingMagic) - RoundingMagic);
         // Rotated phasors drift from the unit circle by rounding; pull them back now and then.
         if (++m_renormalise == 1024) {
             m_renormalise = 0;
             renormalise(m_carrierCos, m_carrierSin);
             renormalise(m_qrmCos, m_qrmSin);
+            renormalise(m_flutterCos, m_flutterSin);
         }
     }
 }

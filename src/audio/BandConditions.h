@@ -16,19 +16,36 @@ namespace piltrane {
 /// the timbre) over the power of the noise. All of the noise lies in the receiver's pass band: white
 /// noise shaped by a fourth-order Butterworth pass band centred on the tone, `bandwidthHz` wide between
 /// its -3 dB points.
+///
+/// Static crashes (QRN): one crash falls at a random point of each interval of 60 / qrnPerMinute seconds, so
+/// the rate holds over any minute while the spacing stays irregular. A crash is a burst of noise through the
+/// receiver's pass band, rising within a millisecond and dying away over a few to a few tens of milliseconds;
+/// its level is the power at its onset relative to the signal's.
+///
+/// Flutter: the amplitude and phase smear of auroral and polar paths. The signal dips by flutterDepth and its
+/// path length swings (a delay of a fraction of the tone's period, which smears its phase by up to
+/// flutterDepth radians), flutterHz times a second with a slight random wander of the rate.
 struct BandConditionSettings
 {
     std::optional<double> snrDb; ///< no noise when absent
     double bandwidthHz = 500;
     double fadingDepthDb = 0; ///< how far the signal sinks at the bottom of a fade; 0 = no fading
     double fadingPeriodS = 10;
-    bool qrm = false;       ///< another station keying random five-letter groups
-    int qrmOffsetHz = 250;  ///< its pitch relative to the tone
-    int qrmWpm = 25;        ///< its speed (PARIS)
-    double qrmLevelDb = -6; ///< its peak level relative to the tone's
+    bool qrm = false;          ///< another station keying random five-letter groups
+    int qrmOffsetHz = 250;     ///< its pitch relative to the tone
+    int qrmWpm = 25;           ///< its speed (PARIS)
+    double qrmLevelDb = -6;    ///< its peak level relative to the tone's
+    double qrnPerMinute = 0;   ///< static crashes per minute; 0 = none
+    double qrnLevelDb = 0;     ///< a crash's power at its onset relative to the signal's
+    double flutterHz = 0;      ///< rate of the flutter; 0 = none
+    double flutterDepth = 0.5; ///< 0..1: how far the signal dips at each flutter
+    /// A chirping transmitter: each tone starts this far off its pitch and glides back within chirpSettleMs. It
+    /// is keyed into the tone itself (TimelineOutput::setChirp), so active() does not count it.
+    double chirpHz = 0;
+    double chirpSettleMs = 30;
     std::uint64_t seed = 1; ///< the same seed gives the same noise and the same interfering text
 
-    bool active() const { return snrDb.has_value() || fadingDepthDb > 0 || qrm; }
+    bool active() const { return snrDb.has_value() || fadingDepthDb > 0 || qrm || qrnPerMinute > 0 || flutterHz > 0; }
 };
 
 /// Adds noise, fading and an interfering station to the keyed signal, block by block. The keyed
@@ -68,9 +85,13 @@ private:
 
     std::uint64_t nextRandom();
     double uniform();
+    double gaussianish();
     double noiseSample();
     double qrmSample();
     void nextQrmSegment();
+    double qrnSample();
+    void scheduleCrash();
+    double flutter(double value);
 
     BandConditionSettings m_settings;
     int m_frameRate;
@@ -89,6 +110,9 @@ private:
 
     // Fading: a raised-cosine dip in decibels, once per period, starting at full strength.
     double m_fadingPeriodFrames = 0;
+    double m_fadeGain = 1;
+    double m_fadeStep = 0;
+    int m_fadeLeft = 0;
 
     // Interfering station.
     std::array<MorsePattern, 36> m_qrmPatterns{};
@@ -104,6 +128,34 @@ private:
     int m_qrmLetter = 0; ///< letters keyed of the current group
     bool m_qrmGapDone = false;
     int m_renormalise = 0;
+
+    // Static crashes.
+    bool m_qrn = false;
+    Biquad m_qrnBand{};
+    double m_qrnInputSigma = 0;
+    double m_qrnSlotFrames = 0;
+    double m_qrnSlotStart = 0;
+    std::int64_t m_qrnNext = -1;      ///< frame of the next crash's onset
+    double m_qrnEnvelope = 0;         ///< of the crash in progress
+    double m_qrnDecay = 1;            ///< its factor per frame
+    std::int64_t m_qrnAttackLeft = 0; ///< frames of its rise still to come
+    double m_qrnAttackStep = 0;
+
+    // Flutter: a short delay line whose length swings, and the gain that dips with it.
+    bool m_flutter = false;
+    static constexpr std::size_t FlutterLine = 256;
+    std::array<double, FlutterLine> m_flutterLine{};
+    std::size_t m_flutterWrite = 0;
+    double m_flutterHz = 0;
+    double m_flutterCos = 1, m_flutterSin = 0; ///< where in its cycle the flutter is
+    double m_flutterStepCos = 1, m_flutterStepSin = 0;
+    int m_flutterStepLeft = 0;
+    double m_flutterWander = 0; ///< -1..1, the rate's present deviation
+    double m_flutterWanderTarget = 0;
+    double m_flutterWanderStep = 0;
+    std::int64_t m_flutterWanderLeft = 0;
+    double m_flutterMaxDelay = 0; ///< frames
+    double m_flutterDepth = 0;
 };
 
 } // namespace piltrane

@@ -22,6 +22,9 @@ struct KeyEvent
     double rampFrames = 0;        ///< width of the edge's raised-cosine ramp; 0 = hard edge
     int frequencyHz = 0;          ///< Down only
     Timbre timbre = Timbre::Sine; ///< Down only
+    /// Down only: the pitch starts this far off the tone and glides back to it (a chirping transmitter); 0 = none.
+    double chirpHz = 0;
+    double chirpSettleFrames = 0; ///< Down only: after this long the glide is within 1 % of its start
 };
 
 /// Lock-free single-producer/single-consumer ring of events: the UI thread pushes,

@@ -214,6 +214,7 @@ void RtAudioOutput::setBandConditions(const BandConditionSettings& settings)
 {
     m_bandSettings = settings;
     m_band.set(settings, frameRate(), ToneFrequency());
+    setChirp(settings.chirpHz, settings.chirpSettleMs);
 }
 
 void RtAudioOutput::setToneFrequency(int hz)

@@ -97,6 +97,7 @@ RenderOutcome renderTextTo(const QByteArray& text, const KeyingParameters& param
     if (conditions.active())
         band.emplace(conditions, parameters.frameRate, parameters.toneHz);
     StreamingOutput output(parameters.frameRate, sink, band ? &*band : nullptr, &control);
+    output.setChirp(conditions.chirpHz, conditions.chirpSettleMs);
     const MorseTable table;
     KeyingSequencer sequencer(table, timer, output);
     configure(sequencer, timer, output, parameters);

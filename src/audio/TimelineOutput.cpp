@@ -52,6 +52,10 @@ void TimelineOutput::update(Nanos at)
     event.rampFrames = rampFrames();
     event.frequencyHz = m_frequencyHz;
     event.timbre = m_timbre;
+    if (m_chirpHz != 0 && m_chirpSettleMs > 0) {
+        event.chirpHz = m_chirpHz;
+        event.chirpSettleFrames = m_chirpSettleMs * m_frameRate / 1000.0;
+    }
     post(event);
 }
 

@@ -30,6 +30,14 @@ public:
     void setTimbre(Timbre timbre) override { m_timbre = timbre; }
     Timbre timbre() const override { return m_timbre; }
 
+    /// From the next key-down on, each tone starts `hz` off its pitch and glides back within `settleMs` (a
+    /// chirping transmitter); 0 Hz for a clean tone.
+    void setChirp(double hz, double settleMs)
+    {
+        m_chirpHz = hz;
+        m_chirpSettleMs = settleMs;
+    }
+
     /// True while the tone sounds (started and not paused).
     bool sounding() const { return m_sounding; }
 
@@ -52,6 +60,8 @@ private:
     bool m_sounding = false;
     int m_frequencyHz = ToneRange.standard;
     Timbre m_timbre = Timbre::Sawtooth;
+    double m_chirpHz = 0;
+    double m_chirpSettleMs = 0;
 };
 
 /// Frame position of time stamp `t` at `frameRate`, exact to the nanosecond.

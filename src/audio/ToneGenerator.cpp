@@ -6,10 +6,9 @@ namespace piltrane::ToneGenerator {
 
 namespace {
 
-// The waveform at cycle position d = frac(F × n / R), given as the remainder (F × n) mod R.
-inline double shape(Timbre timbre, std::int64_t remainder, int frameRate)
+// The waveform at cycle position d in 0..1.
+inline double shapeAt(Timbre timbre, double d)
 {
-    const double d = double(remainder) / double(frameRate);
     switch (timbre) {
     case Timbre::Triangle:
         if (d < 0.25)
@@ -28,17 +27,16 @@ inline double shape(Timbre timbre, std::int64_t remainder, int frameRate)
     return 0;
 }
 
+// The waveform at cycle position d = frac(F × n / R), given as the remainder (F × n) mod R.
+inline double shape(Timbre timbre, std::int64_t remainder, int frameRate)
+{
+    return shapeAt(timbre, double(remainder) / double(frameRate));
+}
+
 double sine(int frequencyHz, std::int64_t n, int frameRate)
 {
     // 6.283184 rather than 2π: the tone has always been made with this constant.
     return std::sin(double(frequencyHz) * 6.283184 * double(n) / double(frameRate));
-}
-
-// (F × n) mod R in 0..R-1, exact for any n.
-std::int64_t cycleRemainder(int frequencyHz, std::int64_t n, int frameRate)
-{
-    std::int64_t rem = (std::int64_t(frequencyHz) * n) % frameRate;
-    return rem < 0 ? rem + frameRate : rem; // negative frequencies never come from the controls
 }
 
 std::int16_t quantise(double value)
@@ -48,11 +46,32 @@ std::int16_t quantise(double value)
 
 } // namespace
 
+// (F × n) mod R in 0..R-1, exact for any n.
+std::int64_t cycleRemainder(int frequencyHz, std::int64_t n, int frameRate)
+{
+    std::int64_t rem = (std::int64_t(frequencyHz) * n) % frameRate;
+    return rem < 0 ? rem + frameRate : rem; // negative frequencies never come from the controls
+}
+
+double shapeValue(Timbre timbre, double d)
+{
+    return shapeAt(timbre, d);
+}
+
 double waveValue(Timbre timbre, int frequencyHz, std::int64_t n, int frameRate)
 {
     if (timbre == Timbre::Sine)
         return sine(frequencyHz, n, frameRate);
     return shape(timbre, cycleRemainder(frequencyHz, n, frameRate), frameRate);
+}
+
+double waveValueShifted(Timbre timbre, int frequencyHz, std::int64_t n, double extraCycles, int frameRate)
+{
+    if (timbre == Timbre::Sine)
+        return std::sin(double(frequencyHz) * 6.283184 * double(n) / double(frameRate) + 6.283184 * extraCycles);
+    double d = double(cycleRemainder(frequencyHz, n, frameRate)) / double(frameRate) + extraCycles;
+    d -= std::floor(d);
+    return shapeAt(timbre, d);
 }
 
 std::int16_t sample(Timbre timbre, int frequencyHz, std::int64_t n, int frameRate)

@@ -22,6 +22,13 @@ inline constexpr int Amplitude = 8192;
 /// the wave stays periodic however long a tone lasts.
 double waveValue(Timbre timbre, int frequencyHz, std::int64_t n, int frameRate = FrameRate);
 
+/// As waveValue(), with the cycle moved on by `extraCycles` (a pitch that is not the oscillator's own).
+double waveValueShifted(Timbre timbre, int frequencyHz, std::int64_t n, double extraCycles, int frameRate = FrameRate);
+/// The triangle, sawtooth or rect at cycle position 0 <= d < 1 (0 for the sine, which has its own formula).
+double shapeValue(Timbre timbre, double d);
+/// (frequencyHz × n) mod frameRate: the cycle position of oscillator sample n in 1/frameRate cycles.
+std::int64_t cycleRemainder(int frequencyHz, std::int64_t n, int frameRate = FrameRate);
+
 /// The 16-bit sample at full level: round(Amplitude × waveValue), ties to even.
 std::int16_t sample(Timbre timbre, int frequencyHz, std::int64_t n, int frameRate = FrameRate);
 

@@ -58,6 +58,15 @@ void ToneRenderer::takeDueEvents()
                 }
                 m_frequencyHz = event->frequencyHz;
                 m_timbre = event->timbre;
+                m_chirp = event->chirpHz != 0 && event->chirpSettleFrames > 0;
+                if (m_chirp) {
+                    m_chirpHz = event->chirpHz;
+                    // Down to 1 % within the settling time.
+                    m_chirpDecay = std::exp(-std::log(100.0) / event->chirpSettleFrames);
+                    m_chirpCycles = 0;
+                    m_chirpRemainder = ToneGenerator::cycleRemainder(m_frequencyHz, m_oscillator, m_frameRate);
+                    m_chirpRemainderStep = ToneGenerator::cycleRemainder(m_frequencyHz, 1, m_frameRate);
+                }
             }
             if (event->rampFrames <= 0 || m_edgeCount == int(m_edges.size()))
                 m_baseLevel += sign;
@@ -95,6 +104,28 @@ double ToneRenderer::level()
     return std::clamp(value, 0.0, 1.0);
 }
 
+double ToneRenderer::chirpedWave()
+{
+    double wave;
+    if (m_timbre == Timbre::Sine) {
+        wave = ToneGenerator::waveValueShifted(m_timbre, m_frequencyHz, m_oscillator, m_chirpCycles, m_frameRate);
+    } else {
+        // The cycle position stepped along rather than worked out from the sample index: no division per frame.
+        double d = double(m_chirpRemainder) / m_frameRate + m_chirpCycles;
+        if (d >= 1)
+            d -= 1;
+        wave = ToneGenerator::shapeValue(m_timbre, d);
+        m_chirpRemainder += m_chirpRemainderStep;
+        if (m_chirpRemainder >= m_frameRate)
+            m_chirpRemainder -= m_frameRate;
+    }
+    ++m_oscillator;
+    m_chirpCycles += m_chirpHz / m_frameRate;
+    m_chirpCycles -= std::floor(m_chirpCycles);
+    m_chirpHz *= m_chirpDecay;
+    return wave;
+}
+
 std::int64_t ToneRenderer::nextActivation() const
 {
     const KeyEvent* event = m_queue.front();
@@ -114,6 +145,9 @@ void ToneRenderer::render(std::int16_t* out, std::size_t count)
         if (m_edgeCount == 0) {
             if (m_baseLevel <= 0) {
                 std::fill_n(out + i, span, std::int16_t(0));
+            } else if (m_chirp) {
+                for (std::size_t k = i; k < i + span; ++k)
+                    out[k] = static_cast<std::int16_t>(std::nearbyint(ToneGenerator::Amplitude * chirpedWave()));
             } else {
                 m_waves.fill(out + i, span, m_timbre, m_frequencyHz, m_oscillator);
                 m_oscillator += std::int64_t(span);
@@ -129,7 +163,9 @@ void ToneRenderer::render(std::int16_t* out, std::size_t count)
                 out[i] = 0;
                 continue;
             }
-            const double wave = ToneGenerator::waveValue(m_timbre, m_frequencyHz, m_oscillator++, m_frameRate);
+            const double wave = m_chirp
+                                    ? chirpedWave()
+                                    : ToneGenerator::waveValue(m_timbre, m_frequencyHz, m_oscillator++, m_frameRate);
             out[i] = static_cast<std::int16_t>(std::nearbyint(gain * ToneGenerator::Amplitude * wave));
         }
     }

@@ -53,6 +53,8 @@ private:
     /// First frame at which the oldest queued event acts; the largest value when none is queued.
     std::int64_t nextActivation() const;
     double level();
+    /// The next oscillator sample while a chirp glides (and after it, with the phase it gained).
+    double chirpedWave();
 
     Queue& m_queue;
     const int m_frameRate;
@@ -67,6 +69,12 @@ private:
     bool m_resetPending = true;
     int m_frequencyHz = 0;
     Timbre m_timbre = Timbre::Sine;
+    bool m_chirp = false;                  ///< the tone of the last key-down chirps
+    double m_chirpHz = 0;                  ///< the pitch's present distance from the tone
+    double m_chirpDecay = 1;               ///< its factor per frame
+    double m_chirpCycles = 0;              ///< the phase it has added since the key-down, in cycles (0..1)
+    std::int64_t m_chirpRemainder = 0;     ///< (frequency × oscillator sample) mod frame rate
+    std::int64_t m_chirpRemainderStep = 0; ///< what one sample adds to it
     std::atomic<std::int64_t> m_lateEvents{0};
     std::atomic<std::int64_t> m_slipStat{0};
 };

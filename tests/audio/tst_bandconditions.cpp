@@ -69,6 +69,28 @@ double power(const std::vector<double>& x)
     return sum / double(x.size());
 }
 
+double SignalPowerOfTone()
+{
+    return double(ToneGenerator::Amplitude) * ToneGenerator::Amplitude / 2;
+}
+
+/// A window of exactly 7 cycles of the tone, and the envelope sampled once per window.
+constexpr std::size_t Window = 205;
+constexpr double EnvelopeRate = double(Rate) / Window;
+
+/// The level of each window, in turn.
+std::vector<double> windowLevels(const std::vector<std::int16_t>& x)
+{
+    std::vector<double> levels;
+    for (std::size_t from = 0; from + Window <= x.size(); from += Window) {
+        double sum = 0;
+        for (std::size_t i = from; i < from + Window; ++i)
+            sum += double(x[i]) * x[i];
+        levels.push_back(std::sqrt(sum / Window));
+    }
+    return levels;
+}
+
 /// Power spectral density at `hz` (Goertzel over the whole signal), relative units.
 double densityAt(const std::vector<std::int16_t>& x, double hz)
 {
@@ -105,6 +127,13 @@ private slots:
     void fadingHasTheSetPeriodAndDepth();
     void interferingStationKeysAtItsPitchAndSpeed();
     void seedDecidesTheSound();
+    void crashesComeAtTheSetRate_data();
+    void crashesComeAtTheSetRate();
+    void crashesHaveTheSetLevel();
+    void flutterHasTheSetRate_data();
+    void flutterHasTheSetRate();
+    void flutterSmearsAmplitudeAndPhase_data();
+    void flutterSmearsAmplitudeAndPhase();
     void processingAllocatesNothing();
 };
 
@@ -285,12 +314,161 @@ void TestBandConditions::seedDecidesTheSound()
     QVERIFY(first != processed(settings, tone));
 }
 
+void TestBandConditions::crashesComeAtTheSetRate_data()
+{
+    QTest::addColumn<double>("perMinute");
+    QTest::addColumn<double>("levelDb");
+    QTest::addColumn<int>("seed");
+    QTest::newRow("20 a minute at 0 dB") << 20.0 << 0.0 << 1;
+    QTest::newRow("60 a minute at -12 dB") << 60.0 << -12.0 << 2;
+    QTest::newRow("300 a minute at 10 dB") << 300.0 << 10.0 << 3;
+    QTest::newRow("7 a minute at 6 dB") << 7.0 << 6.0 << 4;
+}
+
+void TestBandConditions::crashesComeAtTheSetRate()
+{
+    QFETCH(double, perMinute);
+    QFETCH(double, levelDb);
+    QFETCH(int, seed);
+    BandConditionSettings settings;
+    settings.qrnPerMinute = perMinute;
+    settings.qrnLevelDb = levelDb;
+    settings.seed = std::uint64_t(seed);
+    const std::vector<std::int16_t> heard = processed(settings, steadyTone(std::size_t(60) * Rate, false));
+    // A crash starts where the band rises above half its set level, and is over once it has stayed below that
+    // for 15 ms.
+    const double threshold = 0.5 * ToneGenerator::Amplitude / std::sqrt(2.0) * std::pow(10.0, levelDb / 20);
+    const std::size_t quiet = Rate * 15 / 1000;
+    int crashes = 0;
+    std::size_t lastLoud = 0;
+    bool inCrash = false;
+    for (std::size_t i = 0; i < heard.size(); ++i) {
+        if (std::abs(heard[i]) > threshold) {
+            if (!inCrash)
+                ++crashes;
+            inCrash = true;
+            lastLoud = i;
+        } else if (inCrash && i - lastLoud > quiet) {
+            inCrash = false;
+        }
+    }
+    QVERIFY2(std::abs(crashes - perMinute) <= 0.1 * perMinute,
+             qPrintable(QStringLiteral("%1 crashes in a minute").arg(crashes)));
+}
+
+void TestBandConditions::crashesHaveTheSetLevel()
+{
+    BandConditionSettings settings;
+    settings.qrnPerMinute = 300;
+    settings.qrnLevelDb = 0;
+    const std::size_t frames = std::size_t(60) * Rate;
+    std::vector<double> heard(frames);
+    const std::vector<std::int16_t> crashes = processed(settings, steadyTone(frames, false));
+    std::copy(crashes.begin(), crashes.end(), heard.begin());
+    // A crash rises in 1 ms (a third of its onset power on average) and decays with a time constant between 3
+    // and 12 ms (half of it); strengths spread evenly over ±3 dB average 1.08 times the set power.
+    const double decayMs = (3.0 + 12.0) / 2;
+    const double energyMs =
+        (1.0 / 3 + decayMs / 2) * (std::pow(10.0, 0.3) - std::pow(10.0, -0.3)) / (0.6 * std::log(10.0));
+    const double expected = 300.0 / 60 * energyMs / 1000 * SignalPowerOfTone();
+    const double measuredDb = 10 * std::log10(power(heard) / expected);
+    QVERIFY2(std::abs(measuredDb) < 1, qPrintable(QStringLiteral("%1 dB off").arg(measuredDb)));
+    // 10 dB less is exactly that: the same crashes, quieter.
+    settings.qrnLevelDb = -10;
+    const std::vector<std::int16_t> quieter = processed(settings, steadyTone(frames, false));
+    std::vector<double> quieterHeard(quieter.begin(), quieter.end());
+    const double stepDb = 10 * std::log10(power(heard) / power(quieterHeard));
+    QVERIFY2(std::abs(stepDb - 10) < 0.1, qPrintable(QString::number(stepDb)));
+}
+
+void TestBandConditions::flutterHasTheSetRate_data()
+{
+    QTest::addColumn<double>("hz");
+    QTest::addColumn<double>("depth");
+    QTest::newRow("10 Hz, 50 %") << 10.0 << 0.5;
+    QTest::newRow("17 Hz, 20 %") << 17.0 << 0.2;
+    QTest::newRow("30 Hz, 100 %") << 30.0 << 1.0;
+    QTest::newRow("40 Hz, 10 %") << 40.0 << 0.1;
+}
+
+void TestBandConditions::flutterHasTheSetRate()
+{
+    QFETCH(double, hz);
+    QFETCH(double, depth);
+    BandConditionSettings settings;
+    settings.flutterHz = hz;
+    settings.flutterDepth = depth;
+    const std::size_t frames = std::size_t(20) * Rate;
+    const std::vector<std::int16_t> heard = processed(settings, steadyTone(frames));
+    // The envelope: the level of each whole number of the tone's cycles (7 cycles in 205 frames), 100 a second.
+    const std::vector<double> envelope = windowLevels(heard);
+    double mean = 0;
+    for (double v : envelope)
+        mean += v / double(envelope.size());
+    // Its spectrum from 3 to 50 Hz in steps of 0.05 Hz; the strongest line is the flutter.
+    double bestHz = 0, bestPower = -1;
+    for (double f = 3; f <= 50; f += 0.05) {
+        const double w = 2 * std::numbers::pi * f / EnvelopeRate;
+        double re = 0, im = 0;
+        for (std::size_t n = 0; n < envelope.size(); ++n) {
+            re += (envelope[n] - mean) * std::cos(w * double(n));
+            im += (envelope[n] - mean) * std::sin(w * double(n));
+        }
+        if (re * re + im * im > bestPower) {
+            bestPower = re * re + im * im;
+            bestHz = f;
+        }
+    }
+    QVERIFY2(std::abs(bestHz - hz) < 1, qPrintable(QStringLiteral("strongest line at %1 Hz").arg(bestHz)));
+}
+
+void TestBandConditions::flutterSmearsAmplitudeAndPhase_data()
+{
+    QTest::addColumn<double>("depth");
+    QTest::newRow("30 %") << 0.3;
+    QTest::newRow("60 %") << 0.6;
+}
+
+void TestBandConditions::flutterSmearsAmplitudeAndPhase()
+{
+    QFETCH(double, depth);
+    BandConditionSettings settings;
+    // Slow enough that a window of 10 ms sees nearly the whole swing.
+    settings.flutterHz = 5;
+    settings.flutterDepth = depth;
+    const std::size_t frames = std::size_t(4) * Rate;
+    const std::vector<std::int16_t> heard = processed(settings, steadyTone(frames));
+    double loudest = 0, quietest = 1e9, earliest = 1e9, latest = -1e9;
+    for (std::size_t from = Window; from + Window <= frames; from += Window / 5) {
+        // The tone's phase in this window against an undisturbed tone.
+        double re = 0, im = 0;
+        for (std::size_t n = from; n < from + Window; ++n) {
+            const double w = 2 * std::numbers::pi * ToneHz * double(n) / Rate;
+            re += heard[n] * std::sin(w);
+            im += heard[n] * std::cos(w);
+        }
+        const double level = std::hypot(re, im);
+        const double phase = std::atan2(im, re);
+        loudest = std::max(loudest, level);
+        quietest = std::min(quietest, level);
+        earliest = std::min(earliest, phase);
+        latest = std::max(latest, phase);
+    }
+    QVERIFY2(std::abs((1 - quietest / loudest) - depth) < 0.05,
+             qPrintable(QStringLiteral("dips by %1").arg(1 - quietest / loudest)));
+    // The path swings by `depth` radians of the tone.
+    QVERIFY2(std::abs((latest - earliest) - depth) < 0.08,
+             qPrintable(QStringLiteral("phase swings by %1 rad").arg(latest - earliest)));
+}
+
 void TestBandConditions::processingAllocatesNothing()
 {
     BandConditionSettings settings;
     settings.snrDb = 5;
     settings.fadingDepthDb = 10;
     settings.qrm = true;
+    settings.qrnPerMinute = 120;
+    settings.flutterHz = 20;
     BandConditions band(settings, Rate, ToneHz);
     std::vector<std::int16_t> block(4096);
     const long before = g_allocations.load();

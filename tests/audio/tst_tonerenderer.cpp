@@ -4,6 +4,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 using namespace piltrane;
@@ -59,6 +60,8 @@ private slots:
     void overlappingRampsStayWithinFullScale();
     void lateEventShiftsTheRestAndIsCounted();
     void frequencyChangesAtNextKeyDown();
+    void chirpGlidesBackToThePitch_data();
+    void chirpGlidesBackToThePitch();
     void keyDownAfterSilenceSoundsWhateverTheKeyWasBefore_data();
     void keyDownAfterSilenceSoundsWhateverTheKeyWasBefore();
 };
@@ -149,6 +152,63 @@ void TestToneRenderer::frequencyChangesAtNextKeyDown()
     const auto s = f.render(40);
     QCOMPARE(s[5], ToneGenerator::sample(Timbre::Sine, 500, 5));
     QCOMPARE(s[25], ToneGenerator::sample(Timbre::Sawtooth, 900, 15));
+}
+
+void TestToneRenderer::chirpGlidesBackToThePitch_data()
+{
+    QTest::addColumn<double>("chirpHz");
+    QTest::addColumn<double>("settleMs");
+    QTest::addColumn<double>("rampFrames");
+    QTest::newRow("100 Hz up, back in 50 ms, hard edges") << 100.0 << 50.0 << 0.0;
+    QTest::newRow("80 Hz down, back in 20 ms, 5 ms ramps") << -80.0 << 20.0 << 102.5;
+    QTest::newRow("200 Hz up, back in 200 ms") << 200.0 << 200.0 << 102.5;
+}
+
+void TestToneRenderer::chirpGlidesBackToThePitch()
+{
+    QFETCH(double, chirpHz);
+    QFETCH(double, settleMs);
+    QFETCH(double, rampFrames);
+    constexpr int ToneHz = 700;
+    const double settleFrames = settleMs * Rate / 1000;
+    Fixture f;
+    // Two tones of 300 ms: the second chirps again, as a transmitter does at every key-down.
+    for (double start : {0.1 * Rate, 0.5 * Rate}) {
+        KeyEvent down = edge(KeyEvent::Type::Down, start, rampFrames, ToneHz, Timbre::Sine);
+        down.chirpHz = chirpHz;
+        down.chirpSettleFrames = settleFrames;
+        f.queue.push(down);
+        f.queue.push(edge(KeyEvent::Type::Up, start + 0.3 * Rate, rampFrames));
+    }
+    const auto s = f.render(std::size_t(0.9 * Rate));
+    QCOMPARE(f.renderer.lateEvents(), std::int64_t(0));
+    for (double start : {0.1 * Rate, 0.5 * Rate}) {
+        // The pitch of each cycle from its rising zero crossings, against the glide's own course.
+        std::vector<double> crossings;
+        // Zero crossings do not depend on the level, so the ramps count too, once the tone is loud enough that
+        // rounding does not move them.
+        const auto from = std::size_t(start - rampFrames / 4 + 1);
+        for (auto i = from; i < std::size_t(start + 0.3 * Rate + rampFrames / 4); ++i) {
+            if (s[i - 1] < 0 && s[i] >= 0)
+                crossings.push_back(double(i - 1) + double(-s[i - 1]) / double(s[i] - s[i - 1]));
+        }
+        QVERIFY(crossings.size() > 100);
+        double firstOffset = 0;
+        for (std::size_t k = 1; k < crossings.size(); ++k) {
+            const double hz = Rate / (crossings[k] - crossings[k - 1]);
+            // The oscillator starts half a ramp before the edge.
+            const double age = (crossings[k] + crossings[k - 1]) / 2 - (start - rampFrames / 2);
+            const double expected = ToneHz + chirpHz * std::exp(-std::log(100.0) * age / settleFrames);
+            QVERIFY2(std::abs(hz - expected) < 0.03 * std::abs(chirpHz) + 1,
+                     qPrintable(QStringLiteral("%1 Hz at %2 ms, not %3").arg(hz).arg(age * 1000 / Rate).arg(expected)));
+            if (k == 1)
+                firstOffset = hz - ToneHz;
+            if (age > settleFrames)
+                QVERIFY2(std::abs(hz - ToneHz) < 0.01 * std::abs(chirpHz) + 1, qPrintable(QString::number(hz)));
+        }
+        // The first cycle, within a few milliseconds of the key-down, is heard well off the pitch, the set way.
+        QVERIFY2(firstOffset / chirpHz > 0.4, qPrintable(QString::number(firstOffset)));
+    }
 }
 
 void TestToneRenderer::keyDownAfterSilenceSoundsWhateverTheKeyWasBefore_data()

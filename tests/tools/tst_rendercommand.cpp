@@ -124,6 +124,8 @@ private slots:
     void shortensARampLongerThanHalfADot();
     void brokenPipeFails();
     void bandConditionsAreReproducible();
+    void eachLaterConditionChangesTheSound_data();
+    void eachLaterConditionChangesTheSound();
     void generatesPracticeText_data();
     void generatesPracticeText();
     void generatedTextFollowsTheSeed();
@@ -328,6 +330,23 @@ void TestRenderCommand::refusesBadInput_data()
     QTest::newRow("qrm form") << opt("--qrm", "300::3") + QStringList{e} << 1 << "--qrm takes OFFSET[:WPM[:LEVEL]]";
     QTest::newRow("qrm below 100 Hz") << opt("--qrm", "-600") + QStringList{e} << 1
                                       << "--qrm puts the other station at 66 Hz";
+    QTest::newRow("qrn rate zero") << opt("--qrn", "0") + QStringList{e} << 1 << "--qrn rate must be between 1 and 300";
+    QTest::newRow("qrn too loud") << opt("--qrn", "30:11") + QStringList{e} << 1
+                                  << "--qrn level must be between -20 and 10";
+    QTest::newRow("qrn form") << opt("--qrn", "30:1:2") + QStringList{e} << 1 << "--qrn takes RATE[:LEVEL]";
+    QTest::newRow("qrn not a number") << opt("--qrn", "many") + QStringList{e} << 1 << "--qrn rate wants a number";
+    QTest::newRow("flutter too fast") << opt("--flutter", "50") + QStringList{e} << 1
+                                      << "--flutter rate must be between 5 and 40";
+    QTest::newRow("flutter too shallow") << opt("--flutter", "15:0") + QStringList{e} << 1
+                                         << "--flutter depth must be between 5 and 100";
+    QTest::newRow("flutter form") << opt("--flutter", ":50") + QStringList{e} << 1 << "--flutter takes RATE[:DEPTH]";
+    QTest::newRow("flutter with play") << opt("--flutter", "15") + QStringList{QStringLiteral("--play"), e} << 1
+                                       << "--flutter applies to files, not to --play";
+    QTest::newRow("chirp too wide") << opt("--chirp", "250") + QStringList{e} << 1
+                                    << "--chirp must be between -200 and 200";
+    QTest::newRow("chirp settles too slowly")
+        << opt("--chirp", "50:300") + QStringList{e} << 1 << "--chirp settling time must be between 5 and 200";
+    QTest::newRow("chirp form") << opt("--chirp", "50:") + QStringList{e} << 1 << "--chirp takes HZ[:MS]";
     QTest::newRow("unknown format") << opt("--format", "aiff") + QStringList{e} << 1
                                     << "--format must be wav, flac, ogg, opus or mp3";
     QTest::newRow("quality of a lossless file")
@@ -405,6 +424,12 @@ void TestRenderCommand::helpListsTheOptions()
                                "--bandwidth",
                                "--fading",
                                "--qrm",
+                               "--qrn",
+                               "--flutter",
+                               "--chirp",
+                               "HZ[:MS]",
+                               "RATE[:LEVEL]",
+                               "RATE[:DEPTH]",
                                "--seed",
                                "--generate",
                                "--language",
@@ -821,6 +846,32 @@ void TestRenderCommand::bandConditionsAreReproducible()
     QVERIFY(first != plain);
     QCOMPARE(again, first);
     QVERIFY(other != first);
+}
+
+void TestRenderCommand::eachLaterConditionChangesTheSound_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::newRow("static crashes") << QStringList{QStringLiteral("--qrn"), QStringLiteral("120:6")};
+    QTest::newRow("static crashes in a wide band") << QStringList{
+        QStringLiteral("--qrn"), QStringLiteral("60"), QStringLiteral("--bandwidth"), QStringLiteral("2400")};
+    QTest::newRow("flutter") << QStringList{QStringLiteral("--flutter"), QStringLiteral("15:60")};
+    QTest::newRow("chirp") << QStringList{QStringLiteral("--chirp"), QStringLiteral("-60:40")};
+}
+
+void TestRenderCommand::eachLaterConditionChangesTheSound()
+{
+    QFETCH(QStringList, options);
+    auto render = [&](const QStringList& extra, const QString& name) {
+        const QString path = m_dir.filePath(name);
+        const Result r = run(extra + QStringList{QStringLiteral("-o"), path, QStringLiteral("CQ CQ")});
+        return r.code == 0 && r.err.isEmpty() ? fileBytes(path) : QByteArray();
+    };
+    const QByteArray plain = render({}, QStringLiteral("plain.wav"));
+    const QByteArray first = render(options, QStringLiteral("first.wav"));
+    QVERIFY(!plain.isEmpty() && !first.isEmpty());
+    QCOMPARE(first.size(), plain.size());
+    QVERIFY(first != plain);
+    QCOMPARE(render(options, QStringLiteral("again.wav")), first);
 }
 
 void TestRenderCommand::generatesPracticeText_data()

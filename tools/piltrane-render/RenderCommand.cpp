@@ -6,6 +6,7 @@
 #include "core/keying/ElementTiming.h"
 #include "core/material/RandomSource.h"
 #include "core/onair/OnAirText.h"
+#include "core/practice/BandConditionValues.h"
 #include "core/practice/PracticeValues.h"
 #include "core/session/PracticeModel.h"
 #include "core/text/Cp1252.h"
@@ -169,14 +170,18 @@ QStringList parts(const QString& text, const QString& name, int least, int most,
 
 BandConditionSettings bandFrom(const QCommandLineParser& parser, const QCommandLineOption& snr,
                                const QCommandLineOption& bandwidth, const QCommandLineOption& fading,
-                               const QCommandLineOption& qrm, const QCommandLineOption& seed)
+                               const QCommandLineOption& qrm, const QCommandLineOption& qrn,
+                               const QCommandLineOption& flutter, const QCommandLineOption& chirp,
+                               const QCommandLineOption& seed)
 {
     BandConditionSettings band;
     if (parser.isSet(snr))
         band.snrDb = numberIn(parser.value(snr), QStringLiteral("--snr"), -10, 40);
     if (parser.isSet(bandwidth)) {
-        if (!band.snrDb)
-            throw Failure(QStringLiteral("--bandwidth is the bandwidth of the noise; give --snr too"));
+        if (!band.snrDb && !parser.isSet(qrn))
+            throw Failure(
+                QStringLiteral("--bandwidth is the bandwidth of the noise and the static crashes; give --snr too (or "
+                               "--qrn)"));
         band.bandwidthHz = numberIn(parser.value(bandwidth), QStringLiteral("--bandwidth"), 100, 3000);
     }
     if (parser.isSet(fading)) {
@@ -195,6 +200,31 @@ BandConditionSettings bandFrom(const QCommandLineParser& parser, const QCommandL
             band.qrmWpm = int(numberIn(p[1], name + QStringLiteral(" speed"), 5, 60));
         if (p.size() > 2)
             band.qrmLevelDb = numberIn(p[2], name + QStringLiteral(" level"), -30, 10);
+    }
+    if (parser.isSet(qrn)) {
+        const QString name = QStringLiteral("--qrn");
+        const QStringList p = parts(parser.value(qrn), name, 1, 2, QStringLiteral("RATE[:LEVEL]"));
+        band.qrnPerMinute =
+            numberIn(p[0], name + QStringLiteral(" rate"), QrnRatePerMinRange.min, QrnRatePerMinRange.max);
+        if (p.size() > 1)
+            band.qrnLevelDb = numberIn(p[1], name + QStringLiteral(" level"), QrnLevelRangeDb.min, QrnLevelRangeDb.max);
+    }
+    if (parser.isSet(flutter)) {
+        const QString name = QStringLiteral("--flutter");
+        const QStringList p = parts(parser.value(flutter), name, 1, 2, QStringLiteral("RATE[:DEPTH]"));
+        band.flutterHz = numberIn(p[0], name + QStringLiteral(" rate"), FlutterRateRangeHz.min, FlutterRateRangeHz.max);
+        if (p.size() > 1)
+            band.flutterDepth =
+                numberIn(p[1], name + QStringLiteral(" depth"), FlutterDepthRangePct.min, FlutterDepthRangePct.max) /
+                100;
+    }
+    if (parser.isSet(chirp)) {
+        const QString name = QStringLiteral("--chirp");
+        const QStringList p = parts(parser.value(chirp), name, 1, 2, QStringLiteral("HZ[:MS]"));
+        band.chirpHz = numberIn(p[0], name, ChirpRangeHz.min, ChirpRangeHz.max);
+        if (p.size() > 1)
+            band.chirpSettleMs =
+                numberIn(p[1], name + QStringLiteral(" settling time"), ChirpSettleRangeMs.min, ChirpSettleRangeMs.max);
     }
     if (parser.isSet(seed)) {
         bool ok = false;
@@ -260,7 +290,8 @@ int runRenderCommand(const QStringList& arguments, std::FILE* out, std::FILE* er
         "Keys text in Morse code as a Piltrane practice run does: the start signal, the text and the\n"
         "end-of-message sign AR. Writes a mono sound file (WAV, FLAC, Ogg Vorbis, Opus or MP3, by the\n"
         "output's extension or --format; WAV by default), or plays the text live through the sound card\n"
-        "with --play. Band conditions (--snr, --fading, --qrm) are off unless asked for.\n"
+        "with --play. Band conditions (--snr, --fading, --qrm, --qrn, --flutter, --chirp) are off\n"
+        "unless asked for.\n"
         "\n"
         "Signal-to-noise ratio: the power of a steady sine at the tone's peak level over the power of the\n"
         "noise, all of which lies in the receiver's pass band: --bandwidth Hz wide between its -3 dB\n"
@@ -322,6 +353,21 @@ int runRenderCommand(const QStringList& arguments, std::FILE* out, std::FILE* er
                        "at WPM words per minute (5-60; default 25) and LEVEL dB relative to the signal (-30 to 10; "
                        "default -6), e.g. 300:18:-3."),
         QStringLiteral("OFFSET[:WPM[:LEVEL]]"));
+    const QCommandLineOption qrn(
+        QStringLiteral("qrn"),
+        QStringLiteral("Static crashes: RATE a minute (1-300), each LEVEL dB relative to the signal at its onset (-20 "
+                       "to 10; default 0), through the receiver's --bandwidth, e.g. 30:6."),
+        QStringLiteral("RATE[:LEVEL]"));
+    const QCommandLineOption flutter(
+        QStringLiteral("flutter"),
+        QStringLiteral("Flutter of an auroral or polar path: the signal dips by DEPTH per cent (5-100; default 50) "
+                       "and its phase smears, RATE times a second (5-40 Hz), e.g. 15:60."),
+        QStringLiteral("RATE[:DEPTH]"));
+    const QCommandLineOption chirp(
+        QStringLiteral("chirp"),
+        QStringLiteral("A chirping transmitter: each tone starts HZ off its pitch (-200 to 200) and glides back "
+                       "within MS milliseconds (5-200; default 30), e.g. 60:40."),
+        QStringLiteral("HZ[:MS]"));
     const QCommandLineOption seed(
         QStringLiteral("seed"),
         QStringLiteral("Seed of the generated text, the noise and the interfering text; the same seed gives the same "
@@ -401,6 +447,9 @@ int runRenderCommand(const QStringList& arguments, std::FILE* out, std::FILE* er
                        bandwidth,
                        fading,
                        qrm,
+                       qrn,
+                       flutter,
+                       chirp,
                        seed,
                        generate,
                        language,
@@ -492,7 +541,7 @@ int runRenderCommand(const QStringList& arguments, std::FILE* out, std::FILE* er
                      .arg(dotIsShorter ? QStringLiteral("a dot") : QStringLiteral("an element gap"))
                      .arg(parameters.rampMs));
         }
-        const BandConditionSettings band = bandFrom(parser, snr, bandwidth, fading, qrm, seed);
+        const BandConditionSettings band = bandFrom(parser, snr, bandwidth, fading, qrm, qrn, flutter, chirp, seed);
 
         const QStringList words = parser.positionalArguments();
         if (parser.isSet(input) && !words.isEmpty())
@@ -532,8 +581,8 @@ int runRenderCommand(const QStringList& arguments, std::FILE* out, std::FILE* er
         if (parser.isSet(play)) {
             if (parser.isSet(output))
                 throw Failure(QStringLiteral("--play and --output exclude each other"));
-            for (const QCommandLineOption* fileOnly :
-                 {&format, &rate.option, &quality, &bitrate, &title, &artist, &snr, &bandwidth, &fading, &qrm, &seed}) {
+            for (const QCommandLineOption* fileOnly : {&format, &rate.option, &quality, &bitrate, &title, &artist, &snr,
+                                                       &bandwidth, &fading, &qrm, &qrn, &flutter, &chirp, &seed}) {
                 // The seed of a generated text applies to what is played too.
                 if (fileOnly == &seed && parser.isSet(generate))
                     continue;

@@ -19,6 +19,12 @@ BandConditionValues withinRanges(BandConditionValues band)
     keep(band.QrmOffsetHz, QrmOffsetRangeHz, standard.QrmOffsetHz);
     keep(band.QrmWpm, QrmWpmRange, standard.QrmWpm);
     keep(band.QrmLevelDb, QrmLevelRangeDb, standard.QrmLevelDb);
+    keep(band.QrnRatePerMin, QrnRatePerMinRange, standard.QrnRatePerMin);
+    keep(band.QrnLevelDb, QrnLevelRangeDb, standard.QrnLevelDb);
+    keep(band.FlutterRateHz, FlutterRateRangeHz, standard.FlutterRateHz);
+    keep(band.FlutterDepthPct, FlutterDepthRangePct, standard.FlutterDepthPct);
+    keep(band.ChirpHz, ChirpRangeHz, standard.ChirpHz);
+    keep(band.ChirpSettleMs, ChirpSettleRangeMs, standard.ChirpSettleMs);
     return band;
 }
 

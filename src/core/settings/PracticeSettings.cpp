@@ -143,6 +143,15 @@ PracticeSettings readPracticeSettings(const IniFile& file)
     b.QrmOffsetHz = bandValue("QrmOffsetHz", db.QrmOffsetHz, QrmOffsetRangeHz);
     b.QrmWpm = bandValue("QrmWpm", db.QrmWpm, QrmWpmRange);
     b.QrmLevelDb = bandValue("QrmLevelDb", db.QrmLevelDb, QrmLevelRangeDb);
+    b.Qrn = file.readBool(BandConditions, "Qrn", db.Qrn);
+    b.QrnRatePerMin = bandValue("QrnRatePerMin", db.QrnRatePerMin, QrnRatePerMinRange);
+    b.QrnLevelDb = bandValue("QrnLevelDb", db.QrnLevelDb, QrnLevelRangeDb);
+    b.Flutter = file.readBool(BandConditions, "Flutter", db.Flutter);
+    b.FlutterRateHz = bandValue("FlutterRateHz", db.FlutterRateHz, FlutterRateRangeHz);
+    b.FlutterDepthPct = bandValue("FlutterDepthPct", db.FlutterDepthPct, FlutterDepthRangePct);
+    b.Chirp = file.readBool(BandConditions, "Chirp", db.Chirp);
+    b.ChirpHz = bandValue("ChirpHz", db.ChirpHz, ChirpRangeHz);
+    b.ChirpSettleMs = bandValue("ChirpSettleMs", db.ChirpSettleMs, ChirpSettleRangeMs);
     return s;
 }
 
@@ -230,6 +239,28 @@ void writePracticeSettings(IniFile& file, const PracticeSettings& s)
     file.writeInteger(BandConditions, "QrmOffsetHz", b.QrmOffsetHz);
     file.writeInteger(BandConditions, "QrmWpm", b.QrmWpm);
     file.writeInteger(BandConditions, "QrmLevelDb", b.QrmLevelDb);
+    // The later conditions are written once the learner has changed them (or the file holds them already), so
+    // a file that never used them stays as it was.
+    const BandConditionValues db;
+    auto inFile = [&file](const char* key) { return file.value(BandConditions, key).has_value(); };
+    if (b.Qrn != db.Qrn || b.QrnRatePerMin != db.QrnRatePerMin || b.QrnLevelDb != db.QrnLevelDb || inFile("Qrn") ||
+        inFile("QrnRatePerMin") || inFile("QrnLevelDb")) {
+        file.writeBool(BandConditions, "Qrn", b.Qrn);
+        file.writeInteger(BandConditions, "QrnRatePerMin", b.QrnRatePerMin);
+        file.writeInteger(BandConditions, "QrnLevelDb", b.QrnLevelDb);
+    }
+    if (b.Flutter != db.Flutter || b.FlutterRateHz != db.FlutterRateHz || b.FlutterDepthPct != db.FlutterDepthPct ||
+        inFile("Flutter") || inFile("FlutterRateHz") || inFile("FlutterDepthPct")) {
+        file.writeBool(BandConditions, "Flutter", b.Flutter);
+        file.writeInteger(BandConditions, "FlutterRateHz", b.FlutterRateHz);
+        file.writeInteger(BandConditions, "FlutterDepthPct", b.FlutterDepthPct);
+    }
+    if (b.Chirp != db.Chirp || b.ChirpHz != db.ChirpHz || b.ChirpSettleMs != db.ChirpSettleMs || inFile("Chirp") ||
+        inFile("ChirpHz") || inFile("ChirpSettleMs")) {
+        file.writeBool(BandConditions, "Chirp", b.Chirp);
+        file.writeInteger(BandConditions, "ChirpHz", b.ChirpHz);
+        file.writeInteger(BandConditions, "ChirpSettleMs", b.ChirpSettleMs);
+    }
 }
 
 PracticeSettings loadPracticeSettings(const QString& path)

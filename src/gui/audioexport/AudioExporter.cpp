@@ -57,10 +57,10 @@ BandConditionSettings bandConditionSettings(const BandConditionValues& v, std::u
     s.seed = seed;
     if (!v.On)
         return s;
-    if (v.Noise) {
+    // The receiver's bandwidth shapes the static crashes as well as the noise.
+    s.bandwidthHz = v.BandwidthHz;
+    if (v.Noise)
         s.snrDb = v.SnrDb;
-        s.bandwidthHz = v.BandwidthHz;
-    }
     if (v.Fading) {
         s.fadingDepthDb = v.FadingDepthDb;
         s.fadingPeriodS = v.FadingPeriodS;
@@ -69,6 +69,18 @@ BandConditionSettings bandConditionSettings(const BandConditionValues& v, std::u
     s.qrmOffsetHz = v.QrmOffsetHz;
     s.qrmWpm = v.QrmWpm;
     s.qrmLevelDb = v.QrmLevelDb;
+    if (v.Qrn) {
+        s.qrnPerMinute = v.QrnRatePerMin;
+        s.qrnLevelDb = v.QrnLevelDb;
+    }
+    if (v.Flutter) {
+        s.flutterHz = v.FlutterRateHz;
+        s.flutterDepth = v.FlutterDepthPct / 100.0;
+    }
+    if (v.Chirp) {
+        s.chirpHz = v.ChirpHz;
+        s.chirpSettleMs = v.ChirpSettleMs;
+    }
     return s;
 }
 

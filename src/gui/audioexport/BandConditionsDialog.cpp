@@ -2,6 +2,8 @@
 
 #include "ui_BandConditionsDialog.h"
 
+#include "gui/widgets/SUnitSpinBox.h"
+
 #include <QCheckBox>
 #include <QPushButton>
 #include <QSpinBox>
@@ -22,6 +24,10 @@ BandConditionsDialog::BandConditionsDialog(QWidget* parent)
 {
     m_ui->setupUi(this);
     setRange(m_ui->spnSnr, SnrRangeDb);
+    // The same ratio on an S meter: each field follows the other.
+    setRange(m_ui->spnNoiseS, SnrRangeDb);
+    connect(m_ui->spnSnr, &QSpinBox::valueChanged, m_ui->spnNoiseS, &QSpinBox::setValue);
+    connect(m_ui->spnNoiseS, &QSpinBox::valueChanged, m_ui->spnSnr, &QSpinBox::setValue);
     setRange(m_ui->spnBandwidth, BandwidthRangeHz);
     m_ui->spnBandwidth->setSingleStep(50);
     setRange(m_ui->spnFadingDepth, FadingDepthRangeDb);
@@ -30,9 +36,19 @@ BandConditionsDialog::BandConditionsDialog(QWidget* parent)
     m_ui->spnQrmOffset->setSingleStep(10);
     setRange(m_ui->spnQrmWpm, QrmWpmRange);
     setRange(m_ui->spnQrmLevel, QrmLevelRangeDb);
+    setRange(m_ui->spnQrnRate, QrnRatePerMinRange);
+    setRange(m_ui->spnQrnLevel, QrnLevelRangeDb);
+    setRange(m_ui->spnFlutterRate, FlutterRateRangeHz);
+    setRange(m_ui->spnFlutterDepth, FlutterDepthRangePct);
+    m_ui->spnFlutterDepth->setSingleStep(5);
+    setRange(m_ui->spnChirpHz, ChirpRangeHz);
+    m_ui->spnChirpHz->setSingleStep(5);
+    setRange(m_ui->spnChirpSettle, ChirpSettleRangeMs);
+    m_ui->spnChirpSettle->setSingleStep(5);
     connect(m_ui->btnBandOk, &QPushButton::clicked, this, &QDialog::accept);
     connect(m_ui->btnBandCancel, &QPushButton::clicked, this, &QDialog::reject);
-    for (QCheckBox* part : {m_ui->ckbNoise, m_ui->ckbFading, m_ui->ckbQrm})
+    for (QCheckBox* part :
+         {m_ui->ckbNoise, m_ui->ckbFading, m_ui->ckbQrm, m_ui->ckbQrn, m_ui->ckbFlutter, m_ui->ckbChirp})
         connect(part, &QCheckBox::toggled, this, &BandConditionsDialog::enableParts);
     setValues({});
 }
@@ -52,6 +68,15 @@ void BandConditionsDialog::setValues(const BandConditionValues& v)
     m_ui->spnQrmOffset->setValue(v.QrmOffsetHz);
     m_ui->spnQrmWpm->setValue(v.QrmWpm);
     m_ui->spnQrmLevel->setValue(v.QrmLevelDb);
+    m_ui->ckbQrn->setChecked(v.Qrn);
+    m_ui->spnQrnRate->setValue(v.QrnRatePerMin);
+    m_ui->spnQrnLevel->setValue(v.QrnLevelDb);
+    m_ui->ckbFlutter->setChecked(v.Flutter);
+    m_ui->spnFlutterRate->setValue(v.FlutterRateHz);
+    m_ui->spnFlutterDepth->setValue(v.FlutterDepthPct);
+    m_ui->ckbChirp->setChecked(v.Chirp);
+    m_ui->spnChirpHz->setValue(v.ChirpHz);
+    m_ui->spnChirpSettle->setValue(v.ChirpSettleMs);
     enableParts();
 }
 
@@ -69,6 +94,15 @@ BandConditionValues BandConditionsDialog::values() const
     v.QrmOffsetHz = m_ui->spnQrmOffset->value();
     v.QrmWpm = m_ui->spnQrmWpm->value();
     v.QrmLevelDb = m_ui->spnQrmLevel->value();
+    v.Qrn = m_ui->ckbQrn->isChecked();
+    v.QrnRatePerMin = m_ui->spnQrnRate->value();
+    v.QrnLevelDb = m_ui->spnQrnLevel->value();
+    v.Flutter = m_ui->ckbFlutter->isChecked();
+    v.FlutterRateHz = m_ui->spnFlutterRate->value();
+    v.FlutterDepthPct = m_ui->spnFlutterDepth->value();
+    v.Chirp = m_ui->ckbChirp->isChecked();
+    v.ChirpHz = m_ui->spnChirpHz->value();
+    v.ChirpSettleMs = m_ui->spnChirpSettle->value();
     return v;
 }
 
@@ -77,8 +111,8 @@ void BandConditionsDialog::enableParts()
     const bool noise = m_ui->ckbNoise->isChecked();
     const bool fading = m_ui->ckbFading->isChecked();
     const bool qrm = m_ui->ckbQrm->isChecked();
-    for (QWidget* w :
-         std::initializer_list<QWidget*>{m_ui->lblSnr, m_ui->spnSnr, m_ui->lblBandwidth, m_ui->spnBandwidth})
+    for (QWidget* w : std::initializer_list<QWidget*>{m_ui->lblSnr, m_ui->spnSnr, m_ui->lblNoiseS, m_ui->spnNoiseS,
+                                                      m_ui->lblBandwidth, m_ui->spnBandwidth})
         w->setEnabled(noise);
     for (QWidget* w : std::initializer_list<QWidget*>{m_ui->lblFadingDepth, m_ui->spnFadingDepth, m_ui->lblFadingPeriod,
                                                       m_ui->spnFadingPeriod})
@@ -86,6 +120,18 @@ void BandConditionsDialog::enableParts()
     for (QWidget* w : std::initializer_list<QWidget*>{m_ui->lblQrmOffset, m_ui->spnQrmOffset, m_ui->lblQrmWpm,
                                                       m_ui->spnQrmWpm, m_ui->lblQrmLevel, m_ui->spnQrmLevel})
         w->setEnabled(qrm);
+    const bool qrn = m_ui->ckbQrn->isChecked();
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{m_ui->lblQrnRate, m_ui->spnQrnRate, m_ui->lblQrnLevel, m_ui->spnQrnLevel})
+        w->setEnabled(qrn);
+    const bool flutter = m_ui->ckbFlutter->isChecked();
+    for (QWidget* w : std::initializer_list<QWidget*>{m_ui->lblFlutterRate, m_ui->spnFlutterRate, m_ui->lblFlutterDepth,
+                                                      m_ui->spnFlutterDepth})
+        w->setEnabled(flutter);
+    const bool chirp = m_ui->ckbChirp->isChecked();
+    for (QWidget* w : std::initializer_list<QWidget*>{m_ui->lblChirpHz, m_ui->spnChirpHz, m_ui->lblChirpSettle,
+                                                      m_ui->spnChirpSettle})
+        w->setEnabled(chirp);
 }
 
 } // namespace piltrane

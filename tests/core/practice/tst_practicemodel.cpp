@@ -163,6 +163,10 @@ private slots:
     void groupLengths_data();
     void groupLengths();
     void bandConditionsOutOfRange();
+    void crashAndFlutterValuesKeepToTheirRanges_data();
+    void noiseInSUnits_data();
+    void noiseInSUnits();
+    void crashAndFlutterValuesKeepToTheirRanges();
     void practiseCharacters();
     void liveRamp_data();
     void liveRamp();
@@ -540,6 +544,66 @@ void tst_PracticeModel::bandConditionsOutOfRange()
     QCOMPARE(model.bandConditions().SnrDb, BandConditionValues{}.SnrDb);
     QCOMPARE(model.bandConditions().BandwidthHz, 2000);
     QCOMPARE(model.bandConditions().QrmLevelDb, BandConditionValues{}.QrmLevelDb);
+}
+
+void tst_PracticeModel::crashAndFlutterValuesKeepToTheirRanges_data()
+{
+    QTest::addColumn<int>("rate");
+    QTest::addColumn<int>("level");
+    QTest::addColumn<int>("flutterHz");
+    QTest::addColumn<int>("depth");
+    QTest::addColumn<bool>("kept");
+    QTest::newRow("below the ranges") << 0 << -21 << 4 << 4 << false;
+    QTest::newRow("lowest") << 1 << -20 << 5 << 5 << true;
+    QTest::newRow("highest") << 300 << 10 << 40 << 100 << true;
+    QTest::newRow("above the ranges") << 301 << 11 << 41 << 101 << false;
+}
+
+void tst_PracticeModel::crashAndFlutterValuesKeepToTheirRanges()
+{
+    QFETCH(int, rate);
+    QFETCH(int, level);
+    QFETCH(int, flutterHz);
+    QFETCH(int, depth);
+    QFETCH(bool, kept);
+    PracticeModel model;
+    BandConditionValues band;
+    band.Qrn = true;
+    band.QrnRatePerMin = rate;
+    band.QrnLevelDb = level;
+    band.Flutter = true;
+    band.FlutterRateHz = flutterHz;
+    band.FlutterDepthPct = depth;
+    model.setBandConditions(band);
+    const BandConditionValues& held = model.bandConditions();
+    const BandConditionValues standard;
+    QVERIFY(held.Qrn && held.Flutter);
+    QCOMPARE(held.QrnRatePerMin, kept ? rate : standard.QrnRatePerMin);
+    QCOMPARE(held.QrnLevelDb, kept ? level : standard.QrnLevelDb);
+    QCOMPARE(held.FlutterRateHz, kept ? flutterHz : standard.FlutterRateHz);
+    QCOMPARE(held.FlutterDepthPct, kept ? depth : standard.FlutterDepthPct);
+}
+
+void tst_PracticeModel::noiseInSUnits_data()
+{
+    QTest::addColumn<int>("snrDb");
+    QTest::addColumn<double>("units");
+    QTest::newRow("as loud as the signal") << 0 << 9.0;
+    QTest::newRow("one S unit below") << 6 << 8.0;
+    QTest::newRow("between units") << 10 << 9 - 10 / 6.0;
+    QTest::newRow("the clearest the band takes") << SnrRangeDb.max << 9 - SnrRangeDb.max / 6.0;
+    QTest::newRow("louder than the signal") << SnrRangeDb.min << 9 + 10 / 6.0;
+}
+
+void tst_PracticeModel::noiseInSUnits()
+{
+    QFETCH(int, snrDb);
+    QFETCH(double, units);
+    QCOMPARE(noiseSUnits(snrDb), units);
+    QCOMPARE(snrForNoiseSUnits(units), snrDb);
+    // Rounded to the nearest whole decibel, on both sides of S9.
+    QCOMPARE(snrForNoiseSUnits(units + 0.05), snrDb);
+    QCOMPARE(snrForNoiseSUnits(units - 0.05), snrDb);
 }
 
 void tst_PracticeModel::changeSignal()

@@ -105,6 +105,15 @@ PracticeSettings changedSettings()
     s.RampMs = 0;
     s.CopyCheckOpenAtRunEnd = true;
     s.Band = {true, false, -3, 2400, false, 25, 60, true, -450, 40, -20};
+    s.Band.Qrn = true;
+    s.Band.QrnRatePerMin = 300;
+    s.Band.QrnLevelDb = -20;
+    s.Band.Flutter = true;
+    s.Band.FlutterRateHz = 40;
+    s.Band.FlutterDepthPct = 5;
+    s.Band.Chirp = true;
+    s.Band.ChirpHz = -200;
+    s.Band.ChirpSettleMs = 200;
     return s;
 }
 
@@ -125,6 +134,7 @@ private slots:
     void soundCardAddrIsWrittenInDollarForm_data();
     void soundCardAddrIsWrittenInDollarForm();
     void writesIntoAnExistingFileInPlace();
+    void laterBandConditionsAreWrittenOnceUsed();
     void failedSaveKeepsOldFile_data();
     void failedSaveKeepsOldFile();
     void fileThatCouldNotBeReadIsNotReplaced();
@@ -450,6 +460,33 @@ void TestPracticeSettings::readRules_data()
     QTest::newRow("WindowMax is never read") << QByteArray("[General]\nWindowMax=1\n") << d;
 
     e = d;
+    e.Band.Qrn = true;
+    e.Band.QrnRatePerMin = 1;
+    e.Band.QrnLevelDb = 10;
+    e.Band.Flutter = true;
+    e.Band.FlutterRateHz = 5;
+    e.Band.FlutterDepthPct = 100;
+    e.Band.Chirp = true;
+    e.Band.ChirpHz = 200;
+    e.Band.ChirpSettleMs = 5;
+    QTest::newRow("crashes, flutter and chirp at the ends of their ranges")
+        << QByteArray("[BandConditions]\nQrn=1\nQrnRatePerMin=1\nQrnLevelDb=10\nFlutter=1\nFlutterRateHz=5\n"
+                      "FlutterDepthPct=100\nChirp=1\nChirpHz=200\nChirpSettleMs=5\n")
+        << e;
+    e = d;
+    e.Band.Qrn = true;
+    e.Band.Flutter = true;
+    e.Band.Chirp = true;
+    QTest::newRow("crash, flutter and chirp values outside their ranges take the default")
+        << QByteArray("[BandConditions]\nQrn=1\nQrnRatePerMin=0\nQrnLevelDb=11\nFlutter=1\nFlutterRateHz=41\n"
+                      "FlutterDepthPct=4\nChirp=1\nChirpHz=-201\nChirpSettleMs=4\n")
+        << e;
+    QTest::newRow("crash and flutter values that do not parse take the default, switches stay off")
+        << QByteArray("[BandConditions]\nQrn=on\nQrnRatePerMin=\x01\xff\nQrnLevelDb=\nFlutter=\nFlutterRateHz=fast\n"
+                      "FlutterDepthPct=99999999999999999999\nChirp=\nChirpHz=x\nChirpSettleMs=\n")
+        << d;
+
+    e = d;
     e.Letters = "";
     e.Prosigns = "\"~\"";
     QTest::newRow("an empty text is empty; quotes are kept")
@@ -529,6 +566,29 @@ void TestPracticeSettings::writesIntoAnExistingFileInPlace()
                            "[BandConditions]\r\nOn=0\r\n"));
     QVERIFY(after.endsWith("\r\nQrmLevelDb=-6\r\n"));
     QCOMPARE(after.count("ParisSpeed"), 0);
+    QCOMPARE(loadPracticeSettings(path), settings);
+}
+
+void TestPracticeSettings::laterBandConditionsAreWrittenOnceUsed()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath("Piltrane2.ini");
+    PracticeSettings settings;
+    QVERIFY(savePracticeSettings(path, settings));
+    QVERIFY(!readAll(path).contains("Qrn"));
+    QVERIFY(!readAll(path).contains("Flutter"));
+
+    settings.Band.FlutterRateHz = 30;
+    QVERIFY(savePracticeSettings(path, settings));
+    QVERIFY(readAll(path).contains("\r\nFlutter=0\r\nFlutterRateHz=30\r\nFlutterDepthPct=50\r\n"));
+    QVERIFY(!readAll(path).contains("Qrn"));
+    QCOMPARE(loadPracticeSettings(path), settings);
+
+    // Back at the defaults, a file that holds the keys gets the defaults, not the old values.
+    settings.Band.FlutterRateHz = BandConditionValues{}.FlutterRateHz;
+    QVERIFY(savePracticeSettings(path, settings));
+    QVERIFY(readAll(path).contains("\r\nFlutterRateHz=15\r\n"));
     QCOMPARE(loadPracticeSettings(path), settings);
 }
 

@@ -3,14 +3,20 @@
 #include "audio/TextPlayback.h"
 #include "audio/ToneGenerator.h"
 #include "core/session/TrainerEngine.h"
+#include "core/text/TextResources.h"
 #include "gui/audioexport/AudioExporter.h"
+#include "gui/audioexport/BandConditionsDialog.h"
+#include "gui/shell/WindowTexts.h"
 #include "gui/widgets/SpinSliderEdit.h"
 #include "support/EngineWaits.h"
 #include "support/MainWindowTest.h"
 
 #include <QCheckBox>
 #include <QDir>
+#include <QAccessible>
 #include <QApplication>
+#include <QLabel>
+#include <QSpinBox>
 #include <QFile>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -111,6 +117,12 @@ private slots:
     void replaceQuestionSpeaksTheInterfaceLanguage();
     void textOfMoreThanADayIsRefused();
     void bandConditionsPersist();
+    void bandConditionsDialogSpeaksBothLanguages_data();
+    void bandConditionsDialogSpeaksBothLanguages();
+    void bandConditionsDialogKeepsCrashesAndFlutter();
+    void noiseCanBeGivenInSUnits();
+    void eachConditionReachesTheSoundOnlyWhenOn_data();
+    void eachConditionReachesTheSoundOnlyWhenOn();
     void damagedBandConditionsFallBack_data();
     void damagedBandConditionsFallBack();
 
@@ -570,6 +582,180 @@ void TestAudioExport::bandConditionsPersist()
     QCOMPARE(band.snrDb.value_or(99), 3.0);
     QCOMPARE(band.fadingDepthDb, 0.0);
     QVERIFY(band.qrm);
+}
+
+void TestAudioExport::bandConditionsDialogSpeaksBothLanguages_data()
+{
+    QTest::addColumn<Language>("language");
+    QTest::addColumn<QString>("crashes");
+    QTest::newRow("German") << Language::German << QStringLiteral("&Atmosph\u00e4rische St\u00f6rungen (QRN)");
+    QTest::newRow("English") << Language::English << QStringLiteral("Static &crashes (QRN)");
+}
+
+void TestAudioExport::bandConditionsDialogSpeaksBothLanguages()
+{
+    QFETCH(Language, language);
+    QFETCH(QString, crashes);
+    TextResources texts = TextResources::builtIn();
+    texts.setLanguage(language);
+    BandConditionsDialog dialog;
+    applyTexts(&dialog, texts, false);
+    QCOMPARE(dialog.findChild<QCheckBox*>(QStringLiteral("ckbQrn"))->text(), crashes);
+    // Every control can be named by a screen reader, and no two captions share an accelerator.
+    QSet<QChar> accelerators;
+    for (QWidget* w : dialog.findChildren<QWidget*>()) {
+        if (!qobject_cast<QCheckBox*>(w) && !qobject_cast<QSpinBox*>(w) && !qobject_cast<QPushButton*>(w))
+            continue;
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(w);
+        QVERIFY(accessible);
+        QVERIFY2(!accessible->text(QAccessible::Name).isEmpty(), qPrintable(w->objectName()));
+        QVERIFY2(!accessible->text(QAccessible::Name).startsWith(w->objectName().left(3)), qPrintable(w->objectName()));
+    }
+    for (QWidget* w : dialog.findChildren<QWidget*>()) {
+        QString text;
+        if (auto* box = qobject_cast<QCheckBox*>(w))
+            text = box->text();
+        else if (auto* label = qobject_cast<QLabel*>(w))
+            text = label->text();
+        else if (auto* button = qobject_cast<QPushButton*>(w))
+            text = button->text();
+        const qsizetype at = text.indexOf(QLatin1Char('&'));
+        if (at < 0 || at + 1 >= text.size())
+            continue;
+        const QChar key = text.at(at + 1).toLower();
+        QVERIFY2(!accelerators.contains(key), qPrintable(QStringLiteral("%1 twice").arg(key)));
+        accelerators.insert(key);
+    }
+}
+
+void TestAudioExport::bandConditionsDialogKeepsCrashesAndFlutter()
+{
+    TextResources texts = TextResources::builtIn();
+    texts.setLanguage(Language::English);
+    BandConditionsDialog dialog;
+    applyTexts(&dialog, texts, false);
+    dialog.setValues({});
+    dialog.show();
+    dialog.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    auto* rate = dialog.findChild<QSpinBox*>(QStringLiteral("spnQrnRate"));
+    auto* depth = dialog.findChild<QSpinBox*>(QStringLiteral("spnFlutterDepth"));
+    QVERIFY(!rate->isEnabled());
+    QVERIFY(!depth->isEnabled());
+    // Switched on by their accelerators, as a learner at the keyboard would.
+    QTest::keyClick(&dialog, Qt::Key_C, Qt::AltModifier);
+    QTRY_VERIFY(rate->isEnabled());
+    QTest::keyClick(&dialog, Qt::Key_L, Qt::AltModifier);
+    QTRY_VERIFY(depth->isEnabled());
+    rate->setFocus();
+    rate->selectAll();
+    QTest::keyClicks(rate, QStringLiteral("45"));
+    depth->setFocus();
+    depth->selectAll();
+    QTest::keyClicks(depth, QStringLiteral("400")); // beyond the range: the box keeps to it
+    const BandConditionValues chosen = dialog.values();
+    QVERIFY(chosen.Qrn);
+    QVERIFY(chosen.Flutter);
+    QCOMPARE(chosen.QrnRatePerMin, 45);
+    QVERIFY(FlutterDepthRangePct.contains(chosen.FlutterDepthPct));
+    QCOMPARE(chosen.QrnLevelDb, BandConditionValues{}.QrnLevelDb);
+    QCOMPARE(chosen.FlutterRateHz, BandConditionValues{}.FlutterRateHz);
+    // What the dialog was given comes back unchanged.
+    BandConditionValues given;
+    given.On = true;
+    given.Qrn = true;
+    given.QrnRatePerMin = 300;
+    given.QrnLevelDb = -20;
+    given.Flutter = true;
+    given.FlutterRateHz = 40;
+    given.FlutterDepthPct = 5;
+    dialog.setValues(given);
+    QCOMPARE(dialog.values(), given);
+}
+
+void TestAudioExport::noiseCanBeGivenInSUnits()
+{
+    BandConditionsDialog dialog;
+    BandConditionValues given;
+    given.SnrDb = 10;
+    dialog.setValues(given);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    auto* snr = dialog.findChild<QSpinBox*>(QStringLiteral("spnSnr"));
+    auto* sUnits = dialog.findChild<QSpinBox*>(QStringLiteral("spnNoiseS"));
+    QVERIFY(sUnits);
+    const QString decimal = sUnits->locale().decimalPoint();
+    QCOMPARE(sUnits->text(), QStringLiteral("S7") + decimal + QStringLiteral("3"));
+    // Typed as a learner reads it off a meter: the ratio follows, and is what the dialog gives back.
+    sUnits->setFocus();
+    sUnits->selectAll();
+    QTest::keyClicks(sUnits, QStringLiteral("S5"));
+    QTest::keyClick(sUnits, Qt::Key_Tab);
+    QCOMPARE(snr->value(), 24);
+    QCOMPARE(dialog.values().SnrDb, 24);
+    // Up is more noise, one S unit a step.
+    sUnits->setFocus();
+    QTest::keyClick(sUnits, Qt::Key_Up);
+    QCOMPARE(snr->value(), 18);
+    QCOMPARE(sUnits->text(), QStringLiteral("S6"));
+    // Noise louder than the signal reads above S9.
+    snr->setValue(-10);
+    QCOMPARE(sUnits->text(), QStringLiteral("S9+10 dB"));
+    sUnits->selectAll();
+    QTest::keyClicks(sUnits, QStringLiteral("S9+4 dB"));
+    QTest::keyClick(sUnits, Qt::Key_Tab);
+    QCOMPARE(snr->value(), -4);
+    // Beyond the ratio's range the field keeps to it.
+    sUnits->setFocus();
+    for (int i = 0; i < 5; ++i)
+        QTest::keyClick(sUnits, Qt::Key_Up);
+    QCOMPARE(snr->value(), SnrRangeDb.min);
+    // Without noise there is nothing to measure.
+    dialog.findChild<QCheckBox*>(QStringLiteral("ckbNoise"))->setChecked(false);
+    QVERIFY(!sUnits->isEnabled());
+}
+
+void TestAudioExport::eachConditionReachesTheSoundOnlyWhenOn_data()
+{
+    QTest::addColumn<bool>("on");
+    QTest::addColumn<bool>("qrn");
+    QTest::addColumn<bool>("flutter");
+    QTest::addColumn<bool>("chirp");
+    QTest::newRow("all off") << true << false << false << false;
+    QTest::newRow("crashes") << true << true << false << false;
+    QTest::newRow("flutter") << true << false << true << false;
+    QTest::newRow("chirp") << true << false << false << true;
+    QTest::newRow("all three") << true << true << true << true;
+    QTest::newRow("all three, band conditions off") << false << true << true << true;
+}
+
+void TestAudioExport::eachConditionReachesTheSoundOnlyWhenOn()
+{
+    QFETCH(bool, on);
+    QFETCH(bool, qrn);
+    QFETCH(bool, flutter);
+    QFETCH(bool, chirp);
+    BandConditionValues values;
+    values.On = on;
+    values.Noise = false;
+    values.Fading = false;
+    values.Qrn = qrn;
+    values.QrnRatePerMin = 45;
+    values.QrnLevelDb = -4;
+    values.Flutter = flutter;
+    values.FlutterRateHz = 22;
+    values.FlutterDepthPct = 70;
+    values.Chirp = chirp;
+    values.ChirpHz = -35;
+    values.ChirpSettleMs = 80;
+    const BandConditionSettings s = bandConditionSettings(values, 7);
+    QCOMPARE(s.qrnPerMinute, on && qrn ? 45.0 : 0.0);
+    QCOMPARE(s.qrnLevelDb, on && qrn ? -4.0 : BandConditionSettings{}.qrnLevelDb);
+    QCOMPARE(s.flutterHz, on && flutter ? 22.0 : 0.0);
+    QCOMPARE(s.flutterDepth, on && flutter ? 0.7 : BandConditionSettings{}.flutterDepth);
+    QCOMPARE(s.chirpHz, on && chirp ? -35.0 : 0.0);
+    // Nothing left on touches a sample.
+    QCOMPARE(s.active(), on && (qrn || flutter));
 }
 
 void TestAudioExport::damagedBandConditionsFallBack_data()
