@@ -48,7 +48,9 @@ const std::set<int> OwnTextNumbers = {9000, 9010, 9011, 9100, 9200, 9201, 9202, 
                                       9626, 9630, 9631, 9633, 9634, 9635, 9636, 9637, 9638, 9639, 9640, 9641,
                                       9642, 9643, 9650, 9651, 9652, 9660, 9661, 9662, 9663, 9664, 9665,
                                       // runs kept while the history cannot take them
-                                      9840, 9841, 9842, 9843};
+                                      9840, 9841, 9842, 9843,
+                                      // the progress plots' speed in words per minute
+                                      9980};
 
 // The controls that have a bubble hint, by German hint number.
 const std::set<int> HintNumbers = {
