@@ -67,7 +67,8 @@ QChartView* newView(QWidget* container)
     chart->setBackgroundRoundness(0);
     auto* view = new QChartView(chart, container);
     view->setRenderHint(QPainter::Antialiasing);
-    view->setMinimumHeight(180);
+    // Tall enough for the title, the legend, the labels and a plot between them; a smaller window scrolls.
+    view->setMinimumHeight(220);
     container->layout()->addWidget(view);
     return view;
 }
@@ -251,6 +252,9 @@ void ProgressCharts::showRuns(const std::vector<AccuracyPoint>& points, const Pr
     speedAxis->setLabelFormat(QStringLiteral("%g"));
     // One grid, the accuracy's: a second one at other heights would only blur it.
     speedAxis->setGridLineVisible(false);
+    // Charts cuts labels to "..." when a plot is low, though these are short and the scales chose how many.
+    for (QAbstractAxis* axis : std::initializer_list<QAbstractAxis*>{timeAxis, accuracyAxis, speedAxis})
+        axis->setTruncateLabels(false);
     chart->addAxis(timeAxis, Qt::AlignBottom);
     chart->addAxis(accuracyAxis, Qt::AlignLeft);
     chart->addAxis(speedAxis, Qt::AlignRight);

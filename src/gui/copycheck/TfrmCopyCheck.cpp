@@ -11,6 +11,7 @@
 #include "gui/mainwindow/MainPage.h"
 #include "gui/mainwindow/TfrmCW.h"
 #include "gui/shell/LanguageService.h"
+#include "gui/shell/WindowFit.h"
 #include "gui/shell/WindowTexts.h"
 #include "history/HistoryStore.h"
 
@@ -19,6 +20,7 @@
 #include <QKeySequence>
 #include <QLocale>
 #include <QMessageBox>
+#include <QScreen>
 #include <QShortcut>
 #include <QTableWidget>
 #include <QTimer>
@@ -146,6 +148,13 @@ void TfrmCopyCheck::open()
 {
     ensureHistoryOpen();
     refreshAdvice();
+    if (!m_placed) {
+        // The form's size is for a screen of ordinary size at scale 1; a small screen or a large scale factor
+        // gets what its free area holds.
+        m_placed = true;
+        if (QScreen* shownOn = screen())
+            setGeometry(firstWindowGeometry(size(), minimumSizeHint(), shownOn->availableGeometry()));
+    }
     show();
     raise();
     activateWindow();
@@ -175,6 +184,8 @@ void TfrmCopyCheck::retranslate()
         headers.append(text(TableHeadersText + i));
     m_ui->tblThisRun->setHorizontalHeaderLabels(headers);
     m_ui->tblAllRuns->setHorizontalHeaderLabels(headers);
+    // The plots' scroll area, which a small window needs, is named by the plots it holds.
+    m_ui->scrCharts->setAccessibleName(text(ChartTexts) + QStringLiteral(", ") + text(ChartTexts + 1));
     m_ui->lblLegend->setText(markLegendHtml(text(LegendWordsText), text(LegendWordsText + 1), text(LegendWordsText + 2),
                                             text(LegendWordsText + 3)));
     showResult();

@@ -304,6 +304,9 @@ void TestProgressCharts::everyPointShowsWhole()
     QChart* chart = charts.runsView()->chart();
     const QRectF plot = chart->plotArea();
     QVERIFY(!plot.isEmpty());
+    // And every label whole, though the plot is low.
+    for (QAbstractAxis* axis : chart->axes())
+        QVERIFY(!axis->labelsTruncated());
     for (QAbstractSeries* abstractSeries : chart->series()) {
         auto* series = static_cast<QLineSeries*>(abstractSeries);
         // Qt Charts draws a line's points with the marker size as their radius.
