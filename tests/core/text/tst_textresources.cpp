@@ -50,7 +50,9 @@ const std::set<int> OwnTextNumbers = {9000, 9010, 9011, 9100, 9200, 9201, 9202, 
                                       // runs kept while the history cannot take them
                                       9840, 9841, 9842, 9843,
                                       // the progress plots' speed in words per minute
-                                      9980};
+                                      9980,
+                                      // a finished audio export
+                                      9981, 9982, 9983};
 
 // The controls that have a bubble hint, by German hint number.
 const std::set<int> HintNumbers = {
