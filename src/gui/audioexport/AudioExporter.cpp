@@ -7,9 +7,13 @@
 #include "core/text/TextResources.h"
 #include "gui/audioexport/AudioTexts.h"
 
+#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
+#include <QMessageBox>
 #include <QProgressDialog>
+#include <QPushButton>
+#include <QUrl>
 #include <QRegularExpression>
 #include <QThread>
 
@@ -100,6 +104,14 @@ SoundTarget soundTargetFor(const QString& chosenName, const QString& selectedFil
     return target;
 }
 
+QString savedAudioText(const QString& format, const QString& fileName, std::int64_t frames, int frameRate, qint64 bytes,
+                       const QLocale& locale)
+{
+    const double minutes = frameRate > 0 ? static_cast<double>(frames) / frameRate / 60.0 : 0.0;
+    return format.arg(fileName, locale.toString(minutes, 'f', 1),
+                      locale.formattedDataSize(bytes, 1, QLocale::DataSizeSIFormat));
+}
+
 AudioExporter::AudioExporter(const TextResources& texts, QWidget* dialogParent)
     : m_texts(texts), m_dialogParent(dialogParent)
 {}
@@ -121,6 +133,9 @@ bool AudioExporter::start(const ExportJob& job, const QString& target)
     m_cancel.store(false);
     m_target = target;
     m_totalFrames = 0;
+    m_frameRate = 0;
+    if (m_savedBox)
+        m_savedBox->close();
 
     if (!m_dialog) {
         m_dialog = new QProgressDialog(m_dialogParent);
@@ -149,8 +164,14 @@ bool AudioExporter::start(const ExportJob& job, const QString& target)
                 this, [this, refusal] { done({}, refusal); }, Qt::QueuedConnection);
             return;
         }
+        const int rate = work.file.frameRate;
         QMetaObject::invokeMethod(
-            this, [this, frames] { m_totalFrames = frames; }, Qt::QueuedConnection);
+            this,
+            [this, frames, rate] {
+                m_totalFrames = frames;
+                m_frameRate = rate;
+            },
+            Qt::QueuedConnection);
         RenderControl control;
         control.cancel = &m_cancel;
         control.progress = [this](std::int64_t written) {
@@ -210,7 +231,42 @@ void AudioExporter::done(const ExportResult& result, Refusal refusal)
             emit failed(m_texts.LoadText(AudioWriteFailedText).arg(shownName, failureReason(result, m_texts)));
         break;
     }
-    emit finished(refusal == Refusal::None && result.outcome == RenderOutcome::Complete);
+    const bool complete = refusal == Refusal::None && result.outcome == RenderOutcome::Complete;
+    if (complete)
+        showSaved();
+    emit finished(complete);
+}
+
+QMessageBox* AudioExporter::savedBox() const
+{
+    return m_savedBox;
+}
+
+void AudioExporter::showSaved()
+{
+    const QFileInfo file(m_target);
+    const QLocale locale(m_texts.EnglishActive() ? QLocale::English : QLocale::German);
+    // Not modal: the learner may go on practising while it shows.
+    auto* box =
+        new QMessageBox(QMessageBox::Information, m_texts.LoadText(AudioSavedTitleText),
+                        savedAudioText(m_texts.LoadText(AudioSavedText), QDir::toNativeSeparators(file.filePath()),
+                                       m_totalFrames, m_frameRate, file.size(), locale),
+                        QMessageBox::Ok, m_dialogParent);
+    box->setObjectName(QStringLiteral("msgAudioSaved"));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setModal(false);
+    QPushButton* openFolder = box->addButton(m_texts.LoadText(AudioOpenFolderText), QMessageBox::ActionRole);
+    openFolder->setObjectName(QStringLiteral("btnOpenFolder"));
+    openFolder->setAccessibleName(QString(openFolder->text()).remove(QLatin1Char('&')));
+    const QUrl folder = QUrl::fromLocalFile(file.absolutePath());
+    connect(openFolder, &QPushButton::clicked, this, [this, folder] {
+        if (openUrl)
+            openUrl(folder);
+        else
+            QDesktopServices::openUrl(folder);
+    });
+    m_savedBox = box;
+    box->show();
 }
 
 void AudioExporter::cancelAndWait()

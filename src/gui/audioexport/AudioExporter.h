@@ -4,6 +4,7 @@
 #include "core/keying/AudioOutput.h"
 #include "core/settings/PracticeSettings.h"
 
+#include <QLocale>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -13,8 +14,10 @@
 #include <functional>
 #include <optional>
 
+class QMessageBox;
 class QProgressDialog;
 class QThread;
+class QUrl;
 class QWidget;
 
 namespace piltrane {
@@ -43,8 +46,14 @@ struct SoundTarget
 };
 SoundTarget soundTargetFor(const QString& chosenName, const QString& selectedFilter);
 
+/// What the learner reads when a file is written: its name, its length in minutes (one decimal) and its size, in
+/// the number format of `locale`.
+QString savedAudioText(const QString& format, const QString& fileName, std::int64_t frames, int frameRate, qint64 bytes,
+                       const QLocale& locale);
+
 /// Writes practice audio off the UI thread, one file at a time, with a progress dialog whose Cancel stops it.
-/// A cancelled or failed export leaves no file behind (see exportToFile). UI thread only, except cancel().
+/// A cancelled or failed export leaves no file behind (see exportToFile); a complete one is told in a box with
+/// the file's name, length and size and a button that opens its folder. UI thread only, except cancel().
 class AudioExporter : public QObject
 {
     Q_OBJECT
@@ -72,6 +81,10 @@ public:
 
     /// Called on the worker thread with the frames written so far, as the progress dialog gets them.
     std::function<void(std::int64_t frames)> progressObserver;
+    /// Opens a folder in the desktop's file manager. Unset: QDesktopServices::openUrl.
+    std::function<bool(const QUrl& folder)> openUrl;
+    /// The box that told the last complete export while it shows, or null.
+    QMessageBox* savedBox() const;
 
 signals:
     /// An export began (true) or ended (false).
@@ -91,13 +104,16 @@ private:
     void showProgress(std::int64_t frames);
     void done(const ExportResult& result, Refusal refusal);
     void endWorker();
+    void showSaved();
 
     const TextResources& m_texts;
     QWidget* m_dialogParent;
     QPointer<QProgressDialog> m_dialog;
     QThread* m_thread = nullptr;
     std::atomic<bool> m_cancel{false};
+    QPointer<QMessageBox> m_savedBox;
     std::int64_t m_totalFrames = 0;
+    int m_frameRate = 0;
     QString m_target;
 };
 

@@ -11,6 +11,9 @@ inline constexpr int AudioWriteFailedText = 9824; ///< %1: the file, %2: the rea
 inline constexpr int AudioTooLongText = 9825;     ///< %1: hours
 inline constexpr int AudioWavTooLargeText = 9826;
 inline constexpr int AudioQrmOutOfBandText = 9827; ///< %1: the station's pitch, %2: the highest it may have
+inline constexpr int AudioSavedTitleText = 9981;
+inline constexpr int AudioSavedText = 9982; ///< %1: the file's name, %2: minutes, %3: size
+inline constexpr int AudioOpenFolderText = 9983;
 // Why a write failed (9828..9832) is worded by writeFailureText, shared with the settings file.
 
 } // namespace piltrane

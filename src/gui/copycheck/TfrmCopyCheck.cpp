@@ -11,6 +11,7 @@
 #include "gui/mainwindow/MainPage.h"
 #include "gui/mainwindow/TfrmCW.h"
 #include "gui/shell/LanguageService.h"
+#include "gui/shell/WindowFit.h"
 #include "gui/shell/WindowTexts.h"
 #include "history/HistoryStore.h"
 
@@ -19,6 +20,7 @@
 #include <QKeySequence>
 #include <QLocale>
 #include <QMessageBox>
+#include <QScreen>
 #include <QShortcut>
 #include <QTableWidget>
 #include <QTimer>
@@ -43,7 +45,8 @@ constexpr int LegendWordsText = 9633; ///< +0 right, +1 wrong, +2 missed, +3 ext
 constexpr int NoRunText = 9637;
 constexpr int RunGoingOnText = 9638;
 constexpr int FiledAlreadyText = 9639;
-constexpr int ChartTexts = 9640; ///< +0 runs title, +1 characters title, +2 accuracy axis, +3 speed axis
+constexpr int ChartTexts = 9640; ///< +0 runs title, +1 characters title, +2 accuracy axis, +3 speed axis (lpm)
+constexpr int SpeedWpmAxisText = 9980;
 constexpr int AdviceText = 9650;
 constexpr int WeakAppliedText = 9651;
 constexpr int NoWeakText = 9652;
@@ -109,6 +112,10 @@ TfrmCopyCheck::TfrmCopyCheck(TrainerEngine& engine, const TextResources& texts, 
     });
     connect(&m_engine, &TrainerEngine::runRecorded, this, &TfrmCopyCheck::onRunRecorded);
     connect(&m_engine, &TrainerEngine::sessionStateChanged, this, &TfrmCopyCheck::onSessionStateChanged);
+    connect(&m_engine.model(), &PracticeModel::changed, this, [this](PracticeModel::Value what) {
+        if (what == PracticeModel::Value::SpeedUnit)
+            plotsChanged();
+    });
     // Ctrl+Return compares from the copy field, where Return makes a new line.
     auto* compare = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Return), this);
     connect(compare, &QShortcut::activated, this, &TfrmCopyCheck::btnCompareClick);
@@ -141,6 +148,13 @@ void TfrmCopyCheck::open()
 {
     ensureHistoryOpen();
     refreshAdvice();
+    if (!m_placed) {
+        // The form's size is for a screen of ordinary size at scale 1; a small screen or a large scale factor
+        // gets what its free area holds.
+        m_placed = true;
+        if (QScreen* shownOn = screen())
+            setGeometry(firstWindowGeometry(size(), minimumSizeHint(), shownOn->availableGeometry()));
+    }
     show();
     raise();
     activateWindow();
@@ -170,6 +184,8 @@ void TfrmCopyCheck::retranslate()
         headers.append(text(TableHeadersText + i));
     m_ui->tblThisRun->setHorizontalHeaderLabels(headers);
     m_ui->tblAllRuns->setHorizontalHeaderLabels(headers);
+    // The plots' scroll area, which a small window needs, is named by the plots it holds.
+    m_ui->scrCharts->setAccessibleName(text(ChartTexts) + QStringLiteral(", ") + text(ChartTexts + 1));
     m_ui->lblLegend->setText(markLegendHtml(text(LegendWordsText), text(LegendWordsText + 1), text(LegendWordsText + 2),
                                             text(LegendWordsText + 3)));
     showResult();
@@ -374,8 +390,13 @@ void TfrmCopyCheck::refreshPlots()
     // A day ahead, so a clock set back a little still shows today's runs.
     const QDateTime to = now.addDays(1);
     const QDateTime from = PeriodDays[period] > 0 ? now.addDays(-PeriodDays[period]) : utcFromMSecsSinceEpoch(0);
-    const ProgressChartTexts texts{text(ChartTexts), text(ChartTexts + 1), text(ChartTexts + 2), text(ChartTexts + 3)};
-    m_charts->showRuns(m_history.accuracyPointsBetween(from, to), texts);
+    const bool inWpm = m_engine.model().speedInWpm();
+    const ProgressChartTexts texts{text(ChartTexts), text(ChartTexts + 1), text(ChartTexts + 2),
+                                   text(inWpm ? SpeedWpmAxisText : ChartTexts + 3)};
+    RunsPlotStyle style;
+    style.locale = QLocale(m_texts.EnglishActive() ? QLocale::English : QLocale::German);
+    style.speedInWpm = inWpm;
+    m_charts->showRuns(m_history.accuracyPointsBetween(from, to), texts, style);
     m_charts->showCharacters(m_history.characterAccuracyBetween(from, to), texts);
 }
 

@@ -113,6 +113,8 @@ private:
     CopyCheckHooks m_hooks;
     ProgressCharts* m_charts = nullptr;
     bool m_historyOpened = false;
+    /// Whether the window got its first size and place.
+    bool m_placed = false;
     bool m_plotsStale = true;
     QTimer m_keptRetry;
     /// Where the last run handed to the history went (set in the constructor: the type is declared only).

@@ -47,7 +47,11 @@ const std::set<int> OwnTextNumbers = {
     9621, 9622, 9623, 9624, 9625, 9626, 9630, 9631, 9633, 9634, 9635, 9636, 9637, 9638, 9639, 9640, 9641, 9642, 9643,
     9650, 9651, 9652, 9660, 9661, 9662, 9663, 9664, 9665,
     // runs kept while the history cannot take them
-    9840, 9841, 9842, 9843};
+    9840, 9841, 9842, 9843,
+    // the progress plots' speed in words per minute
+    9980,
+    // a finished audio export
+    9981, 9982, 9983};
 
 // The controls that have a bubble hint, by German hint number.
 const std::set<int> HintNumbers = {

@@ -14,6 +14,8 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QAccessible>
+#include <QFileInfo>
+#include <QUrl>
 #include <QApplication>
 #include <QLabel>
 #include <QSpinBox>
@@ -112,6 +114,9 @@ private slots:
     void cancelFromTheProgressDialogLeavesNoFile();
     void closingDuringAnExportLeavesNoFile();
     void unwritableTargetIsTold();
+    void savedAudioTextSaysNameLengthAndSize_data();
+    void savedAudioTextSaysNameLengthAndSize();
+    void aWrittenFileIsToldWithAWayToItsFolder();
     void replacingAFileTheDialogDidNotConfirm_data();
     void replacingAFileTheDialogDidNotConfirm();
     void replaceQuestionSpeaksTheInterfaceLanguage();
@@ -431,6 +436,81 @@ void TestAudioExport::unwritableTargetIsTold()
                                                     "left behind. (The folder does not exist.)")
                                          .arg(QDir::toNativeSeparators(m_chosenName))});
     QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+}
+
+void TestAudioExport::savedAudioTextSaysNameLengthAndSize_data()
+{
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<qint64>("frames");
+    QTest::addColumn<int>("rate");
+    QTest::addColumn<qint64>("bytes");
+    QTest::addColumn<QString>("text");
+
+    const QString english = QStringLiteral("Saved: %1\nLength: %2 min, size: %3");
+    const QString german = QStringLiteral("Gespeichert: %1\nLänge: %2 min, Größe: %3");
+    QTest::newRow("English, 90 s of WAV") << QLocale(QLocale::English) << english << qint64(1'845'000) << 20500
+                                          << qint64(3'690'044)
+                                          << QStringLiteral("Saved: a.wav\nLength: 1.5 min, size: 3.7 MB");
+    QTest::newRow("German, 90 s of WAV") << QLocale(QLocale::German) << german << qint64(1'845'000) << 20500
+                                         << qint64(3'690'044)
+                                         << QStringLiteral("Gespeichert: a.wav\nLänge: 1,5 min, Größe: 3,7 MB");
+    QTest::newRow("a few seconds of MP3") << QLocale(QLocale::English) << english << qint64(144'000) << 48000
+                                          << qint64(24'500)
+                                          << QStringLiteral("Saved: a.wav\nLength: 0.1 min, size: 24.5 kB");
+    QTest::newRow("an hour") << QLocale(QLocale::English) << english << qint64(73'800'000) << 20500
+                             << qint64(147'600'044)
+                             << QStringLiteral("Saved: a.wav\nLength: 60.0 min, size: 147.6 MB");
+}
+
+void TestAudioExport::savedAudioTextSaysNameLengthAndSize()
+{
+    QFETCH(QLocale, locale);
+    QFETCH(QString, format);
+    QFETCH(qint64, frames);
+    QFETCH(int, rate);
+    QFETCH(qint64, bytes);
+    QFETCH(QString, text);
+    QCOMPARE(savedAudioText(format, QStringLiteral("a.wav"), frames, rate, bytes, locale), text);
+}
+
+void TestAudioExport::aWrittenFileIsToldWithAWayToItsFolder()
+{
+    QList<QUrl> opened;
+    m_window->audioExporter().openUrl = [&opened](const QUrl& folder) {
+        opened.append(folder);
+        return true;
+    };
+    typeEditorText(QStringLiteral("paris paris"));
+    clickAudioButton(QStringLiteral("btnEdiAudio"));
+    waitForExport();
+    QMessageBox* box = m_window->audioExporter().savedBox();
+    QVERIFY(box);
+    QVERIFY(box->isVisible());
+    QVERIFY(!box->isModal());
+
+    // The name, and the length and size of the file as written.
+    const SoundRead read = readSound(m_chosenName);
+    QVERIFY(read.ok);
+    const double minutes = double(read.samples.size()) / read.rate / 60;
+    const QString size = QString::number(QFileInfo(m_chosenName).size() / 1000.0, 'f', 1) + QStringLiteral(" kB");
+    const QString shown = box->text();
+    QVERIFY2(shown.contains(QDir::toNativeSeparators(m_chosenName)), qPrintable(shown));
+    QVERIFY2(shown.contains(QString::number(minutes, 'f', 1) + QStringLiteral(" min")), qPrintable(shown));
+    QVERIFY2(shown.contains(size), qPrintable(shown + QStringLiteral(" / ") + size));
+
+    auto* openFolder = box->findChild<QPushButton*>(QStringLiteral("btnOpenFolder"));
+    QVERIFY(openFolder);
+    QCOMPARE(openFolder->text(), QStringLiteral("&Open folder"));
+    QTest::mouseClick(openFolder, Qt::LeftButton);
+    QCOMPARE(opened, QList<QUrl>{QUrl::fromLocalFile(m_dir.path())});
+
+    // A file that could not be written is not told as saved.
+    m_chosenName = m_dir.filePath(QStringLiteral("missing folder/practice.wav"));
+    clickAudioButton(QStringLiteral("btnEdiAudio"));
+    waitForExport();
+    QTRY_VERIFY(!m_window->audioExporter().savedBox());
+    QCOMPARE(m_messages.size(), 1);
 }
 
 void TestAudioExport::replacingAFileTheDialogDidNotConfirm_data()

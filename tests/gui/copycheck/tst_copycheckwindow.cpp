@@ -12,7 +12,10 @@
 #include "support/EngineWaits.h"
 #include "support/MainWindowTest.h"
 
+#include <QChart>
+#include <QChartView>
 #include <QCheckBox>
+#include <QLineSeries>
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
@@ -85,6 +88,7 @@ private slots:
     void lessonAdvice();
     void practiseWeakCharactersFillsSetOne();
     void plotsShowTheFiledRuns();
+    void plotsFollowTheSpeedUnitAndLanguage();
     void figuresOverAllRunsShowOnOpening();
     void csvExport_data();
     void csvExport();
@@ -501,6 +505,35 @@ void TestCopyCheckWindow::plotsShowTheFiledRuns()
     QCOMPARE(m_copyCheck->charts().plottedRuns(), 2);
     period->setCurrentIndex(3);
     QCOMPARE(m_copyCheck->charts().plottedRuns(), 3);
+}
+
+void TestCopyCheckWindow::plotsFollowTheSpeedUnitAndLanguage()
+{
+    runToEnd();
+    const RunRecord run = m_engine->lastRun();
+    compare(QStringLiteral("x"));
+    copyControl<QTabWidget>(QStringLiteral("tabPages"))->setCurrentIndex(2);
+    QChart* chart = m_copyCheck->charts().runsView()->chart();
+    auto speedLine = [chart] { return static_cast<QLineSeries*>(chart->series().value(1)); };
+    auto timeCaption = [chart] { return chart->axes(Qt::Horizontal).value(0)->titleText(); };
+    const QDate runDay = run.started.toLocalTime().date();
+
+    clickTab(PreferencesPageIndex);
+    clickRadio(QStringLiteral("rbtEnglisch"));
+    clickRadio(QStringLiteral("rbtWpm"));
+    QCOMPARE(speedLine()->name(), QStringLiteral("Set speed (wpm)"));
+    QCOMPARE(speedLine()->at(0).y(), run.setSpeed / 5.0);
+    QCOMPARE(timeCaption(), QLocale(QLocale::English).toString(runDay, QStringLiteral("d MMMM yyyy")));
+
+    clickRadio(QStringLiteral("rbtBpm"));
+    QCOMPARE(speedLine()->name(), QStringLiteral("Set speed (lpm)"));
+    QCOMPARE(speedLine()->at(0).y(), qreal(run.setSpeed));
+
+    clickRadio(QStringLiteral("rbtDeutsch"));
+    QCOMPARE(chart->title(), QStringLiteral("Genauigkeit je Übung"));
+    clickRadio(QStringLiteral("rbtWpm"));
+    QCOMPARE(speedLine()->name(), QStringLiteral("Tempo (WpM)"));
+    QCOMPARE(timeCaption(), QLocale(QLocale::German).toString(runDay, QStringLiteral("d. MMMM yyyy")));
 }
 
 void TestCopyCheckWindow::figuresOverAllRunsShowOnOpening()

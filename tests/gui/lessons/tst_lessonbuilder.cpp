@@ -64,6 +64,8 @@ private slots:
     void aFailedSaveKeepsTheDialogAndTheGrid();
     void aDamagedFileIsMendedAndTold();
     void clearingALessonLeavesTheOthers();
+    void hintBoxShowsItsWholeHint_data();
+    void hintBoxShowsItsWholeHint();
 
 private:
     void open(Language language = Language::English);
@@ -508,6 +510,33 @@ void TestLessonBuilder::clearingALessonLeavesTheOthers()
     expected[2].Spc = "\xE6";
     expected[4].Spc = "";
     QCOMPARE(m_dialog->gridTable(), expected);
+}
+
+void TestLessonBuilder::hintBoxShowsItsWholeHint_data()
+{
+    QTest::addColumn<Language>("language");
+    QTest::newRow("German") << Language::German;
+    QTest::newRow("English") << Language::English;
+}
+
+void TestLessonBuilder::hintBoxShowsItsWholeHint()
+{
+    QFETCH(Language, language);
+    open(language);
+    auto* hint = m_dialog->findChild<QLabel*>("lblError");
+    QVERIFY(hint);
+    QVERIFY(!hint->text().isEmpty());
+    // From its first line on: the text starts at the top and all of it fits the box.
+    QVERIFY(hint->alignment() & Qt::AlignTop);
+    QVERIFY2(hint->heightForWidth(hint->contentsRect().width()) <= hint->contentsRect().height(),
+             qPrintable(QStringLiteral("%1 > %2")
+                            .arg(hint->heightForWidth(hint->contentsRect().width()))
+                            .arg(hint->contentsRect().height())));
+    // Below the box's title, inside the box.
+    auto* box = qobject_cast<QWidget*>(hint->parent());
+    QVERIFY(box);
+    QVERIFY(box->rect().contains(hint->geometry()));
+    QVERIFY(hint->y() >= box->contentsRect().top());
 }
 
 QTEST_MAIN(TestLessonBuilder)
