@@ -48,7 +48,10 @@ const std::set<int> OwnTextNumbers = {9000, 9010, 9011, 9100, 9200, 9201, 9202, 
                                       9626, 9630, 9631, 9633, 9634, 9635, 9636, 9637, 9638, 9639, 9640, 9641,
                                       9642, 9643, 9650, 9651, 9652, 9660, 9661, 9662, 9663, 9664, 9665,
                                       // runs kept while the history cannot take them
-                                      9840, 9841, 9842, 9843};
+                                      9840, 9841, 9842, 9843,
+                                      // generating practice text in the editor
+                                      9950, 9951, 9952, 9953, 9954, 9955, 9956, 9957, 9958, 9959, 9960, 9961,
+                                      9962, 9963, 9964, 9965, 9966, 9967};
 
 // The controls that have a bubble hint, by German hint number.
 const std::set<int> HintNumbers = {
@@ -59,6 +62,8 @@ const std::set<int> HintNumbers = {
     22510, 22520, 22530, 22540, 22550, 22560, 23100, 23200, 23300, 23305, 25120, 25121, 25140,
     // the copy check
     29600, 29603, 29604, 29605, 29607, 29609,
+    // generating practice text in the editor
+    29950, 29960,
 };
 
 // What one set has and the other lacks, for a readable failure message.
