@@ -6,7 +6,9 @@
 #include "audio/SoundExport.h"
 #include "audio/TextPlayback.h"
 #include "core/keying/ElementTiming.h"
+#include "core/material/EditorWordList.h"
 #include "core/session/PracticeModel.h"
+#include "core/text/Cp1252.h"
 #include "core/text/TextFile.h"
 
 #include <QDir>
@@ -380,6 +382,11 @@ void TestRenderCommand::refusesBadInput_data()
         << opt("--generate", "calls") + QStringList{e} << 1 << "give a text or --generate, not both";
     QTest::newRow("shuffled contacts") << opt("--generate", "qso") + QStringList{QStringLiteral("--shuffle")} << 1
                                        << "--shuffle applies to --generate words";
+    QTest::newRow("known characters without generating")
+        << opt("--known", "abc") + QStringList{e} << 1 << "--known applies to --generate";
+    QTest::newRow("known characters that make no call")
+        << opt("--generate", "calls") + opt("--known", "abcdefghijklmnopqrstuvwxyz") + QStringList{out, "x.wav"} << 1
+        << "no text of this kind can be made of the characters given to --known";
     QTest::newRow("text to an unwritable place")
         << opt("--generate", "calls") + opt("--save-text", "/nonexistent/dir/t.txt") + QStringList{out, "x.wav"} << 1
         << "cannot write the text to /nonexistent/dir/t.txt";
@@ -889,6 +896,13 @@ void TestRenderCommand::generatesPracticeText_data()
     QTest::newRow("words in frequency order") << opt("words", "en") << QByteArray("the of to and a in");
     QTest::newRow("words at random") << opt("words", "de") + QStringList{QStringLiteral("--shuffle")}
                                      << QByteArray(" ");
+    // Capitals key as their small letters, so the filter takes them in either form.
+    QTest::newRow("contacts of known characters")
+        << opt("qso", "en") + QStringList{QStringLiteral("--known"), QStringLiteral("CQDEabcdhiklmnorstuw1234567890")}
+        << QByteArray("CQ ");
+    QTest::newRow("German words of known characters")
+        << opt("words", "de") + QStringList{QStringLiteral("--known"), QStringLiteral("eniscrhadtu\u00FC")}
+        << QByteArray("die");
 }
 
 void TestRenderCommand::generatesPracticeText()
@@ -908,6 +922,11 @@ void TestRenderCommand::generatesPracticeText()
     QVERIFY(text.endsWith(' '));
     text.chop(1);
     QVERIFY2(text.contains(expected), text.constData());
+    if (const qsizetype at = options.indexOf(QStringLiteral("--known")); at >= 0) {
+        const FilterAlphabet known = BuildFilterAlphabet(Cp1252::fromUnicode(options.at(at + 1)).bytes, {}, false);
+        for (const char c : Cp1252::fromUnicode(Cp1252::toUnicode(text).toLower()).bytes)
+            QVERIFY2(known.test(static_cast<unsigned char>(c)), text.constData());
+    }
 
     // The sound is that text keyed, and the text is just long enough: a minute with its last unit (a line
     // of a contact, a word, a call), less without it.

@@ -266,7 +266,7 @@ OnAirLanguage onAirLanguageFrom(const QString& name)
 // that keys for `minutes` at the command's speed, start signal and AR included. Contacts keep one
 // transmission a line, for reading along.
 QByteArray generatedText(const OnAirTextOptions& options, std::uint64_t seed, int minutes,
-                         const KeyingParameters& parameters)
+                         const KeyingParameters& parameters, const FilterAlphabet* known)
 {
     // Both halves of the 64-bit seed count, so seeds that differ only above 2^32 give other texts.
     SeededRandom random(std::uint32_t(seed ^ (seed >> 32)));
@@ -274,7 +274,7 @@ QByteArray generatedText(const OnAirTextOptions& options, std::uint64_t seed, in
     const std::int64_t target = std::int64_t(minutes) * 60 * parameters.frameRate;
     const bool linePerUnit = options.kind == OnAirKind::Qso || options.kind == OnAirKind::Contest;
     return generateOnAirText(
-        *generator, nullptr,
+        *generator, known,
         [&](const QByteArray& candidate) {
             return renderedFrames(unifyLineEnds(candidate, ' '), parameters, target) >= target;
         },
@@ -390,6 +390,11 @@ int runRenderCommand(const QStringList& arguments, std::FILE* out, std::FILE* er
     const QCommandLineOption shuffle(QStringLiteral("shuffle"),
                                      QStringLiteral("With --generate words: draw the words at random instead of in "
                                                     "order of frequency."));
+    const QCommandLineOption knownOption(
+        QStringLiteral("known"),
+        QStringLiteral("With --generate: keep only the words made of these characters (capitals count as small "
+                       "letters), as the trainer's editor-text filter does, e.g. --known etaoinsr59."),
+        QStringLiteral("CHARS"));
     const QCommandLineOption saveText(
         QStringLiteral("save-text"),
         QStringLiteral("Also write the generated text to FILE (UTF-8), to check what was copied."),
@@ -455,6 +460,7 @@ int runRenderCommand(const QStringList& arguments, std::FILE* out, std::FILE* er
                        language,
                        minutes.option,
                        shuffle,
+                       knownOption,
                        saveText,
                        wpm.option,
                        lpm.option,
@@ -557,14 +563,21 @@ int runRenderCommand(const QStringList& arguments, std::FILE* out, std::FILE* er
             if (parser.isSet(shuffle) && options.kind != OnAirKind::Words)
                 throw Failure(QStringLiteral("--shuffle applies to --generate words"));
             options.randomWords = parser.isSet(shuffle);
-            text = generatedText(options, band.seed, intValue(parser, minutes).value_or(5), parameters);
+            std::optional<FilterAlphabet> known;
+            if (parser.isSet(knownOption))
+                known = BuildFilterAlphabet(Cp1252::fromUnicode(parser.value(knownOption)).bytes, {}, false);
+            text = generatedText(options, band.seed, intValue(parser, minutes).value_or(5), parameters,
+                                 known ? &*known : nullptr);
+            if (text.isEmpty())
+                throw Failure(QStringLiteral("no text of this kind can be made of the characters given to --known"));
             if (parser.isSet(saveText)) {
                 const QStringList lines = Cp1252::toUnicode(text).split(QLatin1Char('\n'));
                 if (!saveTextLines(parser.value(saveText), lines))
                     throw Failure(QStringLiteral("cannot write the text to %1").arg(parser.value(saveText)));
             }
         } else {
-            for (const QCommandLineOption* generatedOnly : {&language, &minutes.option, &shuffle, &saveText}) {
+            for (const QCommandLineOption* generatedOnly :
+                 {&language, &minutes.option, &shuffle, &knownOption, &saveText}) {
                 if (parser.isSet(*generatedOnly))
                     throw Failure(QStringLiteral("--%1 applies to --generate").arg(generatedOnly->names().constLast()));
             }

@@ -7,6 +7,8 @@
 
 #include <QString>
 
+#include <array>
+
 namespace piltrane {
 
 namespace {
@@ -30,6 +32,47 @@ QByteArray joined(const QList<QByteArray>& parts)
 QByteArray twice(const QByteArray& word)
 {
     return word + ' ' + word;
+}
+
+// Towns in each call area of the United States (by its digit) and of Canada (by the digit after VE or VA): a
+// station gives a QTH its call could come from.
+constexpr std::array<const char*, 10> UsTownsByArea{
+    "DENVER|MINNEAPOLIS|KANSAS CITY|OMAHA|DES MOINES",
+    "BOSTON|HARTFORD|PROVIDENCE|BURLINGTON",
+    "NEW YORK|BUFFALO|ALBANY|NEWARK",
+    "PHILADELPHIA|PITTSBURGH|BALTIMORE|WILMINGTON",
+    "ATLANTA|MIAMI|CHARLOTTE|NASHVILLE|RICHMOND",
+    "DALLAS|HOUSTON|OKLAHOMA CITY|NEW ORLEANS|ALBUQUERQUE",
+    "SAN DIEGO|LOS ANGELES|SAN FRANCISCO|SACRAMENTO",
+    "SEATTLE|PHOENIX|PORTLAND|SALT LAKE CITY|BOISE",
+    "DETROIT|CLEVELAND|COLUMBUS",
+    "CHICAGO|MILWAUKEE|INDIANAPOLIS",
+};
+constexpr std::array<const char*, 10> CanadianTownsByArea{"",
+                                                          "HALIFAX",
+                                                          "MONTREAL|QUEBEC",
+                                                          "TORONTO|OTTAWA",
+                                                          "WINNIPEG",
+                                                          "REGINA|SASKATOON",
+                                                          "CALGARY|EDMONTON",
+                                                          "VANCOUVER|VICTORIA",
+                                                          "",
+                                                          ""};
+
+/// The towns of `call`'s call area, or none where the country's towns do not depend on it.
+QList<QByteArray> townsOfCallArea(const Callsign& call)
+{
+    const int area = call.digit - '0';
+    if (area < 0 || area > 9)
+        return {};
+    const char* towns = nullptr;
+    if (call.prefix->country == "United States")
+        towns = UsTownsByArea[area];
+    else if (call.prefix->country == "Canada")
+        towns = CanadianTownsByArea[area];
+    if (!towns || !*towns)
+        return {};
+    return QByteArray(towns).split('|');
 }
 
 struct Rig
@@ -201,7 +244,8 @@ void QsoGenerator::newContact()
             name = "OP";
             return;
         }
-        const QList<QByteArray>& towns = words->towns(m_language);
+        const QList<QByteArray> areaTowns = townsOfCallArea(call);
+        const QList<QByteArray>& towns = areaTowns.isEmpty() ? words->towns(m_language) : areaTowns;
         qth = towns.at(m_random.uniform(int(towns.size())));
         name = words->names.at(m_random.uniform(int(words->names.size())));
     };

@@ -45,6 +45,7 @@ EditorPage::EditorPage(const EditorPageWidgets& widgets, QObject* parent) : Wind
     connect(m_w.btnEdiSpeich, &QPushButton::clicked, this, &EditorPage::saveLines);
     connect(m_w.btnEdiDruck, &QPushButton::clicked, this, &EditorPage::printLines);
     connect(m_w.btnEdiAudio, &QPushButton::clicked, this, &EditorPage::audioClicked);
+    connect(m_w.btnEdiGenerate, &QPushButton::clicked, this, &EditorPage::btnEdiGenerateClick);
     connect(m_w.memEdit, &QPlainTextEdit::textChanged, this, &EditorPage::memEditChange);
     // Setting a mirror by program acts as the learner's click would; the main page ignores a choice it holds.
     connect(m_w.rbtEdiNormal, &QRadioButton::toggled, this, [this](bool checked) {
@@ -102,7 +103,8 @@ void EditorPage::focusEditor()
 void EditorPage::saveLines()
 {
     m_w.memEdit->setFocus();
-    m_linesOutput->save(textLines());
+    if (m_linesOutput->save(textLines()))
+        m_textSaved = true;
     focusEditor();
 }
 
@@ -156,6 +158,7 @@ void EditorPage::showCount(qsizetype count)
 
 void EditorPage::memEditChange()
 {
+    m_textSaved = false;
     emit textChanged();
     enableTextButtons();
     showLineCount();
@@ -174,6 +177,26 @@ void EditorPage::btnEdiAbbruchClick()
     CancelRequested = true;
 }
 
+void EditorPage::btnEdiGenerateClick()
+{
+    // As a load does: a run ends first, then the learner is asked.
+    emit runAbortWanted([this] { emit generateWanted(); });
+}
+
+bool EditorPage::holdsUnsavedText() const
+{
+    return !m_textSaved && !m_w.memEdit->document()->isEmpty();
+}
+
+void EditorPage::replaceText(const QStringList& lines)
+{
+    QTextCursor cursor(m_w.memEdit->document());
+    cursor.select(QTextCursor::Document);
+    cursor.insertText(lines.join(QLatin1Char('\n')));
+    m_w.memEdit->moveCursor(QTextCursor::Start);
+    m_w.memEdit->setFocus();
+}
+
 void EditorPage::EditorBusy(bool begin)
 {
     m_busy = begin;
@@ -182,9 +205,9 @@ void EditorPage::EditorBusy(bool begin)
         m_w.btnEdiAbbruch->setEnabled(true);
         // What is typed or pressed here meanwhile would be lost or would start a second load inside this one.
         m_w.memEdit->setReadOnly(true);
-        setEnabled(
-            {m_w.btnEdiLaden, m_w.btnEdiLoesch, m_w.btnEdiAnpass, m_w.btnEdiSpeich, m_w.btnEdiDruck, m_w.btnEdiAudio},
-            false);
+        setEnabled({m_w.btnEdiLaden, m_w.btnEdiLoesch, m_w.btnEdiAnpass, m_w.btnEdiSpeich, m_w.btnEdiDruck,
+                    m_w.btnEdiAudio, m_w.btnEdiGenerate},
+                   false);
         m_w.lblQRX->show();
         m_lastPump = m_clock->now();
         return;
@@ -193,7 +216,7 @@ void EditorPage::EditorBusy(bool begin)
     emit busyChanged(false);
     m_w.btnEdiAbbruch->setEnabled(false);
     m_w.memEdit->setReadOnly(false);
-    m_w.btnEdiLaden->setEnabled(true);
+    setEnabled({m_w.btnEdiLaden, m_w.btnEdiGenerate}, true);
     enableTextButtons();
     m_w.memEdit->setFocus();
     m_w.lblQRX->hide();

@@ -35,6 +35,7 @@ struct EditorPageWidgets
     QPushButton* btnEdiDruck;
     QPushButton* btnEdiAbbruch;
     QPushButton* btnEdiAudio;
+    QPushButton* btnEdiGenerate;
     QRadioButton* rbtEdiNormal;
     QRadioButton* rbtEdiZufall;
     QCheckBox* ckbEdiFilter;
@@ -94,6 +95,10 @@ public:
     bool clickStop();
     /// A load or adjust is going on.
     bool busy() const { return m_busy; }
+    /// The editor holds text changed since it was last saved (typed, loaded, adjusted or generated).
+    bool holdsUnsavedText() const;
+    /// Replaces the editor's text with `lines`, as one step that Undo takes back.
+    void replaceText(const QStringList& lines);
     /// Whether practice audio may be saved now (no run, no other export); the page adds that it needs text and
     /// no load or adjust.
     void setAudioAllowed(bool allowed);
@@ -114,12 +119,15 @@ signals:
     void atRandomChosen();
     void filterChosen(bool filter);
     void audioClicked();
+    /// Generate was pressed and no run is keying any more: the window asks what to generate.
+    void generateWanted();
 
 public slots:
     void btnEdiLadenClick();
     void btnEdiLoeschClick();
     void btnEdiAnpassClick();
     void btnEdiAbbruchClick();
+    void btnEdiGenerateClick();
     void memEditChange();
 
 private:
@@ -164,6 +172,8 @@ private:
     bool CancelRequested = false;
     bool m_busy = false;
     bool m_audioAllowed = true;
+    /// No change of the text since it was saved (or since the start, with nothing in it).
+    bool m_textSaved = true;
     Nanos m_lastPump{0};
     WorkStep m_step = WorkStep::None;
     /// The count the line count shows when events are served.

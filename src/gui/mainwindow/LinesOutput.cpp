@@ -20,16 +20,18 @@ LinesOutput::LinesOutput(const TextResources& texts, QWidget* dialogParent, cons
       m_choosePrinter(choosePrinter), m_tell(std::move(tell))
 {}
 
-void LinesOutput::save(const QStringList& lines) const
+bool LinesOutput::save(const QStringList& lines) const
 {
     const QString filter = m_texts.LoadText(SaveFilterText);
     // The system's dialog asks before it replaces a file.
     const QString name = m_chooseSaveName ? m_chooseSaveName(filter)
                                           : QFileDialog::getSaveFileName(m_dialogParent, QString(), QString(), filter);
     if (name.isEmpty())
-        return;
-    if (!saveTextLines(name, lines))
-        m_tell(m_texts.LoadText(SaveFailedText).arg(QDir::toNativeSeparators(name)));
+        return false;
+    if (saveTextLines(name, lines))
+        return true;
+    m_tell(m_texts.LoadText(SaveFailedText).arg(QDir::toNativeSeparators(name)));
+    return false;
 }
 
 void LinesOutput::print(const QStringList& lines, const QString& title) const

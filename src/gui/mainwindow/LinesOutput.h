@@ -27,8 +27,9 @@ public:
     LinesOutput(const TextResources& texts, QWidget* dialogParent, const ChooseSaveName& chooseSaveName,
                 const PrintLines& printLines, const ChoosePrinter& choosePrinter, Tell tell);
 
-    /// Asks for a name (the dialog confirms replacing a file) and saves `lines` there; a failure is told.
-    void save(const QStringList& lines) const;
+    /// Asks for a name (the dialog confirms replacing a file) and saves `lines` there; a failure is told. True
+    /// when the lines were saved.
+    bool save(const QStringList& lines) const;
     /// Prints `lines` as a job named `title`, on a printer or into a PDF file the learner chooses; a failure
     /// is told.
     void print(const QStringList& lines, const QString& title) const;

@@ -13,6 +13,8 @@
 #include "gui/audioexport/AudioExporter.h"
 #include "gui/audioexport/AudioTexts.h"
 #include "gui/audioexport/BandConditionsDialog.h"
+#include "gui/generate/GenerateDialog.h"
+#include "gui/generate/GenerateTexts.h"
 #include "gui/mainwindow/CharacterSetPage.h"
 #include "gui/mainwindow/CheckPage.h"
 #include "gui/mainwindow/ControlColumn.h"
@@ -159,9 +161,10 @@ void TfrmCW::createAreas()
     m_checkPage =
         std::make_unique<CheckPage>(CheckPageWidgets{ui.memKontrolle, ui.btnAktual, ui.btnKontrSpeich, ui.btnKontrDruck,
                                                      ui.btnClearKontrolle, ui.btnCopyCheck, ui.btnKontrAudio});
-    m_editorPage = std::make_unique<EditorPage>(EditorPageWidgets{
-        ui.memEdit, ui.btnEdiLaden, ui.btnEdiLoesch, ui.btnEdiAnpass, ui.btnEdiSpeich, ui.btnEdiDruck, ui.btnEdiAbbruch,
-        ui.btnEdiAudio, ui.rbtEdiNormal, ui.rbtEdiZufall, ui.ckbEdiFilter, ui.lblQRX, ui.lblZlZahl, ui.lblZlZl});
+    m_editorPage = std::make_unique<EditorPage>(
+        EditorPageWidgets{ui.memEdit, ui.btnEdiLaden, ui.btnEdiLoesch, ui.btnEdiAnpass, ui.btnEdiSpeich, ui.btnEdiDruck,
+                          ui.btnEdiAbbruch, ui.btnEdiAudio, ui.btnEdiGenerate, ui.rbtEdiNormal, ui.rbtEdiZufall,
+                          ui.ckbEdiFilter, ui.lblQRX, ui.lblZlZahl, ui.lblZlZl});
     m_characterSetPage = std::make_unique<CharacterSetPage>(
         CharacterSetPageWidgets{ui.cmbBu, ui.cmbUml, ui.cmbZi, ui.cmbSatzZ, ui.cmbSonderZ, ui.ckbBu1, ui.ckbUml1,
                                 ui.ckbZi1, ui.ckbSatzZ1, ui.ckbSonder1, ui.ckbBu2, ui.ckbUml2, ui.ckbZi2, ui.ckbSatzZ2,
@@ -284,6 +287,7 @@ void TfrmCW::connectHandlers()
     connect(m_checkPage.get(), &CheckPage::refreshClicked, this, &TfrmCW::btnAktualClick);
     connect(m_checkPage.get(), &CheckPage::clearClicked, this, &TfrmCW::btnClearKontrolleClick);
     connect(m_editorPage.get(), &EditorPage::audioClicked, this, &TfrmCW::btnEdiAudioClick);
+    connect(m_editorPage.get(), &EditorPage::generateWanted, this, &TfrmCW::generateEditorText);
     connect(m_checkPage.get(), &CheckPage::audioClicked, this, &TfrmCW::btnKontrAudioClick);
     connect(m_audioExporter.get(), &AudioExporter::runningChanged, this, &TfrmCW::enableAudioButtons);
     connect(m_audioExporter.get(), &AudioExporter::failed, this, &TfrmCW::message);
@@ -740,6 +744,50 @@ void TfrmCW::btnEdiAudioClick()
         text += word + ' ';
     exportAudio(text);
     m_editorPage->focusEditor();
+}
+
+void TfrmCW::generateEditorText()
+{
+    if (!m_generateChoice) {
+        m_generateChoice = std::make_unique<GenerateChoice>();
+        m_generateChoice->text.language = m_texts.EnglishActive() ? OnAirLanguage::English : OnAirLanguage::German;
+    }
+    GenerateChoice choice = *m_generateChoice;
+    bool accepted = false;
+    if (chooseGeneratedText) {
+        accepted = chooseGeneratedText(choice);
+    } else {
+        GenerateDialog dialog(m_texts, this);
+        m_language.applyTo(&dialog);
+        dialog.setChoice(choice);
+        accepted = dialog.exec() == QDialog::Accepted;
+        choice = dialog.choice();
+    }
+    m_editorPage->focusEditor();
+    if (!accepted)
+        return;
+    *m_generateChoice = choice;
+    if (m_editorPage->holdsUnsavedText()) {
+        const QString question = m_texts.LoadText(GenerateReplaceText);
+        if (!(confirmReplaceEditorText ? confirmReplaceEditorText(question) : askToReplace(question)))
+            return;
+    }
+    // The filter of plain-text practice keeps the words made of the characters in use, as a run's word list.
+    BuildPools();
+    const CharacterPool& pool = m_engine.pool();
+    const FilterAlphabet known = BuildFilterAlphabet(pool.set1, pool.set2, m_characterSetPage->umlautTranscription());
+    // A fresh seed each time, so no two texts are alike.
+    RandomSource& random = m_engine.random();
+    const auto seed = std::uint64_t(random.uniform(1 << 16)) << 16 | std::uint64_t(random.uniform(1 << 16));
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    const QStringList lines = generateEditorLines(choice, trainerKeying(m_engine.model()),
+                                                  m_mainPage->filterChosen() ? &known : nullptr, seed);
+    QGuiApplication::restoreOverrideCursor();
+    if (lines.isEmpty()) {
+        message(m_texts.LoadText(GenerateNothingText));
+        return;
+    }
+    m_editorPage->replaceText(lines);
 }
 
 void TfrmCW::btnKontrAudioClick()

@@ -41,6 +41,7 @@ class WindowArea;
 enum class RunRefusal;
 struct AccountingStep;
 struct BandConditionSettings;
+struct GenerateChoice;
 struct SessionView;
 
 /// The main window: the control column on the right (tone, speed, speed variation, the key picture, Start,
@@ -112,6 +113,12 @@ public:
     BandConditionSettings bandConditions() const;
     /// Writes practice audio from the editor and check pages.
     AudioExporter& audioExporter() { return *m_audioExporter; }
+    /// Lets the learner choose the practice text the editor is filled with (btnEdiGenerate); false when
+    /// cancelled. Unset: the generate dialog.
+    std::function<bool(GenerateChoice& choice)> chooseGeneratedText;
+    /// Asks whether generated text may replace the editor's unsaved text; `question` is in the interface
+    /// language. True replaces it. Unset: a question with Replace and Keep buttons, Keep by default.
+    std::function<bool(const QString& question)> confirmReplaceEditorText;
     /// Shows the copy-check window (btnCopyCheck, Ctrl+K). Unset: nothing.
     std::function<void()> showCopyCheck;
 
@@ -266,6 +273,8 @@ private:
     bool askToReplace(const QString& question);
     /// The audio buttons need something to save, no run and no other export.
     void enableAudioButtons();
+    /// Asks what to generate and fills the editor with it (btnEdiGenerate, once no run is keying).
+    void generateEditorText();
 
     // Steps of work that later parts of the program fill in; the order of the calls is fixed here.
     void ReadSettings();
@@ -300,6 +309,8 @@ private:
     std::unique_ptr<AudioExporter> m_audioExporter;
     /// Where the editor and the check page save and print their lines.
     std::unique_ptr<LinesOutput> m_linesOutput;
+    /// What the editor was last filled with; the next generation offers it again.
+    std::unique_ptr<GenerateChoice> m_generateChoice;
     std::function<void(const BandConditionSettings&)> m_bandConditionsSink;
     /// The areas in the order the window walks them.
     std::vector<WindowArea*> m_areas;

@@ -6,6 +6,8 @@
 
 #include <QTest>
 
+#include <algorithm>
+
 using namespace piltrane;
 
 namespace {
@@ -48,6 +50,8 @@ private slots:
     void englishContactsUseTheCommonAbbreviations();
     void germanContactsAreBetweenGermanSpeakers();
     void everyHeardCountryHasTownsAndNames();
+    void northAmericanQthFollowsTheCallArea_data();
+    void northAmericanQthFollowsTheCallArea();
 };
 
 void TestQsoGenerator::contactHoldsItsPartsInOrder_data()
@@ -184,6 +188,47 @@ void TestQsoGenerator::everyHeardCountryHasTownsAndNames()
     const qsizetype munich = germany->townsEnglish.indexOf("MUNICH");
     QVERIFY(munich >= 0);
     QCOMPARE(germany->townsGerman.at(munich), QByteArray("M\xDCNCHEN"));
+}
+
+void TestQsoGenerator::northAmericanQthFollowsTheCallArea_data()
+{
+    QTest::addColumn<QByteArray>("town");
+    QTest::addColumn<char>("digit");
+    // A town in each call area, the call's digit it needs.
+    QTest::newRow("New England") << QByteArray("BOSTON") << '1';
+    QTest::newRow("New York") << QByteArray("NEW YORK") << '2';
+    QTest::newRow("Pennsylvania") << QByteArray("PHILADELPHIA") << '3';
+    QTest::newRow("the South-East") << QByteArray("ATLANTA") << '4';
+    QTest::newRow("Texas") << QByteArray("DALLAS") << '5';
+    QTest::newRow("California") << QByteArray("SAN DIEGO") << '6';
+    QTest::newRow("the North-West") << QByteArray("SEATTLE") << '7';
+    QTest::newRow("Arizona") << QByteArray("PHOENIX") << '7';
+    QTest::newRow("Michigan") << QByteArray("DETROIT") << '8';
+    QTest::newRow("Illinois") << QByteArray("CHICAGO") << '9';
+    QTest::newRow("Colorado") << QByteArray("DENVER") << '0';
+    QTest::newRow("Ontario") << QByteArray("TORONTO") << '3';
+    QTest::newRow("British Columbia") << QByteArray("VANCOUVER") << '7';
+}
+
+void TestQsoGenerator::northAmericanQthFollowsTheCallArea()
+{
+    QFETCH(QByteArray, town);
+    QFETCH(char, digit);
+    SeededRandom random(7);
+    QsoGenerator generator(OnAirLanguage::English, random);
+    int given = 0;
+    for (int n = 0; n < 3000 && given < 3; ++n) {
+        const QsoFacts f = nextContact(generator).facts;
+        for (const auto& [call, qth] : {std::pair{f.callA, f.qthA}, std::pair{f.callB, f.qthB}}) {
+            if (qth != town)
+                continue;
+            ++given;
+            // The call area is the first digit after the prefix letters (W1AW, VE3ABC).
+            const auto first = std::find_if(call.cbegin(), call.cend(), [](char c) { return c >= '0' && c <= '9'; });
+            QVERIFY2(first != call.cend() && *first == digit, call.constData());
+        }
+    }
+    QVERIFY2(given > 0, "the town was never given");
 }
 
 QTEST_GUILESS_MAIN(TestQsoGenerator)

@@ -51,7 +51,9 @@ const std::set<int> OwnTextNumbers = {
     // the progress plots' speed in words per minute
     9980,
     // a finished audio export
-    9981, 9982, 9983};
+    9981, 9982, 9983,
+    // generating practice text in the editor
+    9950, 9951, 9952, 9953, 9954, 9955, 9956, 9957, 9958, 9959, 9960, 9961, 9962, 9963, 9964, 9965, 9966, 9967};
 
 // The controls that have a bubble hint, by German hint number.
 const std::set<int> HintNumbers = {
@@ -127,6 +129,9 @@ const std::set<int> HintNumbers = {
     29605,
     29607,
     29609,
+    // generating practice text in the editor
+    29950,
+    29960,
 };
 
 // What one set has and the other lacks, for a readable failure message.

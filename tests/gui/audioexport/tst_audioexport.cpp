@@ -449,18 +449,17 @@ void TestAudioExport::savedAudioTextSaysNameLengthAndSize_data()
 
     const QString english = QStringLiteral("Saved: %1\nLength: %2 min, size: %3");
     const QString german = QStringLiteral("Gespeichert: %1\nLänge: %2 min, Größe: %3");
-    QTest::newRow("English, 90 s of WAV") << QLocale(QLocale::English) << english << qint64(1'845'000) << 20500
-                                          << qint64(3'690'044)
-                                          << QStringLiteral("Saved: a.wav\nLength: 1.5 min, size: 3.7 MB");
+    QTest::newRow("English, 90 s of WAV")
+        << QLocale(QLocale::English) << english << qint64(1'845'000) << 20500 << qint64(3'690'044)
+        << QStringLiteral("Saved: a.wav\nLength: 1.5 min, size: 3.7 MB");
     QTest::newRow("German, 90 s of WAV") << QLocale(QLocale::German) << german << qint64(1'845'000) << 20500
                                          << qint64(3'690'044)
                                          << QStringLiteral("Gespeichert: a.wav\nLänge: 1,5 min, Größe: 3,7 MB");
-    QTest::newRow("a few seconds of MP3") << QLocale(QLocale::English) << english << qint64(144'000) << 48000
-                                          << qint64(24'500)
-                                          << QStringLiteral("Saved: a.wav\nLength: 0.1 min, size: 24.5 kB");
+    QTest::newRow("a few seconds of MP3")
+        << QLocale(QLocale::English) << english << qint64(144'000) << 48000 << qint64(24'500)
+        << QStringLiteral("Saved: a.wav\nLength: 0.1 min, size: 24.5 kB");
     QTest::newRow("an hour") << QLocale(QLocale::English) << english << qint64(73'800'000) << 20500
-                             << qint64(147'600'044)
-                             << QStringLiteral("Saved: a.wav\nLength: 60.0 min, size: 147.6 MB");
+                             << qint64(147'600'044) << QStringLiteral("Saved: a.wav\nLength: 60.0 min, size: 147.6 MB");
 }
 
 void TestAudioExport::savedAudioTextSaysNameLengthAndSize()
