@@ -234,7 +234,7 @@ void ProgressCharts::showRuns(const std::vector<AccuracyPoint>& points, const Pr
     for (const TimeTick& tick : times.ticks)
         timeAxis->append(tick.label, static_cast<qreal>(tick.atMs));
     timeAxis->setTitleText(times.caption);
-    // The legend names both lines and their units; axis titles would only take room from the plot.
+    // The legend names both lines and their units, so the value axes need no titles of their own.
     m_lowestAccuracy = shown.empty() ? 100.0 : lowestAccuracy;
     const ValueScale accuracyRange = accuracyScale(m_lowestAccuracy);
     auto* accuracyAxis = new QValueAxis;
