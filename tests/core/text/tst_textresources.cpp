@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <set>
@@ -421,15 +422,15 @@ void TestTextResources::numbersAreInRangeAndPaired()
 
 void TestTextResources::textsFollowOneWritingConvention_data()
 {
-    // Each row: a way of writing that the table must not use, and the form it uses instead.
+    // Each row: a way of writing that the table must not use (a pattern), and the form it uses instead.
     QTest::addColumn<QString>("avoided");
     QTest::addColumn<QString>("used");
-    QTest::newRow("ellipsis") << QStringLiteral("...") << QString::fromUtf8("…");
-    QTest::newRow("words per minute") << QStringLiteral("Wpm") << QStringLiteral("WpM");
-    QTest::newRow("words per minute, small") << QStringLiteral(" wpm") << QStringLiteral(" WpM");
-    QTest::newRow("letters per minute") << QStringLiteral("Lpm") << QStringLiteral("LpM");
-    QTest::newRow("letters per minute, small") << QStringLiteral(" lpm") << QStringLiteral(" LpM");
-    QTest::newRow("German letters per minute") << QStringLiteral("Bpm") << QStringLiteral("BpM");
+    QTest::newRow("ellipsis") << QStringLiteral("\\.\\.\\.") << QString::fromUtf8("…");
+    // Speed units: WpM and LpM in English, WpM and BpM in German, whatever the case of the other forms.
+    QTest::newRow("words per minute") << QStringLiteral("\\b(?!WpM\\b)[Ww][Pp][Mm]\\b") << QStringLiteral("WpM");
+    QTest::newRow("letters per minute") << QStringLiteral("\\b(?!LpM\\b)[Ll][Pp][Mm]\\b") << QStringLiteral("LpM");
+    QTest::newRow("German letters per minute")
+        << QStringLiteral("\\b(?!BpM\\b)[Bb][Pp][Mm]\\b") << QStringLiteral("BpM");
 }
 
 void TestTextResources::textsFollowOneWritingConvention()
@@ -439,7 +440,7 @@ void TestTextResources::textsFollowOneWritingConvention()
     QStringList offenders;
     for (int number : m_texts.numbers()) {
         const QString text = m_texts.LoadText(number, 0);
-        if (text.contains(avoided))
+        if (text.contains(QRegularExpression(avoided)))
             offenders.append(QStringLiteral("%1 \"%2\"").arg(number).arg(text));
     }
     QVERIFY2(offenders.isEmpty(),

@@ -521,12 +521,12 @@ void TestCopyCheckWindow::plotsFollowTheSpeedUnitAndLanguage()
     clickTab(PreferencesPageIndex);
     clickRadio(QStringLiteral("rbtEnglisch"));
     clickRadio(QStringLiteral("rbtWpm"));
-    QCOMPARE(speedLine()->name(), QStringLiteral("Set speed (wpm)"));
+    QCOMPARE(speedLine()->name(), QStringLiteral("Set speed (WpM)"));
     QCOMPARE(speedLine()->at(0).y(), run.setSpeed / 5.0);
     QCOMPARE(timeCaption(), QLocale(QLocale::English).toString(runDay, QStringLiteral("d MMMM yyyy")));
 
     clickRadio(QStringLiteral("rbtBpm"));
-    QCOMPARE(speedLine()->name(), QStringLiteral("Set speed (lpm)"));
+    QCOMPARE(speedLine()->name(), QStringLiteral("Set speed (LpM)"));
     QCOMPARE(speedLine()->at(0).y(), qreal(run.setSpeed));
 
     clickRadio(QStringLiteral("rbtDeutsch"));
