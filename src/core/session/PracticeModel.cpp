@@ -47,7 +47,8 @@ void PracticeModel::setSpeed(int lettersPerMinute)
 
 void PracticeModel::setSpeedInWpm(bool wpm)
 {
-    if (wpm) {
+    // Only the switch rounds: choosing the unit in effect again leaves a speed read from the file as it is.
+    if (wpm && !m_speedInWpm) {
         setSpeed(wholeWpm(m_speed));
         setVariationTarget(wholeWpm(m_variationTarget));
         setFarnsworthSpeed(wholeWpm(m_farnsworthSpeed));

@@ -62,8 +62,9 @@ public:
     /// The set speed in words per minute, as `spnWPM` shows it; setting it gives five times the value.
     int speedWpm() const { return lpmToWpm(m_speed); }
     void setSpeedWpm(int wordsPerMinute) { setSpeed(wpmToLpm(wordsPerMinute)); }
-    /// Speeds shown and entered in words per minute (`rbtWpm`) or letters per minute (`rbtBpm`). Choosing words
-    /// per minute makes the set speed, the variation target and the Farnsworth speed whole words per minute.
+    /// Speeds shown and entered in words per minute (`rbtWpm`) or letters per minute (`rbtBpm`). Switching to words
+    /// per minute makes the set speed, the variation target and the Farnsworth speed whole words per minute;
+    /// choosing words per minute while they are in effect changes nothing.
     bool speedInWpm() const { return m_speedInWpm; }
     void setSpeedInWpm(bool wpm);
 

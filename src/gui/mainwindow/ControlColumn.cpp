@@ -52,25 +52,23 @@ void ControlColumn::writeModel() const
     model.setVariationPeriod(m_w.spnDeltaSek->value());
 }
 
-void ControlColumn::loadSettings(const PracticeSettings& settings)
+void ControlColumn::loadSettings(const PracticeSettings&)
 {
-    m_w.spnBpm->setValue(settings.ParisSpeed);
+    // Taken first: each field's handler writes the whole column back into the model.
+    const PracticeModel& model = m_engine.model();
+    const int speed = model.speed();
+    const int target = model.variationTarget();
+    const int period = model.variationPeriod();
+    const int tone = model.tone();
+    const TriState variation = TriStateFromSpeedVariationMode(model.variationMode());
+    m_w.spnBpm->setValue(speed);
     // When the words-per-minute twin changes, its handler rounds the speed to five times its value.
     m_w.spnWPM->setValue(lpmToWpm(m_w.spnBpm->value()));
-    m_w.spnDeltaBpm->setValue(settings.DeltaParis);
-    m_w.spnDeltaSek->setValue(settings.DeltaSec);
-    m_w.spnTon->setValue(settings.Freq);
-    applyStoredCheckState(m_w.ckbDeltaTempo, settings.SpeedVariation);
+    m_w.spnDeltaBpm->setValue(target);
+    m_w.spnDeltaSek->setValue(period);
+    m_w.spnTon->setValue(tone);
+    setTriState(m_w.ckbDeltaTempo, variation);
     writeModel();
-}
-
-void ControlColumn::storeSettings(PracticeSettings& settings) const
-{
-    settings.ParisSpeed = m_w.spnBpm->value();
-    settings.DeltaParis = m_w.spnDeltaBpm->value();
-    settings.DeltaSec = m_w.spnDeltaSek->value();
-    settings.Freq = m_w.spnTon->value();
-    settings.SpeedVariation = storedCheckState(m_w.ckbDeltaTempo);
 }
 
 int ControlColumn::setSpeed() const

@@ -46,9 +46,8 @@ public:
                   QObject* parent = nullptr);
 
     void applySessionState(const SessionView& view) override;
-    /// The speed, the speed variation and the tone.
+    /// Shows the speed, the speed variation and the tone as the model holds them.
     void loadSettings(const PracticeSettings& settings) override;
-    void storeSettings(PracticeSettings& settings) const override;
 
     /// The set speed in letters per minute (`spnBpm`).
     int setSpeed() const;

@@ -101,7 +101,8 @@ public:
              QObject* parent = nullptr);
 
     void applySessionState(const SessionView& view) override;
-    /// The practice mode, the level, the group lengths and the echo.
+    /// The practice mode, the level, the group lengths and the echo as the model holds them; the word order when
+    /// no plain-text mode is chosen, the draw choice, the filter and the edited mark from the file.
     void loadSettings(const PracticeSettings& settings) override;
     void storeSettings(PracticeSettings& settings) const override;
 

@@ -52,44 +52,31 @@ RhythmPanel::RhythmPanel(const RhythmPanelWidgets& widgets, TrainerEngine& engin
     writeModel();
 }
 
-void RhythmPanel::loadSettings(const PracticeSettings& s)
+void RhythmPanel::loadSettings(const PracticeSettings&)
 {
+    // Taken first: each field's handler writes the whole rhythm state back into the model.
+    const PracticeModel& model = m_engine.model();
+    const bool expert = model.expert();
+    const RhythmValues rhythm = model.rhythm();
+    const RhythmValues kept = model.keptRhythm();
+    const bool farnsworth = model.farnsworth();
+    const int farnsworthSpeed = model.farnsworthSpeed();
     // Loading runs with UpdatingControls set: the handlers show the state read without exchanging the rhythm.
-    m_w.ckbExpert->setChecked(s.Expert);
+    m_w.ckbExpert->setChecked(expert);
     m_w.pnlExpert->setVisible(m_w.ckbExpert->isChecked());
     m_w.btnResetRhythm->setVisible(m_w.ckbExpert->isChecked());
-    m_savedRhythm = {s.Ratio, s.DashLength, s.CharSpace, s.WordSpace};
-    m_w.spnRatio->setValue(s.Ratio);
-    m_w.spnStrLg->setValue(s.DashLength);
-    m_w.spnZA->setValue(s.CharSpace);
-    m_w.spnWA->setValue(s.WordSpace);
-    m_w.ckbLerngerecht->setChecked(s.Farnsworth);
+    m_savedRhythm = {kept.ratio, kept.dashLength, kept.charSpace, kept.wordSpace};
+    m_farnswOld = model.keptFarnsworthSpeed();
+    m_farnswOldActive = model.keptFarnsworth();
+    m_w.spnRatio->setValue(rhythm.ratio);
+    m_w.spnStrLg->setValue(rhythm.dashLength);
+    m_w.spnZA->setValue(rhythm.charSpace);
+    m_w.spnWA->setValue(rhythm.wordSpace);
+    m_w.ckbLerngerecht->setChecked(farnsworth);
     // With Farnsworth spacing the engine sets the spacing; the learner sets only the ratio.
     setSpacingFieldsUsable(!m_w.ckbLerngerecht->isChecked());
-    m_w.spnFarnswBpm->setValue(s.FarnswSpeed);
-    m_farnswOld = s.FarnswOld;
-    m_farnswOldActive = s.FarnswOldActive;
+    m_w.spnFarnswBpm->setValue(farnsworthSpeed);
     writeModel();
-}
-
-void RhythmPanel::storeSettings(PracticeSettings& s) const
-{
-    s.Expert = m_w.ckbExpert->isChecked();
-    if (m_w.ckbLerngerecht->isChecked()) {
-        s.Ratio = m_savedRhythm[0];
-        s.DashLength = m_savedRhythm[1];
-        s.CharSpace = m_savedRhythm[2];
-        s.WordSpace = m_savedRhythm[3];
-    } else {
-        s.Ratio = m_w.spnRatio->value();
-        s.DashLength = m_w.spnStrLg->value();
-        s.CharSpace = m_w.spnZA->value();
-        s.WordSpace = m_w.spnWA->value();
-    }
-    s.Farnsworth = m_w.ckbLerngerecht->isChecked();
-    s.FarnswSpeed = m_w.spnFarnswBpm->value();
-    s.FarnswOld = m_farnswOld;
-    s.FarnswOldActive = m_farnswOldActive;
 }
 
 void RhythmPanel::writeModel() const

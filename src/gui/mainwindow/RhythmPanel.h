@@ -48,9 +48,8 @@ public:
                 QObject* parent = nullptr);
 
     void applySessionState(const SessionView& view) override;
-    /// Expert mode, the rhythm, Farnsworth spacing and its speed.
+    /// Shows expert mode, the rhythm, Farnsworth spacing and its speed as the model holds them.
     void loadSettings(const PracticeSettings& settings) override;
-    void storeSettings(PracticeSettings& settings) const override;
 
     /// The Farnsworth speed field in words (true) or letters per minute.
     void showSpeedUnit(bool wpm);

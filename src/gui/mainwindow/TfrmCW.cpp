@@ -9,6 +9,7 @@
 #include "core/session/CountWeights.h"
 #include "core/session/TrainerEngine.h"
 #include "core/settings/PracticeSettings.h"
+#include "core/settings/PracticeSettingsMapping.h"
 #include "core/settings/SettingsStore.h"
 #include "gui/audioexport/AudioExporter.h"
 #include "gui/audioexport/AudioTexts.h"
@@ -43,6 +44,7 @@
 #include <QScopeGuard>
 #include <QScreen>
 #include <QShortcut>
+#include <QSignalBlocker>
 #include <QTimer>
 
 #include <algorithm>
@@ -767,8 +769,7 @@ void TfrmCW::exportAudio(const QByteArray& text)
     file.format = target.format;
     file.frameRate = defaultFrameRate(target.format);
     const ExportJob job = makeExportJob(
-        m_characterSetPage->umlautTranscription() ? transcribeUmlauts(text) : text,
-        trainerKeying(m_engine.model()),
+        m_characterSetPage->umlautTranscription() ? transcribeUmlauts(text) : text, trainerKeying(m_engine.model()),
         bandConditionSettings(m_preferencesPage->bandConditions(), QRandomGenerator::global()->generate64()), file);
     // The trainer's tones lie far below half of every rate it writes at; only the other station can stray.
     const ExportCheck tones = checkExportTones(job);
@@ -1113,18 +1114,23 @@ void TfrmCW::ReadSettings()
     const SettingsFileRead read = m_store.read();
     m_settings = read.settings;
     const PracticeSettings& s = m_settings;
+    PracticeModel& model = m_engine.model();
     // The timbre of the design state (rbtTon3), for a file that names no valid one.
     m_engine.audio().setTimbre(Timbre::Sawtooth);
-    m_engine.model().setTimbre(static_cast<int>(Timbre::Sawtooth));
-    m_engine.model().setRampMs(s.RampMs);
-    m_engine.audio().setRampMs(m_engine.model().liveRampMs());
+    {
+        // The areas show what was read below, in the order of the keys; the model's listeners stay out of it.
+        const QSignalBlocker quiet(&model);
+        model.setTimbre(static_cast<int>(Timbre::Sawtooth));
+        applySettingsToModel(s, model);
+    }
+    m_engine.audio().setRampMs(model.liveRampMs());
     // In the order of the keys: their handlers act at once, one after the other.
     m_column->loadSettings(s);
     m_characterSetPage->loadUmlautSetting(s);
     m_mainPage->loadSettings(s);
     m_rhythmPanel->loadSettings(s);
-    m_preferencesPage->loadFarnsworthStandard(s);
-    m_characterSetPage->loadCategorySettings(s);
+    m_preferencesPage->loadFarnsworthStandard();
+    m_characterSetPage->loadCategorySettings();
     m_texts.setLanguage(s.Language == static_cast<quint16>(Language::German) ? Language::German : Language::English);
     m_preferencesPage->loadPreferences(s);
     m_settingsNotes << m_store.noteSettingsRead(read, m_texts);
@@ -1142,6 +1148,7 @@ void TfrmCW::WriteSettings()
     s.WindowMax = isMaximized();
     for (const WindowArea* area : m_areas)
         area->storeSettings(s);
+    storeModelInSettings(m_engine.model(), s);
     s.Language = static_cast<quint16>(m_texts.EnglishActive() ? Language::English : Language::German);
     // Leaving goes on all the same.
     if (const std::optional<QString> failure = m_store.write(s, m_texts))

@@ -150,6 +150,8 @@ private slots:
     void ranges();
     void unitSwitch_data();
     void unitSwitch();
+    void unitChosenAgainRoundsNothing_data();
+    void unitChosenAgainRoundsNothing();
     void variation();
     void farnsworthExchangesRhythm_data();
     void farnsworthExchangesRhythm();
@@ -346,6 +348,29 @@ void tst_PracticeModel::unitSwitch()
     QCOMPARE(model.speed(), expectedSpeed);
     QCOMPARE(model.variationTarget(), expectedTarget);
     QCOMPARE(model.farnsworthSpeed(), expectedFarnsworth);
+}
+
+void tst_PracticeModel::unitChosenAgainRoundsNothing_data()
+{
+    QTest::addColumn<bool>("wpm");
+    QTest::newRow("words per minute again") << true;
+    QTest::newRow("letters per minute again") << false;
+}
+
+void tst_PracticeModel::unitChosenAgainRoundsNothing()
+{
+    QFETCH(bool, wpm);
+    PracticeModel model;
+    model.setSpeedInWpm(wpm);
+    model.setSpeed(47);
+    model.setVariationTarget(121);
+    model.setFarnsworthSpeed(61);
+    QSignalSpy changes(&model, &PracticeModel::changed);
+    model.setSpeedInWpm(wpm);
+    QCOMPARE(model.speed(), 47);
+    QCOMPARE(model.variationTarget(), 121);
+    QCOMPARE(model.farnsworthSpeed(), 61);
+    QCOMPARE(changes.count(), 0);
 }
 
 void tst_PracticeModel::variation()
