@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 
 #include <algorithm>
@@ -87,6 +88,7 @@ MainPage::MainPage(const MainPageWidgets& widgets, TrainerEngine& engine, Window
     scrWortChange();
     m_w.lblE->setVisible(false);
     writeModel();
+    connect(&m_engine.model(), &PracticeModel::changed, this, &MainPage::followModel);
 }
 
 void MainPage::loadSettings(const PracticeSettings& s)
@@ -142,8 +144,20 @@ void MainPage::storeSettings(PracticeSettings& s) const
     s.Edited = editedMarkShown();
 }
 
-void MainPage::writeModel() const
+void MainPage::followModel(PracticeModel::Value what)
 {
+    // Another writer chose the lesson (the copy check's advice): the field shows it and its handlers run, as a
+    // lesson typed there would. The page's own writes are already shown.
+    if (m_writingModel || what != PracticeModel::Value::Lesson)
+        return;
+    const int lesson = m_engine.model().lesson();
+    if (m_w.spnLekt->value() != lesson)
+        m_w.spnLekt->setValue(lesson);
+}
+
+void MainPage::writeModel()
+{
+    const QScopedValueRollback writing(m_writingModel, true);
     PracticeModel& model = m_engine.model();
     model.setDuration(m_w.spnGruppenZahl->value());
     model.setGroupMin(m_w.spnGrpMin->value());

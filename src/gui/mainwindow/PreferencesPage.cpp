@@ -12,6 +12,7 @@
 #include <QCheckBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
 
 #include <array>
 
@@ -68,6 +69,12 @@ void PreferencesPage::loadPreferences(const PracticeSettings& settings)
     const BandConditionValues band = m_engine.model().bandConditions();
     const std::array<QRadioButton*, 4> timbres{m_w.rbtTon1, m_w.rbtTon2, m_w.rbtTon3, m_w.rbtTon4};
     setRadioChecked(timbres[timbre - 1], true);
+    {
+        // The unit read is shown before the window applies it, so applying it is no switch of unit.
+        const QSignalBlocker wpm(m_w.rbtWpm);
+        const QSignalBlocker lpm(m_w.rbtBpm);
+        setRadioChecked(m_engine.model().speedInWpm() ? m_w.rbtWpm : m_w.rbtBpm, true);
+    }
     m_band = band;
     m_w.ckbBandConditions->setChecked(band.On);
     emit bandConditionsChanged();

@@ -50,8 +50,8 @@ public:
     void storeSettings(PracticeSettings& settings) const override;
     /// `spnFrnStdBpM` as the model holds it, and its words-per-minute twin from it.
     void loadFarnsworthStandard();
-    /// Saving on exit, bubble help, the sorting of filtered words; the timbre and the band conditions as the model
-    /// holds them.
+    /// Saving on exit, bubble help, the sorting of filtered words; the timbre, the band conditions and the speed
+    /// unit as the model holds them (the unit's buttons quietly: the window applies the unit afterwards).
     void loadPreferences(const PracticeSettings& settings);
 
     bool wpmChosen() const;

@@ -157,7 +157,7 @@ void TfrmCW::createAreas()
     m_rhythmPanel = std::make_unique<RhythmPanel>(
         RhythmPanelWidgets{ui.ckbExpert, ui.pnlExpert, ui.btnResetRhythm, ui.spnRatio, ui.spnStrLg, ui.spnZA, ui.spnWA,
                            ui.ckbLerngerecht, ui.lblLerngerecht, ui.spnFarnswBpm, ui.spnFarnswWpm},
-        m_engine, m_flags);
+        m_engine);
     m_checkPage =
         std::make_unique<CheckPage>(CheckPageWidgets{ui.memKontrolle, ui.btnAktual, ui.btnKontrSpeich, ui.btnKontrDruck,
                                                      ui.btnClearKontrolle, ui.btnCopyCheck, ui.btnKontrAudio});
@@ -1138,6 +1138,7 @@ void TfrmCW::ReadSettings()
 
 void TfrmCW::ReadSpeedUnit()
 {
+    // The file's unit, also when the language applied meanwhile chose its own.
     m_preferencesPage->chooseSpeedUnit(m_settings.Wpm);
 }
 
@@ -1153,11 +1154,6 @@ void TfrmCW::WriteSettings()
     // Leaving goes on all the same.
     if (const std::optional<QString> failure = m_store.write(s, m_texts))
         message(*failure);
-}
-
-void TfrmCW::chooseLesson(int lesson)
-{
-    m_ui->spnLekt->setValue(lesson);
 }
 
 void TfrmCW::spnLektChange()

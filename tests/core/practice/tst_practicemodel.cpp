@@ -158,6 +158,8 @@ private slots:
     void ratioUnderFarnsworthIsKept();
     void learnerSpacingEndsFarnsworth_data();
     void learnerSpacingEndsFarnsworth();
+    void reset_data();
+    void reset();
     void computedSpacingKeepsFarnsworth();
     void farnsworthInEffect_data();
     void farnsworthInEffect();
@@ -454,6 +456,48 @@ void tst_PracticeModel::learnerSpacingEndsFarnsworth()
     QVERIFY(!model.farnsworth());
     QCOMPARE(get(model, field), value);
     QCOMPARE(model.rhythm().ratio, 45);
+}
+
+void tst_PracticeModel::reset_data()
+{
+    QTest::addColumn<bool>("farnsworth");
+    QTest::addColumn<RhythmValues>("shown"); // the spacing Farnsworth spacing showed, if on
+    QTest::addColumn<RhythmValues>("after");
+    QTest::addColumn<bool>("farnsworthAfter");
+
+    const RhythmValues own{60, 400, 400, 800};
+    QTest::newRow("Farnsworth off: all standard") << false << own << RhythmValues{50, 300, 300, 700} << false;
+    // The letter space's return switches Farnsworth off, which brings back the kept rhythm (its ratio too):
+    // only the word space is reset after that.
+    QTest::newRow("Farnsworth stretching the spacing")
+        << true << RhythmValues{50, 300, 1398, 3262} << RhythmValues{60, 400, 400, 700} << false;
+    QTest::newRow("Farnsworth showing the standard spacing")
+        << true << RhythmValues{50, 300, 300, 700} << RhythmValues{50, 300, 300, 700} << true;
+}
+
+void tst_PracticeModel::reset()
+{
+    QFETCH(bool, farnsworth);
+    QFETCH(RhythmValues, shown);
+    QFETCH(RhythmValues, after);
+    QFETCH(bool, farnsworthAfter);
+    PracticeModel model;
+    model.setFarnsworth(false);
+    model.setRatio(60);
+    model.setDashLength(400);
+    model.setCharSpace(400);
+    model.setWordSpace(800);
+    model.setFarnsworthSpeed(90);
+    model.setFarnsworthStandard(70);
+    model.setFarnsworth(farnsworth);
+    if (farnsworth)
+        model.showComputedSpacing(shown.charSpace, shown.wordSpace);
+
+    model.resetRhythm();
+
+    QCOMPARE(model.rhythm(), after);
+    QCOMPARE(model.farnsworth(), farnsworthAfter);
+    QCOMPARE(model.farnsworthSpeed(), 70);
 }
 
 void tst_PracticeModel::computedSpacingKeepsFarnsworth()
