@@ -1,5 +1,8 @@
 #include "core/session/PracticeModel.h"
 
+#include <array>
+#include <utility>
+
 namespace piltrane {
 
 namespace {
@@ -53,7 +56,8 @@ void PracticeModel::setSpeed(int lettersPerMinute)
 
 void PracticeModel::setSpeedInWpm(bool wpm)
 {
-    if (wpm) {
+    // Only the switch rounds: choosing the unit in effect again leaves a speed read from the file as it is.
+    if (wpm && !m_speedInWpm) {
         setSpeed(wholeWpm(m_speed));
         setVariationTarget(wholeWpm(m_variationTarget));
         setFarnsworthSpeed(wholeWpm(m_farnsworthSpeed));
@@ -128,6 +132,25 @@ void PracticeModel::setCharSpace(int percent)
 void PracticeModel::setWordSpace(int percent)
 {
     setSpacing(&RhythmValues::wordSpace, WordSpaceRange, percent);
+}
+
+void PracticeModel::resetRhythm()
+{
+    assign(m_rhythm.ratio, StandardRhythm.ratio, Value::Rhythm);
+    const std::array<std::pair<int RhythmValues::*, int>, 3> spacing{{
+        {&RhythmValues::dashLength, StandardRhythm.dashLength},
+        {&RhythmValues::charSpace, StandardRhythm.charSpace},
+        {&RhythmValues::wordSpace, StandardRhythm.wordSpace},
+    }};
+    for (const auto& [field, standard] : spacing) {
+        if (m_rhythm.*field == standard)
+            continue;
+        if (m_farnsworth)
+            setFarnsworth(false);
+        else
+            assign(m_rhythm.*field, standard, Value::Rhythm);
+    }
+    setFarnsworthSpeed(m_farnsworthStandard);
 }
 
 void PracticeModel::showComputedSpacing(std::optional<int> charSpace, std::optional<int> wordSpace)

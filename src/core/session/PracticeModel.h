@@ -62,8 +62,9 @@ public:
     /// The set speed in words per minute, as `spnWPM` shows it; setting it gives five times the value.
     int speedWpm() const { return lpmToWpm(m_speed); }
     void setSpeedWpm(int wordsPerMinute) { setSpeed(wpmToLpm(wordsPerMinute)); }
-    /// Speeds shown and entered in words per minute (`rbtWpm`) or letters per minute (`rbtBpm`). Choosing words
-    /// per minute makes the set speed, the variation target and the Farnsworth speed whole words per minute.
+    /// Speeds shown and entered in words per minute (`rbtWpm`) or letters per minute (`rbtBpm`). Switching to words
+    /// per minute makes the set speed, the variation target and the Farnsworth speed whole words per minute;
+    /// choosing words per minute while they are in effect changes nothing.
     bool speedInWpm() const { return m_speedInWpm; }
     void setSpeedInWpm(bool wpm);
 
@@ -111,6 +112,11 @@ public:
     /// in the spacing fields, without switching Farnsworth spacing off. Nothing changes for a missing value.
     /// Announced as ComputedSpacing, so the fields can tell it from their own writes.
     void showComputedSpacing(std::optional<int> charSpace, std::optional<int> wordSpace);
+    /// Reset: the standard ratio (not kept, so a kept rhythm comes back as the learner set it), then the dash
+    /// length, letter space and word space each back to standard as though the learner set it: one that differs
+    /// while Farnsworth spacing is on switches it off (bringing back the kept rhythm) and stays as kept. Then the
+    /// Farnsworth speed becomes the standard one.
+    void resetRhythm();
     /// The rhythm and Farnsworth spacing as the timing computation takes them.
     RhythmInputs rhythmInputs() const
     {

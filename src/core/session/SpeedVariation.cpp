@@ -17,6 +17,19 @@ SpeedVariationMode SpeedVariationModeFromTriState(TriState state)
     return SpeedVariationMode::Off;
 }
 
+TriState TriStateFromSpeedVariationMode(SpeedVariationMode mode)
+{
+    switch (mode) {
+    case SpeedVariationMode::Once:
+        return TriState::Greyed;
+    case SpeedVariationMode::Continuous:
+        return TriState::Checked;
+    case SpeedVariationMode::Off:
+        break;
+    }
+    return TriState::Unchecked;
+}
+
 void SpeedVariation::setPeriod(int seconds)
 {
     m_periodSeconds = std::clamp(seconds, MinPeriodSeconds, MaxPeriodSeconds);

@@ -20,6 +20,8 @@ enum class SpeedVariationMode
 };
 
 SpeedVariationMode SpeedVariationModeFromTriState(TriState state);
+/// The state of ckbDeltaTempo that shows a variation mode.
+TriState TriStateFromSpeedVariationMode(SpeedVariationMode mode);
 
 /// Whether spnDeltaSek, spnDeltaBpm and spnDeltaWpM are enabled (and their captions black rather
 /// than grey) for a state of ckbDeltaTempo.

@@ -25,24 +25,6 @@ std::optional<TriState> stateOf(int stored)
     }
 }
 
-SpeedVariationMode variationOf(TriState state)
-{
-    return SpeedVariationModeFromTriState(state);
-}
-
-TriState stateOfVariation(SpeedVariationMode mode)
-{
-    switch (mode) {
-    case SpeedVariationMode::Off:
-        return TriState::Unchecked;
-    case SpeedVariationMode::Once:
-        return TriState::Greyed;
-    case SpeedVariationMode::Continuous:
-        return TriState::Checked;
-    }
-    return TriState::Unchecked;
-}
-
 // The mode buttons as the file's booleans leave them, in the file's order: true checks a button and unchecks
 // the others of its group, false only unchecks it.
 ModeButtons modeButtonsOf(const PracticeSettings& s, PracticeMode current)
@@ -91,13 +73,19 @@ int storedTriState(TriState state)
 
 void applySettingsToModel(const PracticeSettings& s, PracticeModel& model)
 {
-    // The WpM twin rounds the set speed to whole words per minute as it is read.
-    model.setSpeed(wpmToLpm(lpmToWpm(SpeedRange.clamp(s.ParisSpeed))));
+    // The unit first: switching it rounds the speeds the model held, and the speeds read then stay as read.
+    model.setSpeedInWpm(s.Wpm);
+    // Before reading, the WpM twin shows the figure of the standard speed. It writes five times its figure back
+    // only when the speed read changes that figure: then, and only then, the set speed becomes whole words per
+    // minute.
+    const int speed = SpeedRange.clamp(s.ParisSpeed);
+    const bool figureChanges = lpmToWpm(speed) != lpmToWpm(SpeedRange.standard);
+    model.setSpeed(figureChanges ? wpmToLpm(lpmToWpm(speed)) : speed);
     model.setVariationTarget(s.DeltaParis);
     model.setVariationPeriod(s.DeltaSec);
     model.setTone(s.Freq);
     if (const std::optional<TriState> state = stateOf(s.SpeedVariation))
-        model.setVariationMode(variationOf(*state));
+        model.setVariationMode(SpeedVariationModeFromTriState(*state));
 
     model.setMode(practiceModeFromButtons(modeButtonsOf(s, model.mode()), model.mode()));
     model.setLessonMode(s.NewLesson ? LessonMode::New : s.FromFirstLesson ? LessonMode::UpTo : LessonMode::None);
@@ -134,7 +122,6 @@ void applySettingsToModel(const PracticeSettings& s, PracticeModel& model)
         model.setTimbre(s.Timbre);
     model.setRampMs(s.RampMs);
     model.setBandConditions(s.Band);
-    model.setSpeedInWpm(s.Wpm);
 }
 
 void storeModelInSettings(const PracticeModel& model, PracticeSettings& s)
@@ -143,7 +130,7 @@ void storeModelInSettings(const PracticeModel& model, PracticeSettings& s)
     s.DeltaParis = model.variationTarget();
     s.DeltaSec = model.variationPeriod();
     s.Freq = model.tone();
-    s.SpeedVariation = storedTriState(stateOfVariation(model.variationMode()));
+    s.SpeedVariation = storedTriState(TriStateFromSpeedVariationMode(model.variationMode()));
 
     const PracticeMode mode = model.mode();
     s.Groups = mode == PracticeMode::Groups;

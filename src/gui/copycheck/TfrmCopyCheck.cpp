@@ -528,7 +528,8 @@ std::unique_ptr<TfrmCopyCheck> createCopyCheck(TfrmCW& window, HistoryStore& his
             return LessonMode::None;
         return mainPage.newLessonChosen() ? LessonMode::New : LessonMode::UpTo;
     };
-    hooks.chooseLesson = [&window](int lesson) { window.chooseLesson(lesson); };
+    // The main page follows the model's lesson as though the learner typed it.
+    hooks.chooseLesson = [&window](int lesson) { window.engine().model().setLesson(lesson); };
     hooks.practiseCharacters = [&window](const QByteArray& drill) {
         // The drill becomes the letters text and set 1 alone; the character set page follows the model as the
         // learner's own edits would (the edited mark, the box's history).

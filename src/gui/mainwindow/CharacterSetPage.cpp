@@ -128,7 +128,7 @@ void CharacterSetPage::applyStartDefaults()
 void CharacterSetPage::loadSettings(const PracticeSettings& settings)
 {
     loadUmlautSetting(settings);
-    loadCategorySettings(settings);
+    loadCategorySettings();
 }
 
 void CharacterSetPage::loadUmlautSetting(const PracticeSettings& settings)
@@ -136,17 +136,17 @@ void CharacterSetPage::loadUmlautSetting(const PracticeSettings& settings)
     m_w.ckbUmlaute->setChecked(settings.NoDiacriticUmlaut);
 }
 
-void CharacterSetPage::loadCategorySettings(const PracticeSettings& settings)
+void CharacterSetPage::loadCategorySettings()
 {
-    const std::array<const QByteArray*, CategoryCount> texts{&settings.Letters, &settings.Diacritics, &settings.Numbers,
-                                                             &settings.Punctuation, &settings.Prosigns};
+    // Taken first: each text and box writes the whole page back into the model.
+    const CategoryTexts texts = m_engine.model().categoryTexts();
+    const SetBoxes boxes = m_engine.model().sets();
     for (PoolCategory category : AllCategories) {
         QComboBox* combo = box(category);
         combo->clear();
-        combo->addItem(Cp1252::toUnicode(*texts[index(category)]));
+        combo->addItem(Cp1252::toUnicode(texts[index(category)]));
         combo->setCurrentIndex(0);
     }
-    const SetBoxes boxes = SetBoxes::fromMasks(settings.CharSet1Chars, settings.CharSet2Chars);
     for (PoolCategory category : AllCategories) {
         setBox(1, category)->setChecked(boxes.set1[index(category)]);
         setBox(2, category)->setChecked(boxes.set2[index(category)]);
@@ -156,18 +156,6 @@ void CharacterSetPage::loadCategorySettings(const PracticeSettings& settings)
 void CharacterSetPage::storeSettings(PracticeSettings& settings) const
 {
     settings.NoDiacriticUmlaut = m_w.ckbUmlaute->isChecked();
-    settings.Letters = categoryText(PoolCategory::Letters);
-    settings.Diacritics = categoryText(PoolCategory::Diacritics);
-    settings.Numbers = categoryText(PoolCategory::Numbers);
-    settings.Punctuation = categoryText(PoolCategory::Punctuation);
-    settings.Prosigns = categoryText(PoolCategory::Prosigns);
-    SetBoxes boxes;
-    for (PoolCategory category : AllCategories) {
-        boxes.set1[index(category)] = setBox(1, category)->isChecked();
-        boxes.set2[index(category)] = setBox(2, category)->isChecked();
-    }
-    settings.CharSet1Chars = boxes.set1Mask();
-    settings.CharSet2Chars = boxes.set2Mask();
 }
 
 QComboBox* CharacterSetPage::box(PoolCategory category) const

@@ -52,14 +52,14 @@ public:
                      QObject* parent = nullptr);
 
     void applySessionState(const SessionView& view) override;
-    /// The diacritic notation, then the category texts and set boxes. Reading takes the two apart: the notation
-    /// is read with the practice mode, the texts after the rhythm.
+    /// The diacritic notation, then the category texts and set boxes (the model's). Reading takes the two apart: the
+    /// notation is read with the practice mode, the texts after the rhythm.
     void loadSettings(const PracticeSettings& settings) override;
     void storeSettings(PracticeSettings& settings) const override;
     /// `ckbUmlaute`.
     void loadUmlautSetting(const PracticeSettings& settings);
-    /// Each category text, also as the only entry of its box's history, and the set boxes.
-    void loadCategorySettings(const PracticeSettings& settings);
+    /// Each category text of the model, also as the only entry of its box's history, and the set boxes.
+    void loadCategorySettings();
 
     /// Its part of what the pool is built from: the category texts and the set boxes.
     void fillPoolInputs(PoolInputs& inputs) const;

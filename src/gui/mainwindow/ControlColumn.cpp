@@ -14,6 +14,8 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopedValueRollback>
+#include <QSignalBlocker>
 
 #include <algorithm>
 
@@ -27,9 +29,9 @@ ControlColumn::ControlColumn(const ControlColumnWidgets& widgets, TrainerEngine&
     connect(m_w.spnTon, &SpinSliderEdit::doubleClicked, this, &ControlColumn::spnTonDblClick);
     connect(m_w.spnBpm, &SpinSliderEdit::changed, this, &ControlColumn::spnBpmChange);
     connect(m_w.spnWPM, &SpinSliderEdit::changed, this, &ControlColumn::spnWPMChange);
-    connect(m_w.spnDeltaBpm, &SpinSliderEdit::changed, this, &ControlColumn::writeModel);
+    connect(m_w.spnDeltaBpm, &SpinSliderEdit::changed, this, &ControlColumn::spnDeltaBpmChange);
     connect(m_w.spnDeltaWpM, &SpinSliderEdit::changed, this, &ControlColumn::spnDeltaWpMChange);
-    connect(m_w.spnDeltaSek, &SpinSliderEdit::changed, this, &ControlColumn::writeModel);
+    connect(m_w.spnDeltaSek, &SpinSliderEdit::changed, this, &ControlColumn::spnDeltaSekChange);
     connect(m_w.spnDeltaSek, &SpinSliderEdit::doubleClicked, this, &ControlColumn::spnDeltaSekDblClick);
     for (SpinSliderEdit* field : {m_w.spnBpm, m_w.spnWPM, m_w.spnDeltaBpm, m_w.spnDeltaWpM})
         connect(field, &SpinSliderEdit::doubleClicked, this, [this, field] { spnBpmDblClick(field); });
@@ -39,43 +41,71 @@ ControlColumn::ControlColumn(const ControlColumnWidgets& widgets, TrainerEngine&
     connect(m_w.btnExit, &QPushButton::clicked, this, &ControlColumn::exitClicked);
     connect(m_w.btnHelp, &QPushButton::clicked, this, &ControlColumn::helpClicked);
     connect(m_w.btnAbout, &QPushButton::clicked, this, &ControlColumn::aboutClicked);
-    writeModel();
+    connect(&m_engine.model(), &PracticeModel::changed, this, &ControlColumn::followModel);
+    showModel();
 }
 
-void ControlColumn::writeModel() const
+void ControlColumn::loadSettings(const PracticeSettings&)
 {
-    PracticeModel& model = m_engine.model();
-    model.setSpeed(m_w.spnBpm->value());
-    model.setTone(m_w.spnTon->value());
-    model.setVariationMode(SpeedVariationModeFromTriState(triStateOf(m_w.ckbDeltaTempo)));
-    model.setVariationTarget(m_w.spnDeltaBpm->value());
-    model.setVariationPeriod(m_w.spnDeltaSek->value());
+    const PracticeModel& model = m_engine.model();
+    // What the fields' handlers do for a value other than the one shown.
+    const bool newTone = m_w.spnTon->value() != model.tone();
+    const bool newSpeed = m_w.spnBpm->value() != model.speed();
+    showModel();
+    // The words-per-minute twin follows the speed read; when its figure changes, it writes it back whole.
+    m_w.spnWPM->setValue(lpmToWpm(model.speed()));
+    if (newTone)
+        m_engine.toneChanged();
+    if (newSpeed)
+        m_engine.setSpeedChanged(model.speed());
 }
 
-void ControlColumn::loadSettings(const PracticeSettings& settings)
+void ControlColumn::showModel()
 {
-    m_w.spnBpm->setValue(settings.ParisSpeed);
-    // When the words-per-minute twin changes, its handler rounds the speed to five times its value.
-    m_w.spnWPM->setValue(lpmToWpm(m_w.spnBpm->value()));
-    m_w.spnDeltaBpm->setValue(settings.DeltaParis);
-    m_w.spnDeltaSek->setValue(settings.DeltaSec);
-    m_w.spnTon->setValue(settings.Freq);
-    applyStoredCheckState(m_w.ckbDeltaTempo, settings.SpeedVariation);
-    writeModel();
+    const PracticeModel& model = m_engine.model();
+    // The field the learner is typing in keeps what is typed (a first digit may be below the range).
+    auto show = [this](SpinSliderEdit* field, int value) {
+        if (field == m_editing)
+            return;
+        const QSignalBlocker quiet(field);
+        field->setValue(value);
+    };
+    show(m_w.spnBpm, model.speed());
+    show(m_w.spnTon, model.tone());
+    show(m_w.spnDeltaBpm, model.variationTarget());
+    show(m_w.spnDeltaSek, model.variationPeriod());
+    {
+        const QSignalBlocker quiet(m_w.ckbDeltaTempo);
+        setTriState(m_w.ckbDeltaTempo, TriStateFromSpeedVariationMode(model.variationMode()));
+    }
 }
 
-void ControlColumn::storeSettings(PracticeSettings& settings) const
+void ControlColumn::followModel(PracticeModel::Value what)
 {
-    settings.ParisSpeed = m_w.spnBpm->value();
-    settings.DeltaParis = m_w.spnDeltaBpm->value();
-    settings.DeltaSec = m_w.spnDeltaSek->value();
-    settings.Freq = m_w.spnTon->value();
-    settings.SpeedVariation = storedCheckState(m_w.ckbDeltaTempo);
+    using Value = PracticeModel::Value;
+    switch (what) {
+    case Value::Speed:
+        showModel();
+        // Another writer (a switch of unit rounding it): the engine takes it as it takes a typed speed.
+        if (m_editing != m_w.spnBpm)
+            m_engine.setSpeedChanged(m_engine.model().speed());
+        return;
+    case Value::Tone:
+        showModel();
+        if (m_editing != m_w.spnTon)
+            m_engine.toneChanged();
+        return;
+    case Value::Variation:
+        showModel();
+        return;
+    default:
+        return;
+    }
 }
 
 int ControlColumn::setSpeed() const
 {
-    return m_w.spnBpm->value();
+    return m_engine.model().speed();
 }
 
 void ControlColumn::clampSpeed()
@@ -144,7 +174,8 @@ void ControlColumn::applySessionState(const SessionView& view)
 
 void ControlColumn::spnTonChange()
 {
-    writeModel();
+    const QScopedValueRollback editing(m_editing, m_w.spnTon);
+    m_engine.model().setTone(m_w.spnTon->value());
     m_engine.toneChanged();
 }
 
@@ -155,8 +186,21 @@ void ControlColumn::spnTonDblClick()
 
 void ControlColumn::spnBpmChange()
 {
-    writeModel();
+    const QScopedValueRollback editing(m_editing, m_w.spnBpm);
+    m_engine.model().setSpeed(m_w.spnBpm->value());
     m_engine.setSpeedChanged(m_w.spnBpm->value());
+}
+
+void ControlColumn::spnDeltaBpmChange()
+{
+    const QScopedValueRollback editing(m_editing, m_w.spnDeltaBpm);
+    m_engine.model().setVariationTarget(m_w.spnDeltaBpm->value());
+}
+
+void ControlColumn::spnDeltaSekChange()
+{
+    const QScopedValueRollback editing(m_editing, m_w.spnDeltaSek);
+    m_engine.model().setVariationPeriod(m_w.spnDeltaSek->value());
 }
 
 void ControlColumn::spnWPMChange()
@@ -186,7 +230,7 @@ void ControlColumn::spnDeltaWpMChange()
 
 void ControlColumn::ckbDeltaTempoClick()
 {
-    writeModel();
+    m_engine.model().setVariationMode(SpeedVariationModeFromTriState(triStateOf(m_w.ckbDeltaTempo)));
     if (m_w.ckbDeltaTempo->checkState() != Qt::Checked)
         spnBpmChange();
     ShowVariationControls();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/session/PracticeModel.h"
 #include "gui/mainwindow/WindowArea.h"
 
 class QCheckBox;
@@ -46,9 +47,8 @@ public:
                   QObject* parent = nullptr);
 
     void applySessionState(const SessionView& view) override;
-    /// The speed, the speed variation and the tone.
+    /// Shows the speed, the speed variation and the tone as the model holds them.
     void loadSettings(const PracticeSettings& settings) override;
-    void storeSettings(PracticeSettings& settings) const override;
 
     /// The set speed in letters per minute (`spnBpm`).
     int setSpeed() const;
@@ -85,13 +85,20 @@ public slots:
     /// `spnDeltaBpm` and `spnDeltaWpM`.
     void spnBpmDblClick(SpinSliderEdit* clicked);
     void spnDeltaWpMChange();
+    /// The variation target and period write the model.
+    void spnDeltaBpmChange();
+    void spnDeltaSekChange();
     void spnDeltaSekDblClick();
     void ckbDeltaTempoClick();
 
 private:
-    /// Writes this area's practice values into the engine's model, where they change.
-    void writeModel() const;
+    /// Writes the model's values into the fields without running their handlers.
+    void showModel();
+    void followModel(PracticeModel::Value what);
+
     ControlColumnWidgets m_w;
+    /// The field whose handler is writing the model: showing the model leaves it as typed.
+    SpinSliderEdit* m_editing = nullptr;
     TrainerEngine& m_engine;
     const TextResources& m_texts;
 };

@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 
 #include <algorithm>
@@ -87,66 +88,76 @@ MainPage::MainPage(const MainPageWidgets& widgets, TrainerEngine& engine, Window
     scrWortChange();
     m_w.lblE->setVisible(false);
     writeModel();
+    connect(&m_engine.model(), &PracticeModel::changed, this, &MainPage::followModel);
 }
 
 void MainPage::loadSettings(const PracticeSettings& s)
 {
-    setRadioChecked(m_w.rbtGruppen, s.Groups);
-    setRadioChecked(m_w.rbtGrpEinfach, s.EasyGroups);
-    setRadioChecked(m_w.rbtPseudorufzeichen, s.SyntheticCalls);
-    setRadioChecked(m_w.rbtKlartext, s.PlainText);
-    setRadioChecked(m_w.rbtNormal, s.Normal);
+    // Taken first: each control's handler writes the whole page back into the model.
+    const PracticeModel& model = m_engine.model();
+    const PracticeMode mode = model.mode();
+    const LessonMode lessonMode = model.lessonMode();
+    const int lesson = model.lesson();
+    const int share = model.share();
+    const int duration = model.duration();
+    const int groupMin = model.groupMin();
+    const int groupMax = model.groupMax();
+    const TriState echo = model.echo();
+
+    const bool plainText = mode == PracticeMode::PlainText || mode == PracticeMode::RandomText;
+    setRadioChecked(m_w.rbtGruppen, mode == PracticeMode::Groups);
+    setRadioChecked(m_w.rbtGrpEinfach, mode == PracticeMode::EasyGroups);
+    setRadioChecked(m_w.rbtPseudorufzeichen, mode == PracticeMode::SyntheticCalls);
+    setRadioChecked(m_w.rbtKlartext, plainText);
+    // The word order buttons keep the file's state while no plain-text mode is chosen.
+    setRadioChecked(m_w.rbtNormal, plainText ? mode == PracticeMode::PlainText : s.Normal);
     m_w.ckbFilter->setChecked(s.Filter);
-    setRadioChecked(m_w.rbtZufallsKlartext, s.RandomText);
-    setRadioChecked(m_w.rbtDatei, s.File);
-    setRadioChecked(m_w.rbtAlle, s.AllChars);
-    setRadioChecked(m_w.rbtLektBis, s.FromFirstLesson);
-    setRadioChecked(m_w.rbtLektNeu, s.NewLesson);
-    m_w.spnLekt->setValue(s.Lesson);
+    setRadioChecked(m_w.rbtZufallsKlartext, plainText ? mode == PracticeMode::RandomText : s.RandomText);
+    setRadioChecked(m_w.rbtDatei, mode == PracticeMode::File);
+    setRadioChecked(m_w.rbtAlle, lessonMode == LessonMode::None);
+    setRadioChecked(m_w.rbtLektBis, lessonMode == LessonMode::UpTo);
+    setRadioChecked(m_w.rbtLektNeu, lessonMode == LessonMode::New);
+    m_w.spnLekt->setValue(lesson);
     setRadioChecked(m_w.rbtMenge1, s.CharSet1Selected);
     setRadioChecked(m_w.rbtMenge2, s.CharSet2Selected);
     setRadioChecked(m_w.rbtGetrennt, s.Separated);
     setRadioChecked(m_w.rbtGemischt, s.Mixed);
-    m_w.spnAnteil->setValue(s.Percentage);
-    m_w.spnGruppenZahl->setValue(s.Duration);
+    m_w.spnAnteil->setValue(share);
+    m_w.spnGruppenZahl->setValue(duration);
     setEditedMark(s.Edited);
-    m_w.spnGrpMin->setValue(s.GrpLngMin);
-    m_w.spnGrpMax->setValue(s.GrpLngMax);
-    if (m_w.spnGrpMin->value() > m_w.spnGrpMax->value())
-        m_w.spnGrpMin->setValue(m_w.spnGrpMax->value());
+    m_w.spnGrpMin->setValue(groupMin);
+    m_w.spnGrpMax->setValue(groupMax);
 
-    applyStoredCheckState(m_w.ckbMitlesen, s.ShowOutput);
+    setTriState(m_w.ckbMitlesen, echo);
 }
 
 void MainPage::storeSettings(PracticeSettings& s) const
 {
-    s.Groups = m_w.rbtGruppen->isChecked();
-    s.EasyGroups = m_w.rbtGrpEinfach->isChecked();
-    s.SyntheticCalls = m_w.rbtPseudorufzeichen->isChecked();
-    s.PlainText = m_w.rbtKlartext->isChecked();
+    // The word order buttons go in as shown; under a plain-text mode the model's mode decides them.
     s.Normal = m_w.rbtNormal->isChecked();
     s.Filter = m_w.ckbFilter->isChecked();
     s.RandomText = m_w.rbtZufallsKlartext->isChecked();
-    s.File = m_w.rbtDatei->isChecked();
-    s.AllChars = m_w.rbtAlle->isChecked();
-    s.FromFirstLesson = m_w.rbtLektBis->isChecked();
-    s.NewLesson = m_w.rbtLektNeu->isChecked();
-    s.Lesson = m_w.spnLekt->value();
     s.CharSet1Selected = m_w.rbtMenge1->isChecked();
     s.CharSet2Selected = m_w.rbtMenge2->isChecked();
     s.Separated = m_w.rbtGetrennt->isChecked();
     s.Mixed = m_w.rbtGemischt->isChecked();
-    s.Percentage = m_w.spnAnteil->value();
-    s.Duration = m_w.spnGruppenZahl->value();
     s.Edited = editedMarkShown();
-    s.GrpLngMin = m_w.spnGrpMin->value();
-    s.GrpLngMax = m_w.spnGrpMax->value();
-
-    s.ShowOutput = storedCheckState(m_w.ckbMitlesen);
 }
 
-void MainPage::writeModel() const
+void MainPage::followModel(PracticeModel::Value what)
 {
+    // Another writer chose the lesson (the copy check's advice): the field shows it and its handlers run, as a
+    // lesson typed there would. The page's own writes are already shown.
+    if (m_writingModel || what != PracticeModel::Value::Lesson)
+        return;
+    const int lesson = m_engine.model().lesson();
+    if (m_w.spnLekt->value() != lesson)
+        m_w.spnLekt->setValue(lesson);
+}
+
+void MainPage::writeModel()
+{
+    const QScopedValueRollback writing(m_writingModel, true);
     PracticeModel& model = m_engine.model();
     model.setDuration(m_w.spnGruppenZahl->value());
     model.setGroupMin(m_w.spnGrpMin->value());

@@ -2,6 +2,7 @@
 
 #include "core/material/CharacterPool.h"
 #include "core/session/PracticeModeChoice.h"
+#include "core/session/PracticeModel.h"
 #include "gui/mainwindow/WindowArea.h"
 
 #include <optional>
@@ -101,7 +102,8 @@ public:
              QObject* parent = nullptr);
 
     void applySessionState(const SessionView& view) override;
-    /// The practice mode, the level, the group lengths and the echo.
+    /// The practice mode, the level, the group lengths and the echo as the model holds them; the word order when
+    /// no plain-text mode is chosen, the draw choice, the filter and the edited mark from the file.
     void loadSettings(const PracticeSettings& settings) override;
     void storeSettings(PracticeSettings& settings) const override;
 
@@ -203,7 +205,8 @@ protected:
 
 private:
     /// Writes this area's practice values into the engine's model, where they change.
-    void writeModel() const;
+    void writeModel();
+    void followModel(PracticeModel::Value what);
     QRadioButton* drawRadio(DrawRadio radio) const;
     QPushButton* newCharacterButton(int k) const;
 
@@ -211,6 +214,8 @@ private:
     TrainerEngine& m_engine;
     WindowFlags& m_flags;
     const TextResources& m_texts;
+    /// The page is writing its values into the model: following the model would echo them back.
+    bool m_writingModel = false;
 };
 
 } // namespace piltrane

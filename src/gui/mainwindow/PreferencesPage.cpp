@@ -12,6 +12,7 @@
 #include <QCheckBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
 
 #include <array>
 
@@ -46,13 +47,13 @@ void PreferencesPage::applySessionState(const SessionView&) {}
 
 void PreferencesPage::loadSettings(const PracticeSettings& settings)
 {
-    loadFarnsworthStandard(settings);
+    loadFarnsworthStandard();
     loadPreferences(settings);
 }
 
-void PreferencesPage::loadFarnsworthStandard(const PracticeSettings& settings)
+void PreferencesPage::loadFarnsworthStandard()
 {
-    m_w.spnFrnStdBpM->setValue(settings.FarnswStandard);
+    m_w.spnFrnStdBpM->setValue(m_engine.model().farnsworthStandard());
     m_w.spnFrnStdWpM->setValue(lpmToWpm(m_w.spnFrnStdBpM->value()));
     // Also when the file's speed is what the fields showed already.
     emit farnsworthStandardChanged(m_w.spnFrnStdBpM->value(), m_w.spnFrnStdWpM->value());
@@ -63,12 +64,19 @@ void PreferencesPage::loadPreferences(const PracticeSettings& settings)
     m_w.ckbSaveOnExit->setChecked(settings.SaveOnExit);
     m_w.ckbHint->setChecked(settings.HintsOn);
     m_w.ckbFilterSort->setChecked(settings.SortFiltered);
+    // Taken first: the timbre buttons' handlers write the timbre into the model.
+    const int timbre = m_engine.model().timbre();
+    const BandConditionValues band = m_engine.model().bandConditions();
     const std::array<QRadioButton*, 4> timbres{m_w.rbtTon1, m_w.rbtTon2, m_w.rbtTon3, m_w.rbtTon4};
-    // Any other number leaves the buttons (and so the timbre) as they are.
-    if (settings.Timbre >= 1 && settings.Timbre <= 4)
-        setRadioChecked(timbres[settings.Timbre - 1], true);
-    m_band = settings.Band;
-    m_w.ckbBandConditions->setChecked(settings.Band.On);
+    setRadioChecked(timbres[timbre - 1], true);
+    {
+        // The unit read is shown before the window applies it, so applying it is no switch of unit.
+        const QSignalBlocker wpm(m_w.rbtWpm);
+        const QSignalBlocker lpm(m_w.rbtBpm);
+        setRadioChecked(m_engine.model().speedInWpm() ? m_w.rbtWpm : m_w.rbtBpm, true);
+    }
+    m_band = band;
+    m_w.ckbBandConditions->setChecked(band.On);
     emit bandConditionsChanged();
 }
 
@@ -87,17 +95,9 @@ void PreferencesPage::setBandConditions(const BandConditionValues& values)
 
 void PreferencesPage::storeSettings(PracticeSettings& settings) const
 {
-    settings.FarnswStandard = m_w.spnFrnStdBpM->value();
     settings.SaveOnExit = m_w.ckbSaveOnExit->isChecked();
     settings.HintsOn = m_w.ckbHint->isChecked();
     settings.SortFiltered = m_w.ckbFilterSort->isChecked();
-    const std::array<QRadioButton*, 4> timbres{m_w.rbtTon1, m_w.rbtTon2, m_w.rbtTon3, m_w.rbtTon4};
-    for (int i = 0; i < 4; ++i) {
-        if (timbres[i]->isChecked())
-            settings.Timbre = i + 1;
-    }
-    settings.Wpm = wpmChosen();
-    settings.Band = bandConditions();
 }
 
 bool PreferencesPage::wpmChosen() const

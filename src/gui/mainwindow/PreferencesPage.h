@@ -48,9 +48,10 @@ public:
     /// the rhythm, the preferences after the language. The speed unit is applied on its own, last.
     void loadSettings(const PracticeSettings& settings) override;
     void storeSettings(PracticeSettings& settings) const override;
-    /// `spnFrnStdBpM`, and its words-per-minute twin from it.
-    void loadFarnsworthStandard(const PracticeSettings& settings);
-    /// Saving on exit, bubble help, the sorting of filtered words and the timbre.
+    /// `spnFrnStdBpM` as the model holds it, and its words-per-minute twin from it.
+    void loadFarnsworthStandard();
+    /// Saving on exit, bubble help, the sorting of filtered words; the timbre, the band conditions and the speed
+    /// unit as the model holds them (the unit's buttons quietly: the window applies the unit afterwards).
     void loadPreferences(const PracticeSettings& settings);
 
     bool wpmChosen() const;

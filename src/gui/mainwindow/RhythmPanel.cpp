@@ -6,7 +6,6 @@
 #include "core/session/TrainerEngine.h"
 #include "core/settings/PracticeSettings.h"
 #include "gui/mainwindow/ControlHelpers.h"
-#include "gui/mainwindow/WindowFlags.h"
 #include "gui/widgets/SpinSliderEdit.h"
 
 #include <QCheckBox>
@@ -15,6 +14,8 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScopedValueRollback>
+#include <QSignalBlocker>
 
 namespace piltrane {
 
@@ -27,8 +28,8 @@ constexpr int StandardWordSpace = StandardRhythm.wordSpace;
 
 } // namespace
 
-RhythmPanel::RhythmPanel(const RhythmPanelWidgets& widgets, TrainerEngine& engine, WindowFlags& flags, QObject* parent)
-    : WindowArea(parent), m_w(widgets), m_engine(engine), m_flags(flags)
+RhythmPanel::RhythmPanel(const RhythmPanelWidgets& widgets, TrainerEngine& engine, QObject* parent)
+    : WindowArea(parent), m_w(widgets), m_engine(engine)
 {
     for (SpinSliderEdit* field : {m_w.spnRatio, m_w.spnStrLg, m_w.spnZA, m_w.spnWA})
         connect(field, &SpinSliderEdit::changed, this, [this, field] { spnRatioChange(field); });
@@ -44,65 +45,71 @@ RhythmPanel::RhythmPanel(const RhythmPanelWidgets& widgets, TrainerEngine& engin
     connect(m_w.spnFarnswWpm, &SpinSliderEdit::doubleClicked, this, &RhythmPanel::spnFarnswBpmDblClick);
     connect(m_w.ckbExpert, &QCheckBox::toggled, this, &RhythmPanel::ckbExpertClick);
     m_w.lblLerngerecht->installEventFilter(this);
-    // The spacing the timing computes for Farnsworth spacing is shown in the spacing fields.
-    connect(&m_engine.model(), &PracticeModel::changed, this, [this](PracticeModel::Value what) {
-        if (what == PracticeModel::Value::ComputedSpacing)
-            showSpacing(m_engine.model().rhythm().charSpace, m_engine.model().rhythm().wordSpace);
-    });
-    writeModel();
+    connect(&m_engine.model(), &PracticeModel::changed, this, &RhythmPanel::followModel);
+    showModel();
 }
 
-void RhythmPanel::loadSettings(const PracticeSettings& s)
+void RhythmPanel::loadSettings(const PracticeSettings&)
 {
-    // Loading runs with UpdatingControls set: the handlers show the state read without exchanging the rhythm.
-    m_w.ckbExpert->setChecked(s.Expert);
-    m_w.pnlExpert->setVisible(m_w.ckbExpert->isChecked());
-    m_w.btnResetRhythm->setVisible(m_w.ckbExpert->isChecked());
-    m_savedRhythm = {s.Ratio, s.DashLength, s.CharSpace, s.WordSpace};
-    m_w.spnRatio->setValue(s.Ratio);
-    m_w.spnStrLg->setValue(s.DashLength);
-    m_w.spnZA->setValue(s.CharSpace);
-    m_w.spnWA->setValue(s.WordSpace);
-    m_w.ckbLerngerecht->setChecked(s.Farnsworth);
-    // With Farnsworth spacing the engine sets the spacing; the learner sets only the ratio.
-    setSpacingFieldsUsable(!m_w.ckbLerngerecht->isChecked());
-    m_w.spnFarnswBpm->setValue(s.FarnswSpeed);
-    m_farnswOld = s.FarnswOld;
-    m_farnswOldActive = s.FarnswOldActive;
-    writeModel();
+    // A Farnsworth speed other than the one shown is taken into the timing at once, as its field's handler does.
+    const bool newFarnsworthSpeed = m_w.spnFarnswBpm->value() != m_engine.model().farnsworthSpeed();
+    showModel();
+    m_engine.sequencer().RecomputeTiming = true;
+    if (newFarnsworthSpeed)
+        m_engine.ComputeElementTimes();
 }
 
-void RhythmPanel::storeSettings(PracticeSettings& s) const
+void RhythmPanel::showModel()
 {
-    s.Expert = m_w.ckbExpert->isChecked();
-    if (m_w.ckbLerngerecht->isChecked()) {
-        s.Ratio = m_savedRhythm[0];
-        s.DashLength = m_savedRhythm[1];
-        s.CharSpace = m_savedRhythm[2];
-        s.WordSpace = m_savedRhythm[3];
-    } else {
-        s.Ratio = m_w.spnRatio->value();
-        s.DashLength = m_w.spnStrLg->value();
-        s.CharSpace = m_w.spnZA->value();
-        s.WordSpace = m_w.spnWA->value();
+    const PracticeModel& model = m_engine.model();
+    // The field the learner is typing in keeps what is typed (a first digit may be below the range).
+    auto show = [this](SpinSliderEdit* field, int value) {
+        if (field == m_editing)
+            return;
+        const QSignalBlocker quiet(field);
+        field->setValue(value);
+    };
+    {
+        const QSignalBlocker quiet(m_w.ckbExpert);
+        m_w.ckbExpert->setChecked(model.expert());
     }
-    s.Farnsworth = m_w.ckbLerngerecht->isChecked();
-    s.FarnswSpeed = m_w.spnFarnswBpm->value();
-    s.FarnswOld = m_farnswOld;
-    s.FarnswOldActive = m_farnswOldActive;
+    m_w.pnlExpert->setVisible(model.expert());
+    m_w.btnResetRhythm->setVisible(model.expert());
+    show(m_w.spnRatio, model.rhythm().ratio);
+    show(m_w.spnStrLg, model.rhythm().dashLength);
+    show(m_w.spnZA, model.rhythm().charSpace);
+    show(m_w.spnWA, model.rhythm().wordSpace);
+    {
+        const QSignalBlocker quiet(m_w.ckbLerngerecht);
+        m_w.ckbLerngerecht->setChecked(model.farnsworth());
+    }
+    // With Farnsworth spacing the engine sets the spacing; the learner sets only the ratio.
+    setSpacingFieldsUsable(!model.farnsworth());
+    show(m_w.spnFarnswBpm, model.farnsworthSpeed());
 }
 
-void RhythmPanel::writeModel() const
+void RhythmPanel::followModel(PracticeModel::Value what)
 {
-    PracticeModel::RhythmState state;
-    state.expert = m_w.ckbExpert->isChecked();
-    state.rhythm = {m_w.spnRatio->value(), m_w.spnStrLg->value(), m_w.spnZA->value(), m_w.spnWA->value()};
-    state.kept = {m_savedRhythm[0], m_savedRhythm[1], m_savedRhythm[2], m_savedRhythm[3]};
-    state.farnsworth = m_w.ckbLerngerecht->isChecked();
-    state.farnsworthSpeed = m_w.spnFarnswBpm->value();
-    state.keptFarnsworth = m_farnswOldActive;
-    state.keptFarnsworthSpeed = m_farnswOld;
-    m_engine.model().restoreRhythmState(state);
+    using Value = PracticeModel::Value;
+    switch (what) {
+    case Value::Rhythm:
+    case Value::ComputedSpacing:
+        showModel();
+        // The next element is keyed with it.
+        m_engine.sequencer().RecomputeTiming = true;
+        return;
+    case Value::Farnsworth:
+    case Value::FarnsworthSpeed:
+        showModel();
+        // Computed at once: the spacing fields show what Farnsworth spacing gives.
+        m_engine.ComputeElementTimes();
+        return;
+    case Value::Expert:
+        showModel();
+        return;
+    default:
+        return;
+    }
 }
 
 void RhythmPanel::showSpeedUnit(bool wpm)
@@ -113,19 +120,8 @@ void RhythmPanel::showSpeedUnit(bool wpm)
     m_w.spnFarnswBpm->setVisible(!wpm);
 }
 
-void RhythmPanel::showSpacing(std::optional<int> charSpace, std::optional<int> wordSpace)
+void RhythmPanel::setFarnsworthStandard(int, int wordsPerMinute)
 {
-    m_timingBusy = true;
-    if (charSpace)
-        m_w.spnZA->setValue(*charSpace);
-    if (wordSpace)
-        m_w.spnWA->setValue(*wordSpace);
-    m_timingBusy = false;
-}
-
-void RhythmPanel::setFarnsworthStandard(int lettersPerMinute, int wordsPerMinute)
-{
-    m_standardLpm = lettersPerMinute;
     m_standardWpm = wordsPerMinute;
 }
 
@@ -146,16 +142,17 @@ void RhythmPanel::setSpacingFieldsUsable(bool usable)
 
 void RhythmPanel::spnRatioChange(SpinSliderEdit* changed)
 {
-    // The engine's own writes and the loading of the settings leave Farnsworth spacing as it is.
-    const bool byLearner = !m_timingBusy && !m_flags.UpdatingControls && !m_resetting;
-    if (!m_timingBusy && !m_flags.UpdatingControls && changed != m_w.spnRatio)
-        m_w.ckbLerngerecht->setChecked(false);
-    // Farnsworth spacing leaves the ratio to the learner: a ratio set under it is the learner's rhythm, kept at
-    // exit and still in effect when Farnsworth spacing is switched off.
-    if (byLearner && changed == m_w.spnRatio && m_w.ckbLerngerecht->isChecked())
-        m_savedRhythm[0] = m_w.spnRatio->value();
-    writeModel();
-    m_engine.sequencer().RecomputeTiming = true;
+    const QScopedValueRollback editing(m_editing, changed);
+    PracticeModel& model = m_engine.model();
+    const int value = changed->value();
+    if (changed == m_w.spnRatio)
+        model.setRatio(value);
+    else if (changed == m_w.spnStrLg)
+        model.setDashLength(value);
+    else if (changed == m_w.spnZA)
+        model.setCharSpace(value);
+    else
+        model.setWordSpace(value);
 }
 
 void RhythmPanel::spnRatioDblClick()
@@ -180,16 +177,7 @@ void RhythmPanel::spnWADblClick()
 
 void RhythmPanel::btnResetRhythmClick()
 {
-    // One field at a time, each through its handler: with Farnsworth spacing in effect the letter space's
-    // change switches it off, which brings back the saved rhythm before the word space is reset.
-    // Reset brings back the saved rhythm before the standard one, so its ratio does not replace the saved one.
-    m_resetting = true;
-    m_w.spnRatio->setValue(StandardRatio);
-    m_resetting = false;
-    m_w.spnStrLg->setValue(StandardDashLength);
-    m_w.spnZA->setValue(StandardCharSpace);
-    m_w.spnWA->setValue(StandardWordSpace);
-    m_w.spnFarnswBpm->setValue(m_standardLpm);
+    m_engine.model().resetRhythm();
     m_w.spnFarnswWpm->setValue(m_standardWpm);
 }
 
@@ -197,30 +185,7 @@ void RhythmPanel::btnResetRhythmClick()
 
 void RhythmPanel::ckbLerngerechtClick()
 {
-    const bool on = m_w.ckbLerngerecht->isChecked();
-    // While the settings are loaded the fields already hold the rhythm read; only their state follows.
-    const bool exchange = !m_flags.UpdatingControls;
-    m_timingBusy = true;
-    if (on) {
-        if (exchange) {
-            m_savedRhythm = {m_w.spnRatio->value(), m_w.spnStrLg->value(), m_w.spnZA->value(), m_w.spnWA->value()};
-            m_w.spnRatio->setValue(StandardRatio);
-            m_w.spnStrLg->setValue(StandardDashLength);
-        }
-        setSpacingFieldsUsable(false);
-    } else {
-        setSpacingFieldsUsable(true);
-        if (exchange) {
-            m_w.spnRatio->setValue(m_savedRhythm[0]);
-            m_w.spnStrLg->setValue(m_savedRhythm[1]);
-            m_w.spnZA->setValue(m_savedRhythm[2]);
-            m_w.spnWA->setValue(m_savedRhythm[3]);
-        }
-    }
-    writeModel();
-    if (exchange)
-        m_engine.ComputeElementTimes();
-    m_timingBusy = false;
+    m_engine.model().setFarnsworth(m_w.ckbLerngerecht->isChecked());
 }
 
 void RhythmPanel::lblLerngerechtClick()
@@ -239,8 +204,8 @@ bool RhythmPanel::eventFilter(QObject* watched, QEvent* event)
 
 void RhythmPanel::spnFarnswBpmChange()
 {
-    writeModel();
-    m_engine.ComputeElementTimes();
+    const QScopedValueRollback editing(m_editing, m_w.spnFarnswBpm);
+    m_engine.model().setFarnsworthSpeed(m_w.spnFarnswBpm->value());
 }
 
 void RhythmPanel::spnFarnswWpmChange()
@@ -258,22 +223,7 @@ void RhythmPanel::spnFarnswBpmDblClick()
 
 void RhythmPanel::ckbExpertClick()
 {
-    // Loading shows the expert state itself.
-    if (m_flags.UpdatingControls)
-        return;
-    if (m_w.ckbExpert->isChecked()) {
-        m_w.pnlExpert->show();
-        m_w.btnResetRhythm->show();
-        m_w.ckbLerngerecht->setChecked(m_farnswOldActive);
-        m_w.spnFarnswBpm->setValue(m_farnswOld);
-        return;
-    }
-    m_w.pnlExpert->hide();
-    m_farnswOldActive = m_w.ckbLerngerecht->isChecked();
-    m_w.btnResetRhythm->hide();
-    m_farnswOld = m_w.spnFarnswBpm->value();
-    m_w.spnFarnswBpm->setValue(m_standardLpm);
-    m_w.ckbLerngerecht->setChecked(true);
+    m_engine.model().setExpert(m_w.ckbExpert->isChecked());
 }
 
 void RhythmPanel::applySessionState(const SessionView&) {}

@@ -9,6 +9,7 @@
 #include "core/session/CountWeights.h"
 #include "core/session/TrainerEngine.h"
 #include "core/settings/PracticeSettings.h"
+#include "core/settings/PracticeSettingsMapping.h"
 #include "core/settings/SettingsStore.h"
 #include "gui/audioexport/AudioExporter.h"
 #include "gui/audioexport/AudioTexts.h"
@@ -45,6 +46,7 @@
 #include <QScopeGuard>
 #include <QScreen>
 #include <QShortcut>
+#include <QSignalBlocker>
 #include <QTimer>
 
 #include <algorithm>
@@ -157,7 +159,7 @@ void TfrmCW::createAreas()
     m_rhythmPanel = std::make_unique<RhythmPanel>(
         RhythmPanelWidgets{ui.ckbExpert, ui.pnlExpert, ui.btnResetRhythm, ui.spnRatio, ui.spnStrLg, ui.spnZA, ui.spnWA,
                            ui.ckbLerngerecht, ui.lblLerngerecht, ui.spnFarnswBpm, ui.spnFarnswWpm},
-        m_engine, m_flags);
+        m_engine);
     m_checkPage =
         std::make_unique<CheckPage>(CheckPageWidgets{ui.memKontrolle, ui.btnAktual, ui.btnKontrSpeich, ui.btnKontrDruck,
                                                      ui.btnClearKontrolle, ui.btnCopyCheck, ui.btnKontrAudio});
@@ -817,8 +819,7 @@ void TfrmCW::exportAudio(const QByteArray& text)
     file.format = target.format;
     file.frameRate = defaultFrameRate(target.format);
     const ExportJob job = makeExportJob(
-        m_characterSetPage->umlautTranscription() ? transcribeUmlauts(text) : text,
-        trainerKeying(m_engine.model()),
+        m_characterSetPage->umlautTranscription() ? transcribeUmlauts(text) : text, trainerKeying(m_engine.model()),
         bandConditionSettings(m_preferencesPage->bandConditions(), QRandomGenerator::global()->generate64()), file);
     // The trainer's tones lie far below half of every rate it writes at; only the other station can stray.
     const ExportCheck tones = checkExportTones(job);
@@ -1163,18 +1164,23 @@ void TfrmCW::ReadSettings()
     const SettingsFileRead read = m_store.read();
     m_settings = read.settings;
     const PracticeSettings& s = m_settings;
+    PracticeModel& model = m_engine.model();
     // The timbre of the design state (rbtTon3), for a file that names no valid one.
     m_engine.audio().setTimbre(Timbre::Sawtooth);
-    m_engine.model().setTimbre(static_cast<int>(Timbre::Sawtooth));
-    m_engine.model().setRampMs(s.RampMs);
-    m_engine.audio().setRampMs(m_engine.model().liveRampMs());
+    {
+        // The areas show what was read below, in the order of the keys; the model's listeners stay out of it.
+        const QSignalBlocker quiet(&model);
+        model.setTimbre(static_cast<int>(Timbre::Sawtooth));
+        applySettingsToModel(s, model);
+    }
+    m_engine.audio().setRampMs(model.liveRampMs());
     // In the order of the keys: their handlers act at once, one after the other.
     m_column->loadSettings(s);
     m_characterSetPage->loadUmlautSetting(s);
     m_mainPage->loadSettings(s);
     m_rhythmPanel->loadSettings(s);
-    m_preferencesPage->loadFarnsworthStandard(s);
-    m_characterSetPage->loadCategorySettings(s);
+    m_preferencesPage->loadFarnsworthStandard();
+    m_characterSetPage->loadCategorySettings();
     m_texts.setLanguage(s.Language == static_cast<quint16>(Language::German) ? Language::German : Language::English);
     m_preferencesPage->loadPreferences(s);
     m_settingsNotes << m_store.noteSettingsRead(read, m_texts);
@@ -1182,6 +1188,7 @@ void TfrmCW::ReadSettings()
 
 void TfrmCW::ReadSpeedUnit()
 {
+    // The file's unit, also when the language applied meanwhile chose its own.
     m_preferencesPage->chooseSpeedUnit(m_settings.Wpm);
 }
 
@@ -1192,15 +1199,11 @@ void TfrmCW::WriteSettings()
     s.WindowMax = isMaximized();
     for (const WindowArea* area : m_areas)
         area->storeSettings(s);
+    storeModelInSettings(m_engine.model(), s);
     s.Language = static_cast<quint16>(m_texts.EnglishActive() ? Language::English : Language::German);
     // Leaving goes on all the same.
     if (const std::optional<QString> failure = m_store.write(s, m_texts))
         message(*failure);
-}
-
-void TfrmCW::chooseLesson(int lesson)
-{
-    m_ui->spnLekt->setValue(lesson);
 }
 
 void TfrmCW::spnLektChange()

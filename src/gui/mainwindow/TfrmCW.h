@@ -137,8 +137,6 @@ public:
     /// Whether the copy-check window opens by itself when a run ends, kept in the settings file.
     bool copyCheckOpensAtRunEnd() const { return m_settings.CopyCheckOpenAtRunEnd; }
     void setCopyCheckOpensAtRunEnd(bool on) { m_settings.CopyCheckOpenAtRunEnd = on; }
-    /// Sets `spnLekt` as the learner would, so its handlers run.
-    void chooseLesson(int lesson);
     /// The text table with the language in effect.
     const TextResources& texts() const { return m_texts; }
     /// The interface language of every window; the window applies it from the settings and its language switch.

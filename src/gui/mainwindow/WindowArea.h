@@ -28,9 +28,10 @@ class WindowArea : public QObject
 public:
     using QObject::QObject;
 
-    /// Shows this area's part of the settings through its controls, so their handlers run.
+    /// Shows this area's part of what was read through its controls, so their handlers run: the practice values
+    /// from the model (the file is mapped into it first), the rest from the settings.
     virtual void loadSettings(const PracticeSettings& settings) { Q_UNUSED(settings); }
-    /// Writes this area's part of the settings.
+    /// Writes this area's values that the model does not own (the model's go in through the settings mapping).
     virtual void storeSettings(PracticeSettings& settings) const { Q_UNUSED(settings); }
     /// Greys and disables what must not change in `view`'s state, and enables it again when idle.
     virtual void applySessionState(const SessionView& view) = 0;

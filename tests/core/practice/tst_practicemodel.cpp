@@ -150,12 +150,16 @@ private slots:
     void ranges();
     void unitSwitch_data();
     void unitSwitch();
+    void unitChosenAgainRoundsNothing_data();
+    void unitChosenAgainRoundsNothing();
     void variation();
     void farnsworthExchangesRhythm_data();
     void farnsworthExchangesRhythm();
     void ratioUnderFarnsworthIsKept();
     void learnerSpacingEndsFarnsworth_data();
     void learnerSpacingEndsFarnsworth();
+    void reset_data();
+    void reset();
     void computedSpacingKeepsFarnsworth();
     void farnsworthInEffect_data();
     void farnsworthInEffect();
@@ -352,6 +356,29 @@ void tst_PracticeModel::unitSwitch()
     QCOMPARE(model.farnsworthSpeed(), expectedFarnsworth);
 }
 
+void tst_PracticeModel::unitChosenAgainRoundsNothing_data()
+{
+    QTest::addColumn<bool>("wpm");
+    QTest::newRow("words per minute again") << true;
+    QTest::newRow("letters per minute again") << false;
+}
+
+void tst_PracticeModel::unitChosenAgainRoundsNothing()
+{
+    QFETCH(bool, wpm);
+    PracticeModel model;
+    model.setSpeedInWpm(wpm);
+    model.setSpeed(47);
+    model.setVariationTarget(121);
+    model.setFarnsworthSpeed(61);
+    QSignalSpy changes(&model, &PracticeModel::changed);
+    model.setSpeedInWpm(wpm);
+    QCOMPARE(model.speed(), 47);
+    QCOMPARE(model.variationTarget(), 121);
+    QCOMPARE(model.farnsworthSpeed(), 61);
+    QCOMPARE(changes.count(), 0);
+}
+
 void tst_PracticeModel::variation()
 {
     PracticeModel model;
@@ -433,6 +460,48 @@ void tst_PracticeModel::learnerSpacingEndsFarnsworth()
     QVERIFY(!model.farnsworth());
     QCOMPARE(get(model, field), value);
     QCOMPARE(model.rhythm().ratio, 45);
+}
+
+void tst_PracticeModel::reset_data()
+{
+    QTest::addColumn<bool>("farnsworth");
+    QTest::addColumn<RhythmValues>("shown"); // the spacing Farnsworth spacing showed, if on
+    QTest::addColumn<RhythmValues>("after");
+    QTest::addColumn<bool>("farnsworthAfter");
+
+    const RhythmValues own{60, 400, 400, 800};
+    QTest::newRow("Farnsworth off: all standard") << false << own << RhythmValues{50, 300, 300, 700} << false;
+    // The letter space's return switches Farnsworth off, which brings back the kept rhythm (its ratio too):
+    // only the word space is reset after that.
+    QTest::newRow("Farnsworth stretching the spacing")
+        << true << RhythmValues{50, 300, 1398, 3262} << RhythmValues{60, 400, 400, 700} << false;
+    QTest::newRow("Farnsworth showing the standard spacing")
+        << true << RhythmValues{50, 300, 300, 700} << RhythmValues{50, 300, 300, 700} << true;
+}
+
+void tst_PracticeModel::reset()
+{
+    QFETCH(bool, farnsworth);
+    QFETCH(RhythmValues, shown);
+    QFETCH(RhythmValues, after);
+    QFETCH(bool, farnsworthAfter);
+    PracticeModel model;
+    model.setFarnsworth(false);
+    model.setRatio(60);
+    model.setDashLength(400);
+    model.setCharSpace(400);
+    model.setWordSpace(800);
+    model.setFarnsworthSpeed(90);
+    model.setFarnsworthStandard(70);
+    model.setFarnsworth(farnsworth);
+    if (farnsworth)
+        model.showComputedSpacing(shown.charSpace, shown.wordSpace);
+
+    model.resetRhythm();
+
+    QCOMPARE(model.rhythm(), after);
+    QCOMPARE(model.farnsworth(), farnsworthAfter);
+    QCOMPARE(model.farnsworthSpeed(), 70);
 }
 
 void tst_PracticeModel::computedSpacingKeepsFarnsworth()

@@ -13,6 +13,7 @@ enum class Case
 {
     WordsPerMinute,
     LettersPerMinuteRounded,
+    SpeedOfTheFigureShown,
     OutOfRange,
     OwnRhythmWithoutFarnsworth,
     KeptRhythmUnderFarnsworth,
@@ -39,6 +40,10 @@ void read(Case c, PracticeSettings& s)
         s.ParisSpeed = 47;
         s.DeltaParis = 121;
         s.FarnswSpeed = 61;
+        return;
+    case Case::SpeedOfTheFigureShown:
+        // 27 letters are 5 words per minute, as the 25 before: the twin has nothing to write back.
+        s.ParisSpeed = 27;
         return;
     case Case::OutOfRange:
         s.Wpm = false;
@@ -165,6 +170,7 @@ void tst_PracticeSettingsMapping::roundTrip_data()
     QTest::addColumn<Case>("which");
     QTest::newRow("words per minute") << Case::WordsPerMinute;
     QTest::newRow("letters per minute, speed rounded on reading") << Case::LettersPerMinuteRounded;
+    QTest::newRow("speed of the words-per-minute figure shown stays") << Case::SpeedOfTheFigureShown;
     QTest::newRow("out of range") << Case::OutOfRange;
     QTest::newRow("own rhythm without Farnsworth") << Case::OwnRhythmWithoutFarnsworth;
     QTest::newRow("kept rhythm under Farnsworth") << Case::KeptRhythmUnderFarnsworth;
