@@ -146,7 +146,7 @@ bool playText(const QByteArray& text, const KeyingParameters& parameters, QStrin
     loop.exec();
 
     // Let the audio thread render past the end, then let the server play what it holds.
-    const Nanos end = keyer.endTime() + RtAudioOutput::ScheduleLead + millis(20);
+    const Nanos end = keyer.endTime() + output.scheduleLead() + millis(20);
     QTimer poll;
     poll.setInterval(10);
     QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
