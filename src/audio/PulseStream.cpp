@@ -2,6 +2,7 @@
 
 #include <pulse/context.h>
 #include <pulse/error.h>
+#include <pulse/mainloop-api.h>
 #include <pulse/stream.h>
 #include <pulse/thread-mainloop.h>
 
@@ -44,6 +45,13 @@ void PulseStream::streamState(pa_stream* stream, void* self)
 void PulseStream::writeRequested(pa_stream*, std::size_t bytes, void* self)
 {
     static_cast<PulseStream*>(self)->fill(bytes);
+}
+
+void PulseStream::firstFill(pa_mainloop_api* api, pa_defer_event* event, void* self)
+{
+    api->defer_free(event);
+    auto* s = static_cast<PulseStream*>(self);
+    s->fill(pa_stream_writable_size(s->m_stream));
 }
 
 void PulseStream::underflow(pa_stream*, void* self)
@@ -158,7 +166,10 @@ std::unique_ptr<PulseStream> PulseStream::open(int frameRate, unsigned periodFra
     // The library's thread waits for the lock: nothing is rendered before this.
     beforeStart();
     s->m_started = true;
-    s->fill(pa_stream_writable_size(s->m_stream));
+    // The request that came before the start is answered on the library's thread as well: the render hook raises
+    // the scheduling of the thread it first runs on, and that must not be the caller's.
+    pa_mainloop_api* api = pa_threaded_mainloop_get_api(s->m_loop);
+    api->defer_new(api, &PulseStream::firstFill, s.get());
     pa_threaded_mainloop_unlock(s->m_loop);
     return s;
 }

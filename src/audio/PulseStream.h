@@ -9,6 +9,8 @@
 
 struct pa_buffer_attr;
 struct pa_context;
+struct pa_defer_event;
+struct pa_mainloop_api;
 struct pa_stream;
 struct pa_threaded_mainloop;
 
@@ -58,6 +60,8 @@ private:
     static void streamState(pa_stream* stream, void* self);
     static void writeRequested(pa_stream* stream, std::size_t bytes, void* self);
     static void underflow(pa_stream* stream, void* self);
+    /// Library thread: answers the server's requests that came before the stream started.
+    static void firstFill(pa_mainloop_api* api, pa_defer_event* event, void* self);
 
     Hooks m_hooks;
     unsigned m_periodFrames = 0;
