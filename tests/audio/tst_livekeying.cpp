@@ -8,6 +8,7 @@
 #include "KeyingExpectation.h"
 #include "MonitorRecorder.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -17,7 +18,12 @@
 #include <QTest>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+
+#include <sched.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 using namespace piltrane;
 using namespace piltrane::test;
@@ -100,6 +106,34 @@ private:
     QByteArray m_saved;
 };
 
+/// The scheduling policy and nice value of one thread of this process.
+struct ThreadScheduling
+{
+    int policy = -1;
+    int nice = 0;
+    bool operator==(const ThreadScheduling&) const = default;
+};
+
+ThreadScheduling schedulingOf(pid_t thread)
+{
+    errno = 0;
+    const int nice = ::getpriority(PRIO_PROCESS, id_t(thread));
+    return {::sched_getscheduler(thread) & ~SCHED_RESET_ON_FORK, errno == 0 ? nice : 0};
+}
+
+/// The threads of this process that run in real time.
+QList<pid_t> realTimeThreads()
+{
+    QList<pid_t> found;
+    const QStringList tasks = QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString& task : tasks) {
+        const int policy = schedulingOf(pid_t(task.toInt())).policy;
+        if (policy == SCHED_RR || policy == SCHED_FIFO)
+            found << pid_t(task.toInt());
+    }
+    return found;
+}
+
 /// Index of the first sample of a tone in a recording, or -1.
 qsizetype firstToneSample(const std::vector<short>& samples)
 {
@@ -145,6 +179,7 @@ private slots:
     void serverGoingAwayIsNoticed();
     void serverRestartKeepsTimeAndSound();
     void fullQueueKeepsEveryEdge();
+    void onlyTheAudioThreadIsRaised();
     void bandNoiseSoundsThroughTheRun();
 };
 
@@ -390,18 +425,51 @@ void TestLiveKeying::fullQueueKeepsEveryEdge()
     QVERIFY(output.overflowEvents() > 0);
     QTRY_COMPARE_WITH_TIMEOUT(output.overflowEvents(), std::size_t(0), 15000);
 
+    // Wait on the keying's clock until the last edge has left the server, then until the recorder has written
+    // a little more than that; the recording is read once, whole.
+    const Nanos heardBy = start + millis(5) * (Edges - 1) + output.outputLatency() + millis(500);
+    QTRY_VERIFY_WITH_TIMEOUT(output.clock().now() > heardBy, 30000);
+    const qint64 sizeThen = QFileInfo(path).size();
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(path).size() > sizeThen + MonitorRate / 5 * 2, 10000);
+    monitor.stop();
+
     std::vector<short> samples;
     int rate = 0;
-    auto heard = [&] {
-        samples.clear();
-        return readWav(path, samples, rate) ? measuredSegments(samples, rate, ToneHz).size() : std::size_t(0);
-    };
-    // Marks and the spaces between them; the tone ends with the last key-up.
-    QTRY_COMPARE_WITH_TIMEOUT(heard(), std::size_t(Edges - 1), 15000);
-    monitor.stop();
+    QVERIFY(readWav(path, samples, rate));
     const std::vector<Segment> segments = measuredSegments(samples, rate, ToneHz);
+    QString faults;
+    for (size_t i = 0; i < segments.size(); ++i) {
+        if (std::abs(segments[i].ms - 5) >= 0.5 && faults.size() < 400)
+            faults += QStringLiteral(" %1:%2").arg(i).arg(segments[i].ms, 0, 'f', 3);
+    }
+    const QString report = QStringLiteral("%1 segments; server ran dry %2 times, %3 late edges; off:%4")
+                               .arg(segments.size())
+                               .arg(output.underflows())
+                               .arg(output.lateEvents())
+                               .arg(faults);
+    // Marks and the spaces between them; the tone ends with the last key-up.
+    QVERIFY2(segments.size() == std::size_t(Edges - 1), qPrintable(report));
     QVERIFY(segments.front().mark && segments.back().mark);
-    QVERIFY(std::all_of(segments.begin(), segments.end(), [](const Segment& s) { return std::abs(s.ms - 5) < 0.5; }));
+    QVERIFY2(faults.isEmpty(), qPrintable(report));
+}
+
+void TestLiveKeying::onlyTheAudioThreadIsRaised()
+{
+    // The thread that opens the stream (the window's) keeps its scheduling; the thread that renders gets what
+    // the system grants.
+    const ThreadScheduling before = schedulingOf(::gettid());
+    RtAudioOutput output;
+    QVERIFY2(output.openStream(), qPrintable(output.lastError()));
+    output.StartAudio(output.clock().now());
+    const std::int64_t rendered = output.framesRendered();
+    QTRY_VERIFY_WITH_TIMEOUT(output.framesRendered() > rendered + 4096, 10000);
+    QCOMPARE(schedulingOf(::gettid()), before);
+    const QList<pid_t> realTime = realTimeThreads();
+    QVERIFY(!realTime.contains(::gettid()));
+    if (grantableAudioThreadUrgency() == AudioThreadUrgency::RealTime) {
+        QCOMPARE(output.audioThreadUrgency(), AudioThreadUrgency::RealTime);
+        QCOMPARE(realTime.size(), 1);
+    }
 }
 
 void TestLiveKeying::bandNoiseSoundsThroughTheRun()
