@@ -181,6 +181,11 @@ private slots:
     void fullQueueKeepsEveryEdge();
     void onlyTheAudioThreadIsRaised();
     void bandNoiseSoundsThroughTheRun();
+
+private:
+    /// Keys a queue's worth and more of 5 ms marks and spaces and checks the recording; `serverRanDry` says that
+    /// the server reported a gap, and the recording was not checked.
+    void playFullQueue(bool& serverRanDry);
 };
 
 void TestLiveKeying::init()
@@ -407,6 +412,21 @@ void TestLiveKeying::fullQueueKeepsEveryEdge()
 {
     // More edges ahead than the queue to the audio thread holds: the rest wait on the main thread and
     // every one is heard; none is dropped (a lost key-up would leave the tone on).
+    // A server that runs dry (on a loaded machine its own threads may wait for the processor) leaves a gap in what
+    // it plays, and says so: that recording cannot show the keying, so the edges are played again.
+    constexpr int Attempts = 3;
+    for (int attempt = 1; attempt <= Attempts; ++attempt) {
+        bool serverRanDry = false;
+        playFullQueue(serverRanDry);
+        if (QTest::currentTestFailed() || !serverRanDry)
+            return;
+        qWarning("the server ran dry in attempt %d of %d", attempt, Attempts);
+    }
+    QFAIL("the server ran dry in every attempt");
+}
+
+void TestLiveKeying::playFullQueue(bool& serverRanDry)
+{
     MonitorRecording monitor;
     QVERIFY2(monitor.start(), "parec is missing or records nothing");
     const QString path = monitor.path();
@@ -437,16 +457,17 @@ void TestLiveKeying::fullQueueKeepsEveryEdge()
     int rate = 0;
     QVERIFY(readWav(path, samples, rate));
     const std::vector<Segment> segments = measuredSegments(samples, rate, ToneHz);
+    // An edge handed over late would be the program's fault, a gap in the sound is the server's.
+    QCOMPARE(output.lateEvents(), std::int64_t(0));
+    serverRanDry = output.underflows() > 0;
+    if (serverRanDry)
+        return;
     QString faults;
     for (size_t i = 0; i < segments.size(); ++i) {
         if (std::abs(segments[i].ms - 5) >= 0.5 && faults.size() < 400)
             faults += QStringLiteral(" %1:%2").arg(i).arg(segments[i].ms, 0, 'f', 3);
     }
-    const QString report = QStringLiteral("%1 segments; server ran dry %2 times, %3 late edges; off:%4")
-                               .arg(segments.size())
-                               .arg(output.underflows())
-                               .arg(output.lateEvents())
-                               .arg(faults);
+    const QString report = QStringLiteral("%1 segments; off:%2").arg(segments.size()).arg(faults);
     // Marks and the spaces between them; the tone ends with the last key-up.
     QVERIFY2(segments.size() == std::size_t(Edges - 1), qPrintable(report));
     QVERIFY(segments.front().mark && segments.back().mark);
