@@ -5,6 +5,7 @@
 #include <thread>
 
 #ifdef Q_OS_LINUX
+#include <cerrno>
 #include <pthread.h>
 #include <sched.h>
 #include <sys/resource.h>
@@ -39,6 +40,28 @@ AudioThreadUrgency raiseCurrentAudioThread()
         return AudioThreadUrgency::Raised;
 #endif
     return AudioThreadUrgency::Normal;
+}
+
+RaisedKeyingThread::RaisedKeyingThread()
+{
+#ifdef Q_OS_LINUX
+    const id_t thread = static_cast<id_t>(::gettid());
+    errno = 0;
+    const int before = ::getpriority(PRIO_PROCESS, thread);
+    if (before == -1 && errno != 0)
+        return;
+    m_niceBefore = before;
+    m_raised = before > RaisedNice && ::setpriority(PRIO_PROCESS, thread, RaisedNice) == 0;
+#endif
+}
+
+RaisedKeyingThread::~RaisedKeyingThread()
+{
+#ifdef Q_OS_LINUX
+    // A nice value may always be lowered in urgency again.
+    if (m_raised)
+        ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), m_niceBefore);
+#endif
 }
 
 AudioThreadUrgency grantableAudioThreadUrgency()

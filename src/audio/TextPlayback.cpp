@@ -1,5 +1,6 @@
 #include "audio/TextPlayback.h"
 
+#include "audio/AudioThreadPriority.h"
 #include "audio/RtAudioOutput.h"
 #include "audio/StreamingOutput.h"
 #include "core/keying/KeyingSequencer.h"
@@ -121,8 +122,10 @@ RenderOutcome renderTextTo(const QByteArray& text, const KeyingParameters& param
 }
 
 bool playText(const QByteArray& text, const KeyingParameters& parameters, QString* error,
-              const BandConditionSettings& conditions)
+              const BandConditionSettings& conditions, PlaybackReport* report)
 {
+    // The keying runs on this thread, as it runs on the window's in the trainer.
+    const RaisedKeyingThread keyingThread;
     RtAudioOutput output;
     if (!output.openStream()) {
         if (error)
@@ -157,6 +160,10 @@ bool playText(const QByteArray& text, const KeyingParameters& parameters, QStrin
     loop.exec();
     output.setBandAudible(false);
     output.drainAndClose();
+    if (report) {
+        report->serverDryRuns = output.underflows();
+        report->lateEvents = output.lateEvents();
+    }
     return true;
 }
 

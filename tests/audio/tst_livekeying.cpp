@@ -180,9 +180,13 @@ private slots:
     void serverRestartKeepsTimeAndSound();
     void fullQueueKeepsEveryEdge();
     void onlyTheAudioThreadIsRaised();
+    void keyingThreadRunsRaisedWhilePlaying();
     void bandNoiseSoundsThroughTheRun();
 
 private:
+    /// Plays a text and compares the recorded marks and spaces with what it keys; `serverRanDry` says that the
+    /// server reported a gap, and the recording was not compared.
+    void playAndCompareDurations(bool& serverRanDry);
     /// Keys a queue's worth and more of 5 ms marks and spaces and checks the recording; `serverRanDry` says that
     /// the server reported a gap, and the recording was not checked.
     void playFullQueue(bool& serverRanDry);
@@ -196,6 +200,20 @@ void TestLiveKeying::init()
 
 void TestLiveKeying::recordedDurationsMatch()
 {
+    // As in the full-queue test: a recording in which the server ran dry cannot show the keying.
+    constexpr int Attempts = 3;
+    for (int attempt = 1; attempt <= Attempts; ++attempt) {
+        bool serverRanDry = false;
+        playAndCompareDurations(serverRanDry);
+        if (QTest::currentTestFailed() || !serverRanDry)
+            return;
+        qWarning("the server ran dry in attempt %d of %d", attempt, Attempts);
+    }
+    QFAIL("the server ran dry in every attempt");
+}
+
+void TestLiveKeying::playAndCompareDurations(bool& serverRanDry)
+{
     // Play only once the recorder is taking data.
     MonitorRecording monitor;
     QVERIFY2(monitor.start(), "parec is missing or records nothing");
@@ -208,7 +226,11 @@ void TestLiveKeying::recordedDurationsMatch()
     keying.toneHz = 600; // 80 frames to the period at the recorder's rate
     const QByteArray text("PARIS CQ 5NN");
     QString error;
-    QVERIFY2(playText(text, keying, &error), qPrintable(error));
+    PlaybackReport report;
+    QVERIFY2(playText(text, keying, &error, {}, &report), qPrintable(error));
+    serverRanDry = report.serverDryRuns > 0;
+    if (serverRanDry)
+        return;
 
     const std::vector<Segment> want = expectedSegments(text, elementTimesFor(keying));
     std::vector<short> samples;
@@ -491,6 +513,22 @@ void TestLiveKeying::onlyTheAudioThreadIsRaised()
         QCOMPARE(output.audioThreadUrgency(), AudioThreadUrgency::RealTime);
         QCOMPARE(realTime.size(), 1);
     }
+}
+
+void TestLiveKeying::keyingThreadRunsRaisedWhilePlaying()
+{
+    // A playback keys on the calling thread raised as the window's is, never in real time, and puts it back.
+    const ThreadScheduling before = schedulingOf(::gettid());
+    {
+        const RaisedKeyingThread keying;
+        const ThreadScheduling during = schedulingOf(::gettid());
+        QCOMPARE(during.policy, before.policy);
+        if (keying.raised())
+            QVERIFY(during.nice < before.nice);
+        else
+            QCOMPARE(during, before);
+    }
+    QCOMPARE(schedulingOf(::gettid()), before);
 }
 
 void TestLiveKeying::bandNoiseSoundsThroughTheRun()
