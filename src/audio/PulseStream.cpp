@@ -57,7 +57,8 @@ void PulseStream::firstFill(pa_mainloop_api* api, pa_defer_event* event, void* s
 void PulseStream::underflow(pa_stream*, void* self)
 {
     auto* s = static_cast<PulseStream*>(self);
-    s->m_underflows.fetch_add(1, std::memory_order_relaxed);
+    if (!s->m_draining) // a drained stream runs dry at its end, as it should
+        s->m_underflows.fetch_add(1, std::memory_order_relaxed);
 }
 
 pa_buffer_attr PulseStream::bufferAttributes() const
@@ -76,7 +77,8 @@ pa_buffer_attr PulseStream::bufferAttributes() const
 void PulseStream::fill(std::size_t bytes)
 {
     // The server's first request comes as soon as the stream is ready; it is answered once the caller has set up.
-    if (!m_started)
+    // While draining nothing more is written, or the server would never run out of what it holds.
+    if (!m_started || m_draining)
         return;
     while (bytes >= FrameBytes) {
         std::size_t chunk = std::min<std::size_t>(bytes, m_periodFrames * FrameBytes);
@@ -177,6 +179,7 @@ std::unique_ptr<PulseStream> PulseStream::open(int frameRate, unsigned periodFra
 void PulseStream::drain()
 {
     pa_threaded_mainloop_lock(m_loop);
+    m_draining = true;
     if (connectionGood()) {
         pa_operation* op = pa_stream_drain(
             m_stream,

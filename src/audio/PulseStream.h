@@ -43,7 +43,7 @@ public:
     /// Stops at once: what the server holds is dropped.
     ~PulseStream();
 
-    /// Waits until the server has played what it holds (or the connection fails).
+    /// Renders no more and waits until the server has played what it holds (or the connection fails).
     void drain();
     /// How often the server ran dry so far. Any thread.
     std::int64_t underflows() const { return m_underflows.load(std::memory_order_relaxed); }
@@ -69,7 +69,8 @@ private:
     pa_threaded_mainloop* m_loop = nullptr;
     pa_context* m_context = nullptr;
     pa_stream* m_stream = nullptr;
-    bool m_started = false; ///< under the loop's lock
+    bool m_started = false;  ///< under the loop's lock
+    bool m_draining = false; ///< under the loop's lock: nothing more is rendered
     std::atomic<std::int64_t> m_underflows{0};
 };
 

@@ -181,6 +181,7 @@ private slots:
     void fullQueueKeepsEveryEdge();
     void onlyTheAudioThreadIsRaised();
     void keyingThreadRunsRaisedWhilePlaying();
+    void drainPlaysOutWhatTheServerHolds();
     void bandNoiseSoundsThroughTheRun();
 
 private:
@@ -529,6 +530,25 @@ void TestLiveKeying::keyingThreadRunsRaisedWhilePlaying()
             QCOMPARE(during, before);
     }
     QCOMPARE(schedulingOf(::gettid()), before);
+}
+
+void TestLiveKeying::drainPlaysOutWhatTheServerHolds()
+{
+    // Draining renders nothing more: the server plays what it holds and the stream closes, instead of being fed
+    // silence until the server gives up waiting for it to run out.
+    RtAudioOutput output;
+    QVERIFY2(output.openStream(), qPrintable(output.lastError()));
+    output.StartAudio(output.clock().now());
+    QTRY_VERIFY_WITH_TIMEOUT(output.framesRendered() > 4096, 10000);
+    const std::int64_t before = output.framesRendered();
+    const std::int64_t underflowsBefore = output.underflows();
+    output.drainAndClose();
+    QVERIFY(!output.streamOpen());
+    const std::int64_t serverFrames = std::int64_t(output.buffering().periods) * output.buffering().periodFrames;
+    QVERIFY2(output.framesRendered() - before <= serverFrames,
+             qPrintable(QStringLiteral("%1 frames rendered while draining").arg(output.framesRendered() - before)));
+    // Running out at the end of a drain is no dry run.
+    QCOMPARE(output.underflows(), underflowsBefore);
 }
 
 void TestLiveKeying::bandNoiseSoundsThroughTheRun()
