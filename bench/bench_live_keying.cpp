@@ -152,7 +152,8 @@ bool measure(int wpm)
     QElapsedTimer wall;
     wall.start();
     QString error;
-    if (!playText(text, keying, &error)) {
+    PlaybackReport report;
+    if (!playText(text, keying, &error, {}, &report)) {
         std::fprintf(stderr, "no sound output: %s\n", qPrintable(error));
         return false;
     }
@@ -187,6 +188,8 @@ bool measure(int wpm)
     }
     std::printf("%d WpM (%d letters per minute), %d marks, %zu marks and spaces; absolute error in ms:\n", wpm,
                 keying.lettersPerMinute, elements, got.size());
+    std::printf("  the server ran dry %lld times; %lld events reached the audio thread late\n",
+                static_cast<long long>(report.serverDryRuns), static_cast<long long>(report.lateEvents));
     std::printf("  %-12s %6s %8s %8s %8s\n", "class", "count", "p50", "p99", "max");
     for (const auto& [kind, list] : errors)
         std::printf("  %-12s %6zu %8.4f %8.4f %8.4f\n", qPrintable(className(kind)), list.size(), percentile(list, 0.5),

@@ -1,5 +1,6 @@
 // What a whole practice run costs: the real main window on the system's audio output, a 60-second run of
-// groups from Start to AR, and the process's CPU time over it.
+// groups from Start to AR, and the process's CPU time over it: at the speed it has always keyed, and at 40 and
+// 60 WpM with every character echoed as it is sent.
 #include "audio/RtAudioOutput.h"
 #include "core/keying/KeyingSequencer.h"
 #include "core/session/SentTextAccounting.h"
@@ -9,6 +10,7 @@
 #include "gui/widgets/SpinSliderEdit.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QEventLoop>
 #include <QPushButton>
 #include <QRadioButton>
@@ -44,26 +46,42 @@ int main(int argc, char* argv[])
     piltrane::TfrmCW window(engine);
     window.show();
     window.findChild<piltrane::SpinSliderEdit*>(QStringLiteral("spnGruppenZahl"))->setValue(60);
-    // 45 letters per minute, the speed this benchmark has always keyed at.
-    window.findChild<piltrane::SpinSliderEdit*>(QStringLiteral("spnBpm"))->setValue(45);
     window.findChild<QRadioButton*>(QStringLiteral("rbtGruppen"))->setChecked(true);
     auto* start = window.findChild<QPushButton*>(QStringLiteral("btnStart"));
+    auto* echo = window.findChild<QCheckBox*>(QStringLiteral("ckbMitlesen"));
     QApplication::processEvents();
 
-    const double cpuBefore = cpuSeconds();
-    const auto wallBefore = std::chrono::steady_clock::now();
-    // The click returns at once; the run goes on in the event loop until it has ended.
-    QEventLoop runEnded;
-    QObject::connect(&engine, &piltrane::TrainerEngine::runRecorded, &runEnded, &QEventLoop::quit);
-    start->click();
-    if (engine.runActive())
-        runEnded.exec();
-    const double cpu = cpuSeconds() - cpuBefore;
-    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallBefore).count();
+    // 45 letters per minute with the echo per word, as this benchmark has always keyed; then 40 and 60 WpM with
+    // every character shown as it is sent.
+    struct Case
+    {
+        int lettersPerMinute;
+        Qt::CheckState echo;
+        const char* what;
+    };
+    bool met = true;
+    for (const Case& c :
+         {Case{45, Qt::PartiallyChecked, "45 letters per minute, echo per word"},
+          Case{200, Qt::Checked, "40 WpM, echo per character"}, Case{300, Qt::Checked, "60 WpM, echo per character"}}) {
+        window.findChild<piltrane::SpinSliderEdit*>(QStringLiteral("spnBpm"))->setValue(c.lettersPerMinute);
+        echo->setCheckState(c.echo);
+        QApplication::processEvents();
+        const double cpuBefore = cpuSeconds();
+        const auto wallBefore = std::chrono::steady_clock::now();
+        start->click();
+        // The run may wait inside the click or run on from the event loop.
+        while (engine.sessionState() != piltrane::SessionState::Idle)
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        const double cpu = cpuSeconds() - cpuBefore;
+        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallBefore).count();
 
-    const double percent = 100.0 * cpu / wall;
-    std::printf("practice run: %d characters, %d groups in %.1f s; CPU %.3f s = %.2f %% of one core (target <= "
-                "%.0f %%)\n",
-                engine.accounting().CharCount(), engine.accounting().GroupCount(), wall, cpu, percent, TargetPercent);
-    return percent <= TargetPercent ? 0 : 1;
+        const double percent = 100.0 * cpu / wall;
+        std::printf("practice run, %s: %d characters, %d groups in %.1f s; CPU %.3f s = %.2f %% of one core "
+                    "(target <= %.0f %%)\n",
+                    c.what, engine.accounting().CharCount(), engine.accounting().GroupCount(), wall, cpu, percent,
+                    TargetPercent);
+        std::fflush(stdout);
+        met = met && percent <= TargetPercent;
+    }
+    return met ? 0 : 1;
 }

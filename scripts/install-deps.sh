@@ -33,7 +33,7 @@ packages=(
     # The copy check's plots: Qt Charts to build with, and its library to run. Its CMake package asks for
     # Qt's OpenGL module, whose CMake files qt6-charts-dev does not pull in.
     qt6-charts-dev libqt6charts6 libqt6opengl6-dev
-    librtaudio-dev libsndfile1-dev libmp3lame-dev
+    libpulse-dev libsndfile1-dev libmp3lame-dev
     fonts-dejavu-core fonts-liberation2
 )
 if [ "$with_tests" -eq 1 ]; then
@@ -66,7 +66,7 @@ echo "Installing: ${missing[*]}"
 "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -q
 if ! "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends --no-remove \
     "${missing[@]}"; then
-    # Ubuntu keeps RtAudio (and on some releases Qt 6) in its universe component.
+    # Ubuntu keeps some of these packages (on some releases Qt 6) in its universe component.
     if grep -qs '^ID=ubuntu' /etc/os-release; then
         echo "On Ubuntu these packages come from the universe component: sudo add-apt-repository universe" >&2
     fi

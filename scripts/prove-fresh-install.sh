@@ -222,7 +222,7 @@ prove() {
     local versions
     # dpkg-query fails for the packages that are not there; list those that are.
     versions=$(chroot "$root" dpkg-query -W -f='${db:Status-Abbrev}${Package} ${Version}\n' cmake qt6-base-dev \
-        librtaudio-dev g++ pulseaudio pipewire-pulse wireplumber 2>/dev/null | sed -n 's/^ii *//p' |
+        libpulse-dev g++ pulseaudio pipewire-pulse wireplumber 2>/dev/null | sed -n 's/^ii *//p' |
         paste -sd, - | sed 's/,/, /g' || true)
     verdict+=("versions: $versions")
 
@@ -325,7 +325,7 @@ prove_package() {
     fi
     local versions
     versions=$(chroot "$root" dpkg-query -W -f='${db:Status-Abbrev}${Package} ${Version}\n' libqt6core6 \
-        libqt6core6t64 librtaudio6 librtaudio7 2>/dev/null | sed -n 's/^ii *//p' | paste -sd, - | sed 's/,/, /g' || true)
+        libqt6core6t64 libpulse0 2>/dev/null | sed -n 's/^ii *//p' | paste -sd, - | sed 's/,/, /g' || true)
     verdict+=("versions: $versions")
     drop_chroot
     {

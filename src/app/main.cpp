@@ -18,6 +18,7 @@
 #include "history/HistoryStore.h"
 
 #include <QApplication>
+#include <QTimer>
 #ifndef QT_NO_SESSIONMANAGER
 #include <QSessionManager>
 #endif
@@ -138,5 +139,8 @@ int main(int argc, char* argv[])
     // without a window.
     if (!mainWindow.isVisible())
         return 0;
+    // The stream opens once the window is up and stays open, playing silence between runs: the first Start sounds
+    // as soon as every later one, not when a server has got a new stream going, which can take a second.
+    QTimer::singleShot(0, &mainWindow, [&audio] { audio.openStream(); });
     return app.exec();
 }

@@ -1,21 +1,11 @@
 #include "audio/RtAudioOutput.h"
 
+#include "audio/PulseStream.h"
 #include "audio/ToneGenerator.h"
-
-#include <rtaudio/RtAudio.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-
-// RtAudio 6 reports errors by return value and through the error callback and throws nothing; RtAudio 5
-// throws RtAudioError and takes the error callback as an argument of openStream. Only 6 defines the
-// version as numbers.
-#if defined(RTAUDIO_VERSION_MAJOR) && RTAUDIO_VERSION_MAJOR >= 6
-#define PILTRANE_RTAUDIO_RETURNS_ERRORS 1
-#else
-#define PILTRANE_RTAUDIO_RETURNS_ERRORS 0
-#endif
 
 namespace piltrane {
 
@@ -40,121 +30,34 @@ constexpr int WatchIntervalMs = 250;
 // run freely), so the frames it took must not count as time.
 constexpr std::int64_t MaxAheadNs = 3 * NanosPerSecond;
 
-// The output whose stream this thread renders. RtAudio's error callback carries no user data; the
-// errors that matter come from the stream's own thread, right after it asked us for frames.
-thread_local RtAudioOutput* t_renderingFor = nullptr;
-
-#if PILTRANE_RTAUDIO_RETURNS_ERRORS
-using RtAudioErrorKind = RtAudioErrorType;
-#else
-using RtAudioErrorKind = RtAudioError::Type;
-#endif
-
-// Runs on RtAudio's thread, possibly thousands of times a second when the server has gone: only raise
-// the stream's flag; the main thread closes the stream. Errors of calls made on the main thread are
-// seen there through their results.
-void onStreamError(RtAudioErrorKind, const std::string&)
-{
-    if (RtAudioOutput* output = t_renderingFor)
-        reportStreamError(*output);
-}
-
-// Opens and starts a stream of 16-bit mono at `frameRate`; null with the reason in `error` on failure.
-std::unique_ptr<RtAudio> startDevice(int frameRate, unsigned& periodFrames, RtAudioCallback callback, void* user,
-                                     const std::function<void()>& beforeStart, std::string& error)
-{
-    RtAudio::StreamParameters parameters;
-    parameters.nChannels = 1;
-    RtAudio::StreamOptions options;
-    options.streamName = "Piltrane";
-#if PILTRANE_RTAUDIO_RETURNS_ERRORS
-    auto stream = std::make_unique<RtAudio>(RtAudio::LINUX_PULSE);
-    // With a callback installed, warnings go to it instead of standard error; a failed write to a server
-    // that has gone is one of them.
-    stream->setErrorCallback(&onStreamError);
-    stream->showWarnings(true);
-    if (stream->getDeviceCount() == 0) {
-        error = "no audio device";
-        return nullptr;
-    }
-    parameters.deviceId = stream->getDefaultOutputDevice();
-    if (stream->openStream(&parameters, nullptr, RTAUDIO_SINT16, unsigned(frameRate), &periodFrames, callback, user,
-                           &options) != RTAUDIO_NO_ERROR) {
-        error = stream->getErrorText();
-        return nullptr;
-    }
-    beforeStart();
-    if (stream->startStream() != RTAUDIO_NO_ERROR) {
-        error = stream->getErrorText();
-        stream->closeStream();
-        return nullptr;
-    }
-    return stream;
-#else
-    try {
-        auto stream = std::make_unique<RtAudio>(RtAudio::LINUX_PULSE);
-        stream->showWarnings(false);
-        if (stream->getDeviceCount() == 0) {
-            error = "no audio device";
-            return nullptr;
-        }
-        parameters.deviceId = stream->getDefaultOutputDevice();
-        stream->openStream(&parameters, nullptr, RTAUDIO_SINT16, unsigned(frameRate), &periodFrames, callback, user,
-                           &options, &onStreamError);
-        beforeStart();
-        // Once a stream is open, RtAudio hands errors to the callback instead of throwing them.
-        stream->startStream();
-        if (!stream->isStreamRunning()) {
-            error = "the stream did not start";
-            stream->closeStream();
-            return nullptr;
-        }
-        return stream;
-    } catch (const RtAudioError& e) {
-        error = e.getMessage();
-        return nullptr;
-    }
-#endif
-}
-
-// Stops a stream at once and closes it; a stream whose server has gone may fail to, and is gone anyway.
-void endDevice(RtAudio& stream, bool drain)
-{
-#if PILTRANE_RTAUDIO_RETURNS_ERRORS
-    if (stream.isStreamRunning()) {
-        if (drain)
-            stream.stopStream();
-        else
-            stream.abortStream();
-    }
-    if (stream.isStreamOpen())
-        stream.closeStream();
-#else
-    try {
-        if (stream.isStreamRunning()) {
-            if (drain)
-                stream.stopStream();
-            else
-                stream.abortStream();
-        }
-        if (stream.isStreamOpen())
-            stream.closeStream();
-    } catch (const RtAudioError&) {
-    }
-#endif
-}
-
 } // namespace
 
-void reportStreamError(RtAudioOutput& output)
+void RtAudioOutput::streamFailed(void* self)
 {
-    output.m_streamFailed.store(true, std::memory_order_relaxed);
+    static_cast<RtAudioOutput*>(self)->m_streamFailed.store(true, std::memory_order_relaxed);
 }
 
 RtAudioOutput::RtAudioOutput() : TimelineOutput(ToneGenerator::FrameRate)
 {
     m_watchdog.setInterval(WatchIntervalMs);
     QObject::connect(&m_watchdog, &QTimer::timeout, [this] { watch(); });
+}
+
+unsigned RtAudioOutput::serverPeriods() const
+{
+    return m_stream ? m_stream->periods() : m_buffering.periods;
+}
+
+Nanos RtAudioOutput::outputLatency() const
+{
+    StreamBuffering now = m_buffering;
+    now.periods = serverPeriods();
+    return now.outputLatency(frameRate());
+}
+
+std::int64_t RtAudioOutput::underflows() const
+{
+    return m_underflowsBefore + (m_stream ? m_stream->underflows() : 0);
 }
 
 RtAudioOutput::~RtAudioOutput()
@@ -167,20 +70,24 @@ std::int64_t RtAudioOutput::steadyNs() const
     return m_steady.now().count();
 }
 
-int RtAudioOutput::callback(void* out, void*, unsigned frames, double, unsigned, void* self)
+void RtAudioOutput::callback(std::int16_t* out, std::size_t frames, void* self)
 {
     auto* output = static_cast<RtAudioOutput*>(self);
-    t_renderingFor = output;
-    output->renderBlock(static_cast<std::int16_t*>(out), frames);
+    if (!output->m_threadRaised.load(std::memory_order_relaxed)) {
+        // Once per stream, before its first frames: a system call, but no wait and no I/O.
+        output->m_urgency.store(raiseCurrentAudioThread(), std::memory_order_relaxed);
+        output->m_threadRaised.store(true, std::memory_order_relaxed);
+    }
+    output->renderBlock(out, frames);
     const std::int64_t rendered = output->m_renderer.nextFrame();
     const std::int64_t stamp = output->steadyNs();
     if (output->m_streamFailed.load(std::memory_order_relaxed))
-        return 0; // frames taken by a failed stream are not played: they must not move the clock
+        return; // frames taken by a failed stream are not played: they must not move the clock
     const std::int64_t sinceOpen = stamp - output->m_openSteadyNs.load(std::memory_order_relaxed);
     const std::int64_t taken = rendered - output->m_openFrame.load(std::memory_order_relaxed);
     if (double(taken) > double(sinceOpen + MaxAheadNs) * output->frameRate() / NanosPerSecond) {
         output->m_streamFailed.store(true, std::memory_order_relaxed);
-        return 0;
+        return;
     }
     const std::uint32_t seq = output->m_headSeq.load(std::memory_order_relaxed);
     output->m_headSeq.store(seq + 1, std::memory_order_relaxed);
@@ -200,7 +107,6 @@ int RtAudioOutput::callback(void* out, void*, unsigned frames, double, unsigned,
         if (stamp - output->m_evenSinceNs >= EvenPaceNs || stamp - output->m_firstCallbackNs >= SurelyPlayingNs)
             output->m_streamPlaying.store(true, std::memory_order_release);
     }
-    return 0;
 }
 
 void RtAudioOutput::renderBlock(std::int16_t* out, std::size_t frames)
@@ -323,7 +229,7 @@ double RtAudioOutput::frameAt(Nanos at) const
 {
     if (!m_stream || awaitingFirstBlock())
         return 0;
-    const double lead = double(ScheduleLead.count()) * frameRate() / NanosPerSecond;
+    const double lead = double(m_buffering.scheduleLead.count()) * frameRate() / NanosPerSecond;
     return m_originFrame + lead + double((at - m_originTime).count()) * frameRate() / NanosPerSecond;
 }
 
@@ -366,9 +272,15 @@ bool RtAudioOutput::openStream(UntilFirstBlock mode)
     if (m_stream)
         return true;
     m_lastOpenAttemptNs = steadyNs();
+    if (!m_bufferingChosen) {
+        // Once for the output's life, so that the lead, and with it the mapping of time stamps to frames, stays.
+        m_buffering = streamBufferingFor(grantableAudioThreadUrgency());
+        m_bufferingChosen = true;
+    }
     m_streamFailed.store(false);
     m_streamPlaying.store(false);
-    unsigned periodFrames = 512;
+    m_threadRaised.store(false);
+    unsigned periodFrames = m_buffering.periodFrames;
     std::string error;
     // Set just before the stream starts, when its thread cannot be rendering yet.
     auto beforeStart = [&] {
@@ -387,8 +299,12 @@ bool RtAudioOutput::openStream(UntilFirstBlock mode)
         m_originTime = timelineNow();
         m_awaitingFirstBlock = mode == UntilFirstBlock::RunOn;
     };
-    std::unique_ptr<RtAudio> stream =
-        startDevice(frameRate(), periodFrames, &RtAudioOutput::callback, this, beforeStart, error);
+    PulseStream::Hooks hooks;
+    hooks.render = &RtAudioOutput::callback;
+    hooks.failed = &RtAudioOutput::streamFailed;
+    hooks.user = this;
+    std::unique_ptr<PulseStream> stream =
+        PulseStream::open(frameRate(), periodFrames, m_buffering.periods, hooks, beforeStart, error);
     if (!stream) {
         m_lastError = QString::fromStdString(error);
         if (!m_reportedFailure)
@@ -411,7 +327,7 @@ void RtAudioOutput::drainAndClose()
     if (!m_stream)
         return;
     if (!m_streamFailed.load())
-        endDevice(*m_stream, true);
+        m_stream->drain();
     closeStream();
 }
 
@@ -423,8 +339,8 @@ void RtAudioOutput::closeStream()
     m_steadyBase = timelineNow();
     m_steadyBaseNs = steadyNs();
     m_awaitingFirstBlock = false;
-    std::unique_ptr<RtAudio> stream = std::move(m_stream);
-    endDevice(*stream, false);
+    std::unique_ptr<PulseStream> stream = std::move(m_stream);
+    m_underflowsBefore += stream->underflows();
     stream.reset();
     // The audio thread has stopped: the main thread may now empty the queue and reset the renderer.
     while (m_queue.front())

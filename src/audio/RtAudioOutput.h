@@ -1,6 +1,8 @@
 #pragma once
 
+#include "audio/AudioThreadPriority.h"
 #include "audio/LiveBandConditions.h"
+#include "audio/StreamBuffering.h"
 #include "audio/TimelineOutput.h"
 #include "audio/ToneRenderer.h"
 #include "core/keying/Clock.h"
@@ -13,18 +15,21 @@
 #include <deque>
 #include <memory>
 
-class RtAudio;
-
 namespace piltrane {
 
-/// The tone through the system's audio server (RtAudio's PulseAudio API, which PipeWire also serves).
+class PulseStream;
+
+/// The tone through the system's audio server: PulseAudio's own client library, whose protocol PipeWire also
+/// serves (the class is named after the library it used first).
 ///
 /// The stream is opened at the first StartAudio and then stays open: the program's stops and starts
 /// are events on the timeline, not device operations, which would cost latency and cut edges.
 /// While the stream runs, its own sample position is the time base of the keying (clock()), so the
 /// keying and the sound cannot drift apart. Every event is rendered at the frame of its time stamp,
-/// `ScheduleLead` after the render position the clock had reached then; a tick handled up to that
-/// much late still sounds on time. When no stream can be opened, or the server goes away, the clock
+/// scheduleLead() after the render position the clock had reached then; a tick handled up to that
+/// much late still sounds on time. The stream asks the server for a small buffer (see StreamBuffering) and its
+/// thread for real-time scheduling, so an edge leaves the server a few tens of milliseconds after its time stamp
+/// (outputLatency()). When no stream can be opened, or the server goes away, the clock
 /// carries on from the steady clock where the stream left it, keying goes on silently, and the output
 /// tries again at the next StartAudio and, while started, about once a second; the tone returns at the
 /// next key-down after a stream opens. A stream found again while started does not hold the time while the
@@ -45,8 +50,23 @@ public:
     /// The keying's time base. Main thread only.
     Clock& clock() { return m_clock; }
 
+    /// How far ahead of the render position events are placed: covers a period, the burst in which the server
+    /// asks for several periods at once, and the lateness of a tick on a busy main thread. Main thread only.
+    Nanos scheduleLead() const { return m_buffering.scheduleLead; }
+    /// From an event's time stamp to the moment its sound leaves the audio server. Main thread only.
+    Nanos outputLatency() const override;
+    /// The buffer the server is asked to keep now, in periods: it grows when the server runs dry. Main thread only.
+    unsigned serverPeriods() const;
+    /// How the stream is buffered, chosen by what scheduling the system grants the audio thread. Main thread only.
+    const StreamBuffering& buffering() const { return m_buffering; }
+    /// What the audio thread of the last stream was granted; Normal until it has run. Any thread.
+    AudioThreadUrgency audioThreadUrgency() const { return m_urgency.load(std::memory_order_relaxed); }
+
     /// True while a stream is open. Main thread only.
     bool streamOpen() const { return m_stream != nullptr; }
+    /// How often the server ran dry since the output was made: each time, the sound stopped for a moment and
+    /// the rest came that much later. Main thread only.
+    std::int64_t underflows() const;
     /// Events that reached the audio thread too late and were shifted.
     std::int64_t lateEvents() const { return m_renderer.lateEvents(); }
     /// Frames the renderer has produced for a healthy stream (audio thread's count, read on any thread).
@@ -109,9 +129,10 @@ private:
         std::int64_t steadyNs;
     };
 
-    static int callback(void* out, void* in, unsigned frames, double streamTime, unsigned status, void* self);
-    /// Audio thread: records the failure of this output's stream (RtAudio reports it there).
-    friend void reportStreamError(RtAudioOutput& output);
+    /// Audio thread: renders the frames the server asks for and notes the render position.
+    static void callback(std::int16_t* out, std::size_t frames, void* self);
+    /// Audio thread: records the failure of this output's stream.
+    static void streamFailed(void* self);
 
     /// How the keying's time behaves between opening a stream and the server's first request for frames.
     enum class UntilFirstBlock
@@ -144,8 +165,14 @@ private:
     std::deque<KeyEvent> m_overflow;
     LiveBandConditions m_band;
     BandConditionSettings m_bandSettings;
-    std::unique_ptr<RtAudio> m_stream;
+    std::unique_ptr<PulseStream> m_stream;
+    std::int64_t m_underflowsBefore = 0; ///< of the streams closed so far
+    StreamBuffering m_buffering = streamBufferingFor(AudioThreadUrgency::Normal);
+    bool m_bufferingChosen = false;
     unsigned m_periodFrames = 512;
+    /// The audio thread asks for its scheduling at its first request of a stream.
+    std::atomic<bool> m_threadRaised{false};
+    std::atomic<AudioThreadUrgency> m_urgency{AudioThreadUrgency::Normal};
 
     // Written by the audio thread, read by the main thread (a sequence lock keeps the pair consistent).
     std::atomic<std::uint32_t> m_headSeq{0};
@@ -160,7 +187,7 @@ private:
     std::int64_t m_firstCallbackNs = -1;
     std::int64_t m_lastCallbackNs = 0;
     std::int64_t m_evenSinceNs = 0;
-    /// Set by RtAudio's error callback on the audio thread, or by the audio callback when the server
+    /// Set by the library's failure report on the audio thread, or by the audio callback when the server
     /// takes frames far faster than it can play them; cleared by the main thread before a stream opens.
     std::atomic<bool> m_streamFailed{false};
     // Set by the main thread before the stream starts; read by the audio thread.

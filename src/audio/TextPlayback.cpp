@@ -1,5 +1,6 @@
 #include "audio/TextPlayback.h"
 
+#include "audio/AudioThreadPriority.h"
 #include "audio/RtAudioOutput.h"
 #include "audio/StreamingOutput.h"
 #include "core/keying/KeyingSequencer.h"
@@ -122,8 +123,10 @@ RenderOutcome renderTextTo(const QByteArray& text, const KeyingParameters& param
 }
 
 bool playText(const QByteArray& text, const KeyingParameters& parameters, QString* error,
-              const BandConditionSettings& conditions)
+              const BandConditionSettings& conditions, PlaybackReport* report)
 {
+    // The keying runs on this thread, as it runs on the window's in the trainer.
+    const RaisedKeyingThread keyingThread;
     RtAudioOutput output;
     if (!output.openStream()) {
         if (error)
@@ -147,7 +150,7 @@ bool playText(const QByteArray& text, const KeyingParameters& parameters, QStrin
     loop.exec();
 
     // Let the audio thread render past the end, then let the server play what it holds.
-    const Nanos end = keyer.endTime() + RtAudioOutput::ScheduleLead + millis(20);
+    const Nanos end = keyer.endTime() + output.scheduleLead() + millis(20);
     QTimer poll;
     poll.setInterval(10);
     QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
@@ -158,6 +161,10 @@ bool playText(const QByteArray& text, const KeyingParameters& parameters, QStrin
     loop.exec();
     output.setBandAudible(false);
     output.drainAndClose();
+    if (report) {
+        report->serverDryRuns = output.underflows();
+        report->lateEvents = output.lateEvents();
+    }
     return true;
 }
 

@@ -45,11 +45,18 @@ RenderOutcome renderTextTo(const QByteArray& text, const KeyingParameters& param
 /// Stops as soon as the keying passes `limitFrames` and then returns a value above it.
 std::int64_t renderedFrames(const QByteArray& text, const KeyingParameters& parameters, std::int64_t limitFrames);
 
+/// What the audio server and the audio thread reported about a live playback.
+struct PlaybackReport
+{
+    std::int64_t serverDryRuns = 0; ///< times the server ran dry: a gap in the sound, the rest heard that much later
+    std::int64_t lateEvents = 0;    ///< events that reached the audio thread after their frame and were shifted
+};
+
 /// The same keyed live through the system's audio server, returning when the sound has been played, with
 /// `conditions` under it as the trainer's live output has them. Runs its own event loop. False, with the reason
-/// in `error`, when no sound output can be opened.
+/// in `error`, when no sound output can be opened. `report`, when given, receives what the playback reported.
 bool playText(const QByteArray& text, const KeyingParameters& parameters, QString* error = nullptr,
-              const BandConditionSettings& conditions = {});
+              const BandConditionSettings& conditions = {}, PlaybackReport* report = nullptr);
 
 /// The element durations `parameters` give (what renderText and playText key with).
 ElementTimes elementTimesFor(const KeyingParameters& parameters);

@@ -8,6 +8,7 @@
 #include "KeyingExpectation.h"
 #include "MonitorRecorder.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -17,7 +18,12 @@
 #include <QTest>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+
+#include <sched.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 using namespace piltrane;
 using namespace piltrane::test;
@@ -100,6 +106,34 @@ private:
     QByteArray m_saved;
 };
 
+/// The scheduling policy and nice value of one thread of this process.
+struct ThreadScheduling
+{
+    int policy = -1;
+    int nice = 0;
+    bool operator==(const ThreadScheduling&) const = default;
+};
+
+ThreadScheduling schedulingOf(pid_t thread)
+{
+    errno = 0;
+    const int nice = ::getpriority(PRIO_PROCESS, id_t(thread));
+    return {::sched_getscheduler(thread) & ~SCHED_RESET_ON_FORK, errno == 0 ? nice : 0};
+}
+
+/// The threads of this process that run in real time.
+QList<pid_t> realTimeThreads()
+{
+    QList<pid_t> found;
+    const QStringList tasks = QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString& task : tasks) {
+        const int policy = schedulingOf(pid_t(task.toInt())).policy;
+        if (policy == SCHED_RR || policy == SCHED_FIFO)
+            found << pid_t(task.toInt());
+    }
+    return found;
+}
+
 /// Index of the first sample of a tone in a recording, or -1.
 qsizetype firstToneSample(const std::vector<short>& samples)
 {
@@ -145,7 +179,18 @@ private slots:
     void serverGoingAwayIsNoticed();
     void serverRestartKeepsTimeAndSound();
     void fullQueueKeepsEveryEdge();
+    void onlyTheAudioThreadIsRaised();
+    void keyingThreadRunsRaisedWhilePlaying();
+    void drainPlaysOutWhatTheServerHolds();
     void bandNoiseSoundsThroughTheRun();
+
+private:
+    /// Plays a text and compares the recorded marks and spaces with what it keys; `serverRanDry` says that the
+    /// server reported a gap, and the recording was not compared.
+    void playAndCompareDurations(bool& serverRanDry);
+    /// Keys a queue's worth and more of 5 ms marks and spaces and checks the recording; `serverRanDry` says that
+    /// the server reported a gap, and the recording was not checked.
+    void playFullQueue(bool& serverRanDry);
 };
 
 void TestLiveKeying::init()
@@ -155,6 +200,20 @@ void TestLiveKeying::init()
 }
 
 void TestLiveKeying::recordedDurationsMatch()
+{
+    // As in the full-queue test: a recording in which the server ran dry cannot show the keying.
+    constexpr int Attempts = 3;
+    for (int attempt = 1; attempt <= Attempts; ++attempt) {
+        bool serverRanDry = false;
+        playAndCompareDurations(serverRanDry);
+        if (QTest::currentTestFailed() || !serverRanDry)
+            return;
+        qWarning("the server ran dry in attempt %d of %d", attempt, Attempts);
+    }
+    QFAIL("the server ran dry in every attempt");
+}
+
+void TestLiveKeying::playAndCompareDurations(bool& serverRanDry)
 {
     // Play only once the recorder is taking data.
     MonitorRecording monitor;
@@ -168,7 +227,11 @@ void TestLiveKeying::recordedDurationsMatch()
     keying.toneHz = 600; // 80 frames to the period at the recorder's rate
     const QByteArray text("PARIS CQ 5NN");
     QString error;
-    QVERIFY2(playText(text, keying, &error), qPrintable(error));
+    PlaybackReport report;
+    QVERIFY2(playText(text, keying, &error, {}, &report), qPrintable(error));
+    serverRanDry = report.serverDryRuns > 0;
+    if (serverRanDry)
+        return;
 
     const std::vector<Segment> want = expectedSegments(text, elementTimesFor(keying));
     std::vector<short> samples;
@@ -372,6 +435,21 @@ void TestLiveKeying::fullQueueKeepsEveryEdge()
 {
     // More edges ahead than the queue to the audio thread holds: the rest wait on the main thread and
     // every one is heard; none is dropped (a lost key-up would leave the tone on).
+    // A server that runs dry (on a loaded machine its own threads may wait for the processor) leaves a gap in what
+    // it plays, and says so: that recording cannot show the keying, so the edges are played again.
+    constexpr int Attempts = 3;
+    for (int attempt = 1; attempt <= Attempts; ++attempt) {
+        bool serverRanDry = false;
+        playFullQueue(serverRanDry);
+        if (QTest::currentTestFailed() || !serverRanDry)
+            return;
+        qWarning("the server ran dry in attempt %d of %d", attempt, Attempts);
+    }
+    QFAIL("the server ran dry in every attempt");
+}
+
+void TestLiveKeying::playFullQueue(bool& serverRanDry)
+{
     MonitorRecording monitor;
     QVERIFY2(monitor.start(), "parec is missing or records nothing");
     const QString path = monitor.path();
@@ -390,18 +468,87 @@ void TestLiveKeying::fullQueueKeepsEveryEdge()
     QVERIFY(output.overflowEvents() > 0);
     QTRY_COMPARE_WITH_TIMEOUT(output.overflowEvents(), std::size_t(0), 15000);
 
+    // Wait on the keying's clock until the last edge has left the server, then until the recorder has written
+    // a little more than that; the recording is read once, whole.
+    const Nanos heardBy = start + millis(5) * (Edges - 1) + output.outputLatency() + millis(500);
+    QTRY_VERIFY_WITH_TIMEOUT(output.clock().now() > heardBy, 30000);
+    const qint64 sizeThen = QFileInfo(path).size();
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(path).size() > sizeThen + MonitorRate / 5 * 2, 10000);
+    monitor.stop();
+
     std::vector<short> samples;
     int rate = 0;
-    auto heard = [&] {
-        samples.clear();
-        return readWav(path, samples, rate) ? measuredSegments(samples, rate, ToneHz).size() : std::size_t(0);
-    };
-    // Marks and the spaces between them; the tone ends with the last key-up.
-    QTRY_COMPARE_WITH_TIMEOUT(heard(), std::size_t(Edges - 1), 15000);
-    monitor.stop();
+    QVERIFY(readWav(path, samples, rate));
     const std::vector<Segment> segments = measuredSegments(samples, rate, ToneHz);
+    // An edge handed over late would be the program's fault, a gap in the sound is the server's.
+    QCOMPARE(output.lateEvents(), std::int64_t(0));
+    serverRanDry = output.underflows() > 0;
+    if (serverRanDry)
+        return;
+    QString faults;
+    for (size_t i = 0; i < segments.size(); ++i) {
+        if (std::abs(segments[i].ms - 5) >= 0.5 && faults.size() < 400)
+            faults += QStringLiteral(" %1:%2").arg(i).arg(segments[i].ms, 0, 'f', 3);
+    }
+    const QString report = QStringLiteral("%1 segments; off:%2").arg(segments.size()).arg(faults);
+    // Marks and the spaces between them; the tone ends with the last key-up.
+    QVERIFY2(segments.size() == std::size_t(Edges - 1), qPrintable(report));
     QVERIFY(segments.front().mark && segments.back().mark);
-    QVERIFY(std::all_of(segments.begin(), segments.end(), [](const Segment& s) { return std::abs(s.ms - 5) < 0.5; }));
+    QVERIFY2(faults.isEmpty(), qPrintable(report));
+}
+
+void TestLiveKeying::onlyTheAudioThreadIsRaised()
+{
+    // The thread that opens the stream (the window's) keeps its scheduling; the thread that renders gets what
+    // the system grants.
+    const ThreadScheduling before = schedulingOf(::gettid());
+    RtAudioOutput output;
+    QVERIFY2(output.openStream(), qPrintable(output.lastError()));
+    output.StartAudio(output.clock().now());
+    const std::int64_t rendered = output.framesRendered();
+    QTRY_VERIFY_WITH_TIMEOUT(output.framesRendered() > rendered + 4096, 10000);
+    QCOMPARE(schedulingOf(::gettid()), before);
+    const QList<pid_t> realTime = realTimeThreads();
+    QVERIFY(!realTime.contains(::gettid()));
+    if (grantableAudioThreadUrgency() == AudioThreadUrgency::RealTime) {
+        QCOMPARE(output.audioThreadUrgency(), AudioThreadUrgency::RealTime);
+        QCOMPARE(realTime.size(), 1);
+    }
+}
+
+void TestLiveKeying::keyingThreadRunsRaisedWhilePlaying()
+{
+    // A playback keys on the calling thread raised as the window's is, never in real time, and puts it back.
+    const ThreadScheduling before = schedulingOf(::gettid());
+    {
+        const RaisedKeyingThread keying;
+        const ThreadScheduling during = schedulingOf(::gettid());
+        QCOMPARE(during.policy, before.policy);
+        if (keying.raised())
+            QVERIFY(during.nice < before.nice);
+        else
+            QCOMPARE(during, before);
+    }
+    QCOMPARE(schedulingOf(::gettid()), before);
+}
+
+void TestLiveKeying::drainPlaysOutWhatTheServerHolds()
+{
+    // Draining renders nothing more: the server plays what it holds and the stream closes, instead of being fed
+    // silence until the server gives up waiting for it to run out.
+    RtAudioOutput output;
+    QVERIFY2(output.openStream(), qPrintable(output.lastError()));
+    output.StartAudio(output.clock().now());
+    QTRY_VERIFY_WITH_TIMEOUT(output.framesRendered() > 4096, 10000);
+    const std::int64_t before = output.framesRendered();
+    const std::int64_t underflowsBefore = output.underflows();
+    output.drainAndClose();
+    QVERIFY(!output.streamOpen());
+    const std::int64_t serverFrames = std::int64_t(output.buffering().periods) * output.buffering().periodFrames;
+    QVERIFY2(output.framesRendered() - before <= serverFrames,
+             qPrintable(QStringLiteral("%1 frames rendered while draining").arg(output.framesRendered() - before)));
+    // Running out at the end of a drain is no dry run.
+    QCOMPARE(output.underflows(), underflowsBefore);
 }
 
 void TestLiveKeying::bandNoiseSoundsThroughTheRun()

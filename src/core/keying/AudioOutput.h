@@ -54,6 +54,9 @@ public:
     /// Why no sound is heard, in English for the log (the window shows its own text); empty while
     /// soundAvailable().
     virtual QString soundProblem() const { return {}; }
+    /// How long after its time stamp an event is heard (the output's latency); 0 for outputs that are not heard
+    /// as they are keyed, such as a file.
+    virtual Nanos outputLatency() const { return Nanos{0}; }
     /// Called on the main thread each time soundAvailable() changes, with its new value.
     std::function<void(bool available)> soundAvailabilityChanged;
 };

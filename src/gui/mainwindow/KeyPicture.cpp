@@ -1,9 +1,14 @@
 #include "gui/mainwindow/KeyPicture.h"
 
+#include "core/keying/AudioOutput.h"
+#include "core/keying/KeyingTimer.h"
+
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
+
+#include <algorithm>
 
 namespace piltrane {
 
@@ -176,9 +181,43 @@ QImage KeyPictures::draw()
     return pictures;
 }
 
+void KeyPictureSchedule::keyed(bool pressed, Nanos at, Nanos latency)
+{
+    Nanos due = at + std::max(Nanos{0}, latency);
+    // A change never shows before the one keyed ahead of it, even if the latency shrank meanwhile.
+    if (!m_pending.empty())
+        due = std::max(due, m_pending.back().due);
+    m_pending.push_back({pressed, due});
+}
+
+bool KeyPictureSchedule::shownAt(Nanos now)
+{
+    while (!m_pending.empty() && m_pending.front().due <= now) {
+        m_shown = m_pending.front().pressed;
+        m_pending.pop_front();
+    }
+    return m_shown;
+}
+
+std::optional<Nanos> KeyPictureSchedule::nextChange() const
+{
+    if (m_pending.empty())
+        return std::nullopt;
+    return m_pending.front().due;
+}
+
 KeyPictureView::KeyPictureView(QWidget* parent) : QWidget(parent)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
+    m_due.setSingleShot(true);
+    m_due.setTimerType(Qt::PreciseTimer);
+    connect(&m_due, &QTimer::timeout, this, &KeyPictureView::showDue);
+}
+
+void KeyPictureView::setKeying(const KeyingTimer* timer, const AudioOutput* audio)
+{
+    m_timer = timer;
+    m_audio = audio;
 }
 
 void KeyPictureView::setSource(const QImage& pictures)
@@ -189,13 +228,40 @@ void KeyPictureView::setSource(const QImage& pictures)
 
 void KeyPictureView::keyPressed()
 {
-    m_pressed = true;
-    update(KeyPictures::KeyRegion);
+    keyed(true);
 }
 
 void KeyPictureView::keyReleased()
 {
-    m_pressed = false;
+    keyed(false);
+}
+
+void KeyPictureView::keyed(bool pressed)
+{
+    const Nanos latency = m_audio ? m_audio->outputLatency() : Nanos{0};
+    if (!m_timer || (latency <= Nanos{0} && !m_schedule.nextChange())) {
+        show(pressed);
+        return;
+    }
+    m_schedule.keyed(pressed, m_timer->stamp(), latency);
+    showDue();
+}
+
+void KeyPictureView::showDue()
+{
+    show(m_schedule.shownAt(m_timer->clock().now()));
+    if (const std::optional<Nanos> next = m_schedule.nextChange()) {
+        // The keying's clock runs at the pace of the steady clock (it follows the sound card's).
+        const Nanos wait = *next - m_timer->clock().now();
+        m_due.start(int(std::clamp<long long>(std::chrono::ceil<std::chrono::milliseconds>(wait).count(), 0, 1000)));
+    }
+}
+
+void KeyPictureView::show(bool pressed)
+{
+    if (pressed == m_pressed)
+        return;
+    m_pressed = pressed;
     update(KeyPictures::KeyRegion);
 }
 

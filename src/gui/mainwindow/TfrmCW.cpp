@@ -228,6 +228,8 @@ void TfrmCW::setUpControls()
     m_ui->Image2->setPixmap(QPixmap::fromImage(pictures));
     m_ui->Image1->setSource(pictures);
     m_engine.sequencer().setObserver(m_column->keyPicture());
+    // The picture moves when the tone it shows is heard.
+    m_column->keyPicture()->setKeying(&m_engine.keyingTimer(), &m_engine.audio());
 
     m_soundNotice = new QLabel(m_ui->pnlNotebookContainer);
     m_soundNotice->setObjectName(QStringLiteral("lblNoSound"));
