@@ -63,13 +63,7 @@ void ControlColumn::loadSettings(const PracticeSettings&)
 void ControlColumn::showModel()
 {
     const PracticeModel& model = m_engine.model();
-    // The field the learner is typing in keeps what is typed (a first digit may be below the range).
-    auto show = [this](SpinSliderEdit* field, int value) {
-        if (field == m_editing)
-            return;
-        const QSignalBlocker quiet(field);
-        field->setValue(value);
-    };
+    auto show = [this](SpinSliderEdit* field, int value) { showQuietly(field, value, m_editing); };
     show(m_w.spnBpm, model.speed());
     show(m_w.spnTon, model.tone());
     show(m_w.spnDeltaBpm, model.variationTarget());

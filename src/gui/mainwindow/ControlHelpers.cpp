@@ -1,12 +1,14 @@
 #include "gui/mainwindow/ControlHelpers.h"
 
 #include "core/settings/PracticeSettingsMapping.h"
+#include "gui/widgets/SpinSliderEdit.h"
 
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QSignalBlocker>
 
 namespace piltrane {
 
@@ -116,6 +118,14 @@ void setEnabled(std::initializer_list<QWidget*> controls, bool enabled)
 {
     for (QWidget* control : controls)
         control->setEnabled(enabled);
+}
+
+void showQuietly(SpinSliderEdit* field, int value, const SpinSliderEdit* editing)
+{
+    if (field == editing)
+        return;
+    const QSignalBlocker quiet(field);
+    field->setValue(value);
 }
 
 } // namespace piltrane

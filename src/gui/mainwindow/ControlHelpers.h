@@ -13,6 +13,8 @@ class QWidget;
 
 namespace piltrane {
 
+class SpinSliderEdit;
+
 /// Runs `slot` whenever `button` becomes checked, by the learner or by program: the click handler of a radio
 /// button or check box that reacts only to being chosen.
 template <typename Receiver> void connectChecked(QAbstractButton* button, Receiver* receiver, void (Receiver::*slot)())
@@ -47,5 +49,9 @@ QColor buttonText();
 
 /// Enables or disables each control.
 void setEnabled(std::initializer_list<QWidget*> controls, bool enabled);
+
+/// Shows `value` in `field` without its change signal, unless `field` is the one the learner is typing in
+/// (`editing`): a first digit may be below the range, and what is typed stays as typed.
+void showQuietly(SpinSliderEdit* field, int value, const SpinSliderEdit* editing);
 
 } // namespace piltrane

@@ -62,13 +62,7 @@ void RhythmPanel::loadSettings(const PracticeSettings&)
 void RhythmPanel::showModel()
 {
     const PracticeModel& model = m_engine.model();
-    // The field the learner is typing in keeps what is typed (a first digit may be below the range).
-    auto show = [this](SpinSliderEdit* field, int value) {
-        if (field == m_editing)
-            return;
-        const QSignalBlocker quiet(field);
-        field->setValue(value);
-    };
+    auto show = [this](SpinSliderEdit* field, int value) { showQuietly(field, value, m_editing); };
     {
         const QSignalBlocker quiet(m_w.ckbExpert);
         m_w.ckbExpert->setChecked(model.expert());
