@@ -69,9 +69,17 @@ int main(int argc, char* argv[])
         const double cpuBefore = cpuSeconds();
         const auto wallBefore = std::chrono::steady_clock::now();
         start->click();
-        // The run may wait inside the click or run on from the event loop.
-        while (engine.sessionState() != piltrane::SessionState::Idle)
-            QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        // The run goes on from the event loop: wait in one, asleep between events, until the run has ended. (A loop
+        // of timed processEvents calls would spin: they never wait for events, and the spinning was measured.)
+        if (engine.sessionState() != piltrane::SessionState::Idle) {
+            QEventLoop runEnd;
+            QObject::connect(&engine, &piltrane::TrainerEngine::sessionStateChanged, &runEnd,
+                             [&runEnd](piltrane::SessionState state) {
+                                 if (state == piltrane::SessionState::Idle)
+                                     runEnd.quit();
+                             });
+            runEnd.exec();
+        }
         const double cpu = cpuSeconds() - cpuBefore;
         const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallBefore).count();
 
