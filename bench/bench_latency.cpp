@@ -81,13 +81,13 @@ class MonitorTap
 public:
     bool start()
     {
-        pa_sample_spec spec{PA_SAMPLE_S16LE, MonitorRate, 1};
+        pa_sample_spec format{PA_SAMPLE_S16LE, MonitorRate, 1};
         pa_buffer_attr attr{};
         attr.maxlength = std::uint32_t(-1);
         attr.fragsize = MonitorRate / 200 * 2; // 5 ms
         int error = 0;
-        m_stream = pa_simple_new(nullptr, "piltrane bench", PA_STREAM_RECORD, "null.monitor", "monitor", &spec, nullptr,
-                                 &attr, &error);
+        m_stream = pa_simple_new(nullptr, "piltrane bench", PA_STREAM_RECORD, "null.monitor", "monitor", &format,
+                                 nullptr, &attr, &error);
         if (!m_stream) {
             std::fprintf(stderr, "cannot record the monitor: %s\n", pa_strerror(error));
             return false;

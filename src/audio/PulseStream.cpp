@@ -141,8 +141,8 @@ std::unique_ptr<PulseStream> PulseStream::open(int frameRate, unsigned periodFra
         return nullptr;
     }
 
-    const pa_sample_spec spec{PA_SAMPLE_S16LE, std::uint32_t(frameRate), 1};
-    s->m_stream = pa_stream_new(s->m_context, "Piltrane", &spec, nullptr);
+    const pa_sample_spec format{PA_SAMPLE_S16LE, std::uint32_t(frameRate), 1};
+    s->m_stream = pa_stream_new(s->m_context, "Piltrane", &format, nullptr);
     if (!s->m_stream) {
         error = pa_strerror(pa_context_errno(s->m_context));
         pa_threaded_mainloop_unlock(s->m_loop);
