@@ -1,6 +1,10 @@
 #include "core/lessons/LessonPools.h"
 
+#include "core/session/ProsignNotation.h"
+
 #include <algorithm>
+#include <optional>
+#include <utility>
 
 namespace piltrane {
 
@@ -84,20 +88,10 @@ QByteArray NewCharacters(const LessonTable& table, int typedLesson)
 
 QByteArray ProsignCaption(char c, bool englishActive)
 {
-    switch (c) {
-    case '%':
-        return "[VE]";
-    case '&':
-        return "[AS]";
-    case '*':
-        return "[SK]";
-    case '+':
-        return "[AR]";
-    case '>':
-        return englishActive ? "[CT]" : "[KA]";
-    default:
-        return QByteArray(1, c);
-    }
+    // The name the Check page and the copy check use too.
+    if (std::optional<QByteArray> notation = ProsignNotation(static_cast<std::uint8_t>(c), englishActive))
+        return *std::move(notation);
+    return QByteArray(1, c);
 }
 
 QByteArray newCharacterCaption(char c, bool englishActive)

@@ -1,5 +1,7 @@
 #include "core/session/ProsignNotation.h"
 
+#include "core/text/Cp1252.h"
+
 #include <utility>
 
 namespace piltrane {
@@ -32,6 +34,11 @@ QByteArray LogNotation(std::uint8_t ch, bool EnglishActive)
     if (auto notation = ProsignNotation(ch, EnglishActive))
         return *std::move(notation);
     return QByteArray(1, static_cast<char>(ch));
+}
+
+QString shownNotation(std::uint8_t ch, bool EnglishActive)
+{
+    return Cp1252::toUnicode(LogNotation(ch, EnglishActive));
 }
 
 QByteArray EchoNotation(std::uint8_t ch, bool EnglishActive)

@@ -1,4 +1,6 @@
 #include "core/copycheck/CopyComparison.h"
+#include "core/session/ProsignNotation.h"
+#include "core/text/Cp1252.h"
 
 #include <QRandomGenerator>
 #include <QTest>
@@ -98,6 +100,9 @@ private slots:
     void alignment();
     void copyCharacters_data();
     void copyCharacters();
+    void everyWayToWriteAProsign_data();
+    void everyWayToWriteAProsign();
+    void shownNamesReadBack();
     void alignmentIsCheapest_data();
     void alignmentIsCheapest();
     void copyFarLongerThanSent_data();
@@ -192,6 +197,73 @@ void TestCopyComparison::copyCharacters()
     std::vector<bool> before;
     QCOMPARE(piltrane::copyCharacters(copy, &before), characters);
     QCOMPARE(QList<bool>(before.begin(), before.end()), blankBefore);
+}
+
+// A prosign copied in any notation the window has ever taken, or as the name the program shows it by in either
+// language, counts exactly as the character itself.
+void TestCopyComparison::everyWayToWriteAProsign_data()
+{
+    QTest::addColumn<QByteArray>("sent");
+    QTest::addColumn<QByteArray>("copy");
+
+    struct Sign
+    {
+        const char* name;
+        char ch;
+        QList<QByteArray> notations;
+    };
+    const QList<Sign> signs{
+        {"VE", '%', {"[VE]", "[ve]", "[vE]"}},
+        {"AS", '&', {"[AS]", "[as]", "[As]"}},
+        {"SK", '*', {"[SK]", "[sk]", "[Sk]"}},
+        {"AR", '+', {"[AR]", "[ar]", "[aR]"}},
+        {"KA", '>', {"[KA]", "[ka]", "[CT]", "[ct]", "[cT]"}},
+        {"BT", '=', {"[BT]", "[bt]", "[Bt]"}},
+    };
+    for (const Sign& sign : signs) {
+        QList<QByteArray> ways = sign.notations;
+        ways.prepend(QByteArray(1, sign.ch));
+        for (bool english : {false, true}) {
+            const QByteArray shown = Cp1252::fromUnicode(shownNotation(std::uint8_t(sign.ch), english)).bytes;
+            if (!ways.contains(shown))
+                ways.append(shown);
+        }
+        for (const QByteArray& way : ways) {
+            // Alone, and inside a group between letters.
+            QTest::addRow("%s as %s", sign.name, way.constData()) << QByteArray(1, sign.ch) << way;
+            QTest::addRow("%s as %s in a group", sign.name, way.constData()) << "cq" + QByteArray(1, sign.ch) + "k de"
+                                                                             << "CQ" + way + "K DE";
+        }
+    }
+}
+
+void TestCopyComparison::everyWayToWriteAProsign()
+{
+    QFETCH(QByteArray, sent);
+    QFETCH(QByteArray, copy);
+
+    const CopyCheckResult asCharacter = compareCopy(sent, sent);
+    const CopyCheckResult result = compareCopy(sent, copy);
+    QCOMPARE(render(result), render(asCharacter));
+    QCOMPARE(result.rightCount, result.sentCount);
+    QCOMPARE(result.extraCount, 0);
+    QVERIFY(result.accuracy().has_value());
+    QCOMPARE(*result.accuracy(), 100.0);
+}
+
+// Whatever name a character is shown by, typed back it is that character again, in both languages.
+void TestCopyComparison::shownNamesReadBack()
+{
+    for (int ch = 33; ch <= 255; ++ch) {
+        const auto c = std::uint8_t(ch);
+        if (isBlank(c))
+            continue;
+        for (bool english : {false, true}) {
+            const QByteArray shown = Cp1252::fromUnicode(shownNotation(c, english)).bytes;
+            QVERIFY2(piltrane::copyCharacters(shown) == QByteArray(1, char(foldCase(c))),
+                     qPrintable(QStringLiteral("0x%1 shown as %2").arg(ch, 2, 16).arg(shownNotation(c, english))));
+        }
+    }
 }
 
 void TestCopyComparison::alignmentIsCheapest_data()

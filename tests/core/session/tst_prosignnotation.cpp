@@ -11,6 +11,8 @@ class TestProsignNotation : public QObject
 private slots:
     void notations_data();
     void notations();
+    void shownNames_data();
+    void shownNames();
 };
 
 void TestProsignNotation::notations_data()
@@ -67,6 +69,47 @@ void TestProsignNotation::notations()
         QCOMPARE(*notation, prosign);
     QCOMPARE(LogNotation(std::uint8_t(ch), english), log);
     QCOMPARE(EchoNotation(std::uint8_t(ch), english), echo);
+}
+
+// The one name a character has wherever the learner sees it, per interface language.
+void TestProsignNotation::shownNames_data()
+{
+    QTest::addColumn<int>("ch");
+    QTest::addColumn<QString>("german");
+    QTest::addColumn<QString>("english");
+
+    QTest::newRow("VE") << int('%') << "[VE]"
+                        << "[VE]";
+    QTest::newRow("AS") << int('&') << "[AS]"
+                        << "[AS]";
+    QTest::newRow("SK") << int('*') << "[SK]"
+                        << "[SK]";
+    QTest::newRow("AR") << int('+') << "[AR]"
+                        << "[AR]";
+    QTest::newRow("start signal KA, in English CT") << int('>') << "[KA]"
+                                                    << "[CT]";
+    QTest::newRow("BT is = in German, [BT] in English") << int('=') << "="
+                                                        << "[BT]";
+    QTest::newRow("error sign as sent") << int('~') << "~"
+                                        << "~";
+    QTest::newRow("capital kept") << int('Q') << "Q"
+                                  << "Q";
+    QTest::newRow("small letter") << int('q') << "q"
+                                  << "q";
+    QTest::newRow("bracket alone") << int('[') << "["
+                                   << "[";
+    QTest::newRow("umlaut as Unicode") << 0xE4 << QStringLiteral("\u00E4") << QStringLiteral("\u00E4");
+    QTest::newRow("Windows-1252 only: euro sign") << 0x80 << QStringLiteral("\u20AC") << QStringLiteral("\u20AC");
+}
+
+void TestProsignNotation::shownNames()
+{
+    QFETCH(int, ch);
+    QFETCH(QString, german);
+    QFETCH(QString, english);
+
+    QCOMPARE(shownNotation(std::uint8_t(ch), false), german);
+    QCOMPARE(shownNotation(std::uint8_t(ch), true), english);
 }
 
 QTEST_GUILESS_MAIN(TestProsignNotation)
