@@ -2,15 +2,14 @@
 
 #include "core/copycheck/CopyComparison.h"
 #include "core/session/ProsignNotation.h"
-#include "core/text/Cp1252.h"
 
 namespace piltrane {
 
 namespace {
 
-QString escaped(std::uint8_t ch)
+QString escaped(std::uint8_t ch, bool englishActive)
 {
-    return shownCharacter(ch).toHtmlEscaped();
+    return shownNotation(ch, englishActive).toHtmlEscaped();
 }
 
 QString wrongHtml(const QString& sent, const QString& copied)
@@ -33,32 +32,22 @@ QString extraHtml(const QString& copied)
 
 } // namespace
 
-QString shownCharacter(std::uint8_t ch)
-{
-    // A prosign by its German name whatever the language ([KA], not [CT]), and "=" as [BT].
-    if (ch == '=')
-        return QStringLiteral("[BT]");
-    if (const std::optional<QByteArray> notation = ProsignNotation(ch, false))
-        return QString::fromLatin1(*notation);
-    return Cp1252::toUnicode(QByteArray(1, static_cast<char>(ch)));
-}
-
-QString markedCopyHtml(const CopyCheckResult& result)
+QString markedCopyHtml(const CopyCheckResult& result, bool englishActive)
 {
     QString html = QStringLiteral("<p style=\"font-family:monospace; font-size:15pt; line-height:160%\">");
     for (const CopyMark& mark : result.marks) {
         switch (mark.kind) {
         case CopyMarkKind::Right:
-            html += escaped(mark.sent);
+            html += escaped(mark.sent, englishActive);
             break;
         case CopyMarkKind::Wrong:
-            html += wrongHtml(escaped(mark.sent), escaped(mark.copied));
+            html += wrongHtml(escaped(mark.sent, englishActive), escaped(mark.copied, englishActive));
             break;
         case CopyMarkKind::Missed:
-            html += missedHtml(escaped(mark.sent));
+            html += missedHtml(escaped(mark.sent, englishActive));
             break;
         case CopyMarkKind::Extra:
-            html += extraHtml(escaped(mark.copied));
+            html += extraHtml(escaped(mark.copied, englishActive));
             break;
         case CopyMarkKind::Separator:
             // A line end of the sent text separates like a blank; runs of blanks collapse in rich text anyway.

@@ -17,17 +17,14 @@ struct CopyMarkColours
     static constexpr char Extra[] = "#AA3377";  ///< purple
 };
 
-/// A character as the window shows it: the prosigns the program sends as one character in their bracketed
-/// notation ("[AR]" for "+"), others as they are.
-QString shownCharacter(std::uint8_t ch);
-
-/// The sent text with each character marked, as rich text for a text view:
+/// The sent text with each character marked, as rich text for a text view, every character by the name the
+/// interface language gives it (`shownNotation`: "[CT]" for ">" in English, "[KA]" in German):
 ///  - right: the character as sent;
 ///  - wrong: the sent character underlined and bold, followed by what was copied in square brackets;
 ///  - missed: the sent character struck through;
 ///  - extra: what was copied after a plus sign, raised.
 /// Blanks of the sent text keep the groups apart.
-QString markedCopyHtml(const CopyCheckResult& result);
+QString markedCopyHtml(const CopyCheckResult& result, bool englishActive);
 
 /// One mark of each kind with its name, for the legend under the result.
 QString markLegendHtml(const QString& right, const QString& wrong, const QString& missed, const QString& extra);

@@ -2,7 +2,7 @@
 
 #include "core/copycheck/CharacterStatistics.h"
 #include "core/copycheck/ProgressScales.h"
-#include "gui/copycheck/CopyMarkup.h"
+#include "core/session/ProsignNotation.h"
 #include "history/HistoryStore.h"
 
 #include <QBarCategoryAxis>
@@ -43,11 +43,11 @@ constexpr qreal PointRadius = 4;
 /// The characters plot shows at most this many bars; the weakest come first, so the rest are the strongest.
 constexpr int MaxPlottedCharacters = 30;
 
-// A bar's label: the character as the window shows it, but a prosign as its letters under one line, the
-// way it is written on paper: "[BT]" is wider than a bar among thirty.
-QString barLabel(std::uint8_t character)
+// A bar's label: the character by the name the window gives it, but a prosign as its letters under one line,
+// the way it is written on paper: "[BT]" is wider than a bar among thirty. On paper "=" is BT in either language.
+QString barLabel(std::uint8_t character, bool englishActive)
 {
-    const QString shown = shownCharacter(character);
+    const QString shown = character == '=' ? QStringLiteral("[BT]") : shownNotation(character, englishActive);
     if (shown.size() < 3 || !shown.startsWith(u'[') || !shown.endsWith(u']'))
         return shown;
     QString overlined;
@@ -284,7 +284,7 @@ void ProgressCharts::showCharacters(const CharacterStatistics& figures, const Pr
     auto* bars = new QBarSet(texts.accuracyAxis);
     m_plottedCharacters.clear();
     for (const CharacterFigures& f : weakest) {
-        m_plottedCharacters.append(barLabel(f.character));
+        m_plottedCharacters.append(barLabel(f.character, texts.englishActive));
         bars->append(f.tally.accuracy().value_or(0.0));
     }
     auto* series = new QBarSeries;

@@ -27,6 +27,8 @@ struct ProgressChartTexts
     QString charactersTitle;
     QString accuracyAxis;
     QString speedAxis;
+    /// Names the characters the way the interface language does (">" is KA in German, CT in English).
+    bool englishActive = false;
 };
 
 /// How the accuracy plot writes times and speeds.

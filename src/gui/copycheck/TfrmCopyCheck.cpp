@@ -3,6 +3,7 @@
 
 #include "core/copycheck/CopyComparison.h"
 #include "core/copycheck/ProgressRules.h"
+#include "core/session/ProsignNotation.h"
 #include "core/session/TrainerEngine.h"
 #include "core/text/Cp1252.h"
 #include "core/text/TextResources.h"
@@ -189,6 +190,8 @@ void TfrmCopyCheck::retranslate()
     m_ui->lblLegend->setText(markLegendHtml(text(LegendWordsText), text(LegendWordsText + 1), text(LegendWordsText + 2),
                                             text(LegendWordsText + 3)));
     showResult();
+    if (m_statusNumber == WeakAppliedText)
+        m_statusArgument = drilledNames();
     if (m_statusNumber != 0) {
         const QString status = text(m_statusNumber);
         setStatus(m_statusArgument.isEmpty() ? status : status.arg(m_statusArgument));
@@ -213,7 +216,7 @@ void TfrmCopyCheck::btnCompareClick()
     }
     const RunRecord& run = m_engine.lastRun();
     const CopyCheckResult result = compareCopy(run.units, Cp1252::fromUnicode(m_ui->memCopy->toPlainText()).bytes);
-    m_resultHtml = markedCopyHtml(result);
+    m_result = result;
     m_accuracy = result.accuracy();
     m_counts[0] = result.rightCount;
     m_counts[1] = result.wrongCount;
@@ -253,7 +256,7 @@ void TfrmCopyCheck::showResult()
                     m_history.isWritable() ? m_history.allCharacters() : CharacterStatistics());
         return;
     }
-    m_ui->txtResult->setHtml(m_resultHtml);
+    m_ui->txtResult->setHtml(markedCopyHtml(m_result, m_texts.EnglishActive()));
     const QString accuracy = text(AccuracyText).arg(m_accuracy ? percent(*m_accuracy) : QStringLiteral("–"));
     const QString counts = text(CountsText).arg(m_counts[0]).arg(m_counts[1]).arg(m_counts[2]).arg(m_counts[3]);
     m_ui->lblAccuracy->setText(
@@ -271,7 +274,7 @@ void TfrmCopyCheck::showFigures(QTableWidget* table, QLabel* confusions, const C
     for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
         const CharacterFigures& f = rows[r];
         const std::optional<double> accuracy = f.tally.accuracy();
-        const QStringList cells{shownCharacter(f.character), QString::number(f.tally.sent),
+        const QStringList cells{shownNotation(f.character, m_texts.EnglishActive()), QString::number(f.tally.sent),
                                 QString::number(f.tally.right),
                                 accuracy ? percent(*accuracy) + QStringLiteral(" %") : QString()};
         for (int c = 0; c < cells.size(); ++c) {
@@ -287,7 +290,10 @@ void TfrmCopyCheck::showFigures(QTableWidget* table, QLabel* confusions, const C
     }
     QStringList lines{text(ConfusionsCaptionText)};
     for (const Confusion& c : top)
-        lines.append(text(ConfusionText).arg(shownCharacter(c.sent), shownCharacter(c.copied)).arg(c.count));
+        lines.append(
+            text(ConfusionText)
+                .arg(shownNotation(c.sent, m_texts.EnglishActive()), shownNotation(c.copied, m_texts.EnglishActive()))
+                .arg(c.count));
     confusions->setText(lines.join(QLatin1Char('\n')));
 }
 
@@ -392,7 +398,7 @@ void TfrmCopyCheck::refreshPlots()
     const QDateTime from = PeriodDays[period] > 0 ? now.addDays(-PeriodDays[period]) : utcFromMSecsSinceEpoch(0);
     const bool inWpm = m_engine.model().speedInWpm();
     const ProgressChartTexts texts{text(ChartTexts), text(ChartTexts + 1), text(ChartTexts + 2),
-                                   text(inWpm ? SpeedWpmAxisText : ChartTexts + 3)};
+                                   text(inWpm ? SpeedWpmAxisText : ChartTexts + 3), m_texts.EnglishActive()};
     RunsPlotStyle style;
     style.locale = QLocale(m_texts.EnglishActive() ? QLocale::English : QLocale::German);
     style.speedInWpm = inWpm;
@@ -463,15 +469,23 @@ void TfrmCopyCheck::btnWeakClick()
         return;
     }
     QByteArray drill;
-    QStringList shown;
+    m_drilledCharacters.clear();
     for (const WeakCharacter& w : weak) {
         drill += QByteArray(w.weight, static_cast<char>(w.character));
-        shown.append(shownCharacter(w.character));
+        m_drilledCharacters += static_cast<char>(w.character);
     }
     m_hooks.practiseCharacters(drill);
     m_statusNumber = WeakAppliedText;
-    m_statusArgument = shown.join(QLatin1Char(' '));
+    m_statusArgument = drilledNames();
     setStatus(text(WeakAppliedText).arg(m_statusArgument));
+}
+
+QString TfrmCopyCheck::drilledNames() const
+{
+    QStringList shown;
+    for (const char c : m_drilledCharacters)
+        shown.append(shownNotation(static_cast<std::uint8_t>(c), m_texts.EnglishActive()));
+    return shown.join(QLatin1Char(' '));
 }
 
 // ---- runs -----------------------------------------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/copycheck/CharacterStatistics.h"
+#include "core/copycheck/CopyComparison.h"
 #include "core/copycheck/RunRecord.h"
 #include "core/session/SessionState.h"
 
@@ -84,6 +85,8 @@ public slots:
     void btnCompareClick();
     void btnNextLessonClick();
     void btnWeakClick();
+    /// The drilled characters by the names the interface language gives them, blank-separated.
+    QString drilledNames() const;
     void btnExportCsvClick();
     /// Files the runs kept because the history could not take them, when it can now; says so.
     void fileKeptRuns();
@@ -125,13 +128,15 @@ private:
     int m_comparedRunNumber = 0;
     /// The last comparison, kept to show it again in another language.
     std::optional<CharacterStatistics> m_thisRun;
-    QString m_resultHtml;
+    CopyCheckResult m_result;
     std::optional<double> m_accuracy;
     int m_counts[4] = {};
     std::optional<int> m_advisedLesson;
     /// The status line's text number and argument, to show it again in another language.
     int m_statusNumber = 0;
     QString m_statusArgument;
+    /// The characters set 1 now drills, named again in another language.
+    QByteArray m_drilledCharacters;
 };
 
 /// Creates the copy-check window of `window` with the history at `historyPath`, and wires it: btnCopyCheck and

@@ -99,6 +99,8 @@ private slots:
     void leavingClosesEveryWindowAndEndsTheProgram();
     void leavingWithTheAboutBoxOpenEndsTheProgram();
     void followsTheInterfaceLanguage();
+    void prosignsHaveOneNamePerLanguage_data();
+    void prosignsHaveOneNamePerLanguage();
 
 private:
     void createCopyCheckWindow();
@@ -765,6 +767,91 @@ void TestCopyCheckWindow::followsTheInterfaceLanguage()
     QVERIFY(!compareButton->toolTip().isEmpty());
     click(control(QStringLiteral("ckbHint")));
     QVERIFY(compareButton->toolTip().isEmpty());
+}
+
+void TestCopyCheckWindow::prosignsHaveOneNamePerLanguage_data()
+{
+    QTest::addColumn<bool>("english");
+    QTest::addColumn<QString>("startSignal"); // the name of ">"
+    QTest::addColumn<QString>("equals");      // the name of "="
+    QTest::addColumn<QString>("otherStartSignal");
+
+    QTest::newRow("German") << false << "[KA]"
+                            << "="
+                            << "[CT]";
+    QTest::newRow("English") << true << "[CT]"
+                             << "[BT]"
+                             << "[KA]";
+}
+
+void TestCopyCheckWindow::prosignsHaveOneNamePerLanguage()
+{
+    QFETCH(bool, english);
+    QFETCH(QString, startSignal);
+    QFETCH(QString, equals);
+    QFETCH(QString, otherStartSignal);
+
+    const auto chooseLanguage = [this](bool inEnglish) {
+        clickTab(PreferencesPageIndex);
+        clickRadio(inEnglish ? QStringLiteral("rbtEnglisch") : QStringLiteral("rbtDeutsch"));
+    };
+    // Compared in the other language: switching names the result, tables and status anew.
+    chooseLanguage(!english);
+    control<SpinSliderEdit>(QStringLiteral("spnGruppenZahl"))->setValue(60);
+    clickTab(CharacterSetPageIndex);
+    control<QComboBox>(QStringLiteral("cmbBu"))->setEditText(QStringLiteral(">=+"));
+    clickTab(MainPageIndex);
+    QCOMPARE(m_engine->pool().set1, QByteArray(">=+"));
+    runToEnd();
+    const QByteArray sent = m_engine->lastRun().units;
+    QVERIFY2(sent.contains('>') && sent.contains('='), sent.constData());
+    // Every ">" copied as "[CT]" and every "=" as "[KA]": right and wrong marks both.
+    QByteArray copy = sent;
+    copy.replace(">", "[CT]").replace("=", "[KA]");
+    compare(QString::fromLatin1(copy));
+    click(copyControl(QStringLiteral("btnWeak")));
+    chooseLanguage(english);
+
+    QString result;
+    for (const Piece& p : resultPieces())
+        result += p.text;
+    QVERIFY2(result.contains(startSignal) && result.contains(QStringLiteral("[AR]")), qPrintable(result));
+    QVERIFY2(!result.contains(otherStartSignal), qPrintable(result));
+    // "=" copied as ">": the sent name underlined, the copied one in brackets after it.
+    QVERIFY2(result.contains(equals + QLatin1Char('[') + startSignal + QLatin1Char(']')), qPrintable(result));
+
+    QStringList rows;
+    auto* table = copyControl<QTableWidget>(QStringLiteral("tblThisRun"));
+    for (int r = 0; r < table->rowCount(); ++r)
+        rows.append(table->item(r, 0)->text());
+    rows.sort();
+    QStringList expectedRows{startSignal, equals, QStringLiteral("[AR]")};
+    expectedRows.sort();
+    QCOMPARE(rows, expectedRows);
+    const QString confusions = copyControl<QLabel>(QStringLiteral("lblConfusionsThisRun"))->text();
+    const QString confusion =
+        (english ? QStringLiteral("%1 copied as %2: ") : QStringLiteral("%1 als %2 mitgeschrieben: "))
+            .arg(equals, startSignal);
+    QVERIFY2(confusions.contains(confusion), qPrintable(confusions));
+    const QString status = copyControl<QLabel>(QStringLiteral("lblStatus"))->text();
+    // The weak characters set 1 now drills, weakest first.
+    QStringList drilled = status.section(QStringLiteral(": "), 1).split(QLatin1Char(' '));
+    QVERIFY2(drilled.value(0) == equals, qPrintable(status));
+    drilled.sort();
+    QCOMPARE(drilled, expectedRows);
+
+    // The per-character plot writes the same letters under one line, as on paper.
+    copyControl<QTabWidget>(QStringLiteral("tabPages"))->setCurrentIndex(2);
+    const QStringList bars = m_copyCheck->charts().plottedCharacters();
+    const QString letters = startSignal.mid(1, 2);
+    const QString overlined = letters.left(1) + QChar(0x0305) + letters.right(1) + QChar(0x0305);
+    QVERIFY2(bars.contains(overlined), qPrintable(bars.join(QLatin1Char(' '))));
+
+    // The new-character buttons of lesson 1 name the start signal the same way.
+    clickTab(MainPageIndex);
+    clickRadio(QStringLiteral("rbtLektBis"));
+    control<SpinSliderEdit>(QStringLiteral("spnLekt"))->setValue(1);
+    QCOMPARE(control<QPushButton>(QStringLiteral("btnChr5"))->text(), startSignal);
 }
 
 QTEST_MAIN(TestCopyCheckWindow)
