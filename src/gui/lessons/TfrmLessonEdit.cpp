@@ -2,6 +2,7 @@
 
 #include "ui_TfrmLessonEdit.h"
 
+#include "core/session/ProsignNotation.h"
 #include "core/text/Cp1252.h"
 #include "core/text/TextResources.h"
 #include "gui/mainwindow/TfrmCW.h"
@@ -30,6 +31,23 @@ constexpr std::array<int, 3> TwoFormLabels{53, 54, 56};
 // The two labels of "=": as punctuation and as the prosign BT.
 constexpr int EqualsLabel = 41;
 constexpr int BtLabel = 61;
+
+// The prosign labels: the character a click adds, then its name as the Check page and the copy check write it
+// in the interface language, then its pattern.
+struct ProsignLabel
+{
+    int label;
+    char character;
+    const char* pattern;
+};
+constexpr std::array<ProsignLabel, 6> ProsignLabels{{{48, '>', "-.-.-"},
+                                                     {49, '+', ".-.-."},
+                                                     {50, '*', "...-.-"},
+                                                     {51, '&', ".-..."},
+                                                     {52, '%', "...-."},
+                                                     {BtLabel, '=', "-...-"}}};
+// Character and name take this many columns before the pattern.
+constexpr int ProsignNameColumns = 9;
 
 constexpr int HeaderTextId = 6500;
 constexpr int MessageTextIdBase = 6510; // code 1 .. code 8 at 6510, 6520, 6530, 6540
@@ -100,6 +118,7 @@ void TfrmLessonEdit::FormCreate()
         setLabelUsed(label, false);
     }
     captionScandinavianLabels();
+    captionProsignLabels();
 
     QTableWidget* grid = m_ui->StringGrid1;
     grid->setFont(courierBold());
@@ -145,6 +164,8 @@ void TfrmLessonEdit::showEvent(QShowEvent* event)
 
 void TfrmLessonEdit::FormActivate()
 {
+    // The language may have changed since the dialog was last shown.
+    captionProsignLabels();
     m_ui->Button5->setEnabled(false);
     QTableWidget* grid = m_ui->StringGrid1;
     grid->setColumnWidth(0, NumberColumnWidth);
@@ -229,6 +250,17 @@ void TfrmLessonEdit::captionScandinavianLabels()
 {
     for (int n : TwoFormLabels)
         m_labels[n - 1]->setText(twoFormCaption(n, m_scandinavian));
+}
+
+void TfrmLessonEdit::captionProsignLabels()
+{
+    for (const ProsignLabel& p : ProsignLabels) {
+        const QString character(QLatin1Char(p.character));
+        const QString shown = shownNotation(static_cast<std::uint8_t>(p.character), m_texts.EnglishActive());
+        // A character shown as itself ("=" in German) is not named twice.
+        const QString caption = shown == character ? character : character + shown;
+        m_labels[p.label - 1]->setText(caption.leftJustified(ProsignNameColumns) + QLatin1String(p.pattern));
+    }
 }
 
 char TfrmLessonEdit::labelCharacter(const QLabel* label) const

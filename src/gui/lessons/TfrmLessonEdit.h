@@ -88,6 +88,8 @@ private:
     /// Tells in the hint box how many characters a damaged lesson file lost; nothing when none.
     void showDamage(int dropped);
     void captionScandinavianLabels();
+    /// Names the prosign labels in the interface language.
+    void captionProsignLabels();
     void RefreshCharacterLabels();
     /// Removes the first occurrence of `c` from the first cell holding it; the lesson it stood in, or nothing.
     std::optional<int> RemoveFromLessons(char c, QLabel* label);

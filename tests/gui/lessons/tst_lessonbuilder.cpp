@@ -66,6 +66,8 @@ private slots:
     void clearingALessonLeavesTheOthers();
     void hintBoxShowsItsWholeHint_data();
     void hintBoxShowsItsWholeHint();
+    void prosignLabelsNameAsTheCheckPage_data();
+    void prosignLabelsNameAsTheCheckPage();
 
 private:
     void open(Language language = Language::English);
@@ -537,6 +539,45 @@ void TestLessonBuilder::hintBoxShowsItsWholeHint()
     QVERIFY(box);
     QVERIFY(box->rect().contains(hint->geometry()));
     QVERIFY(hint->y() >= box->contentsRect().top());
+}
+
+void TestLessonBuilder::prosignLabelsNameAsTheCheckPage_data()
+{
+    QTest::addColumn<Language>("language");
+    QTest::addColumn<int>("labelNumber");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("inTheOtherLanguage");
+
+    QTest::newRow("KA in German") << Language::German << LabelKa << ">[KA]    -.-.-"
+                                  << ">[CT]    -.-.-";
+    QTest::newRow("CT in English") << Language::English << LabelKa << ">[CT]    -.-.-"
+                                   << ">[KA]    -.-.-";
+    QTest::newRow("AS in German") << Language::German << 51 << "&[AS]    .-..."
+                                  << "&[AS]    .-...";
+    QTest::newRow("VE in English") << Language::English << LabelVe << "%[VE]    ...-."
+                                   << "%[VE]    ...-.";
+    QTest::newRow("= in German") << Language::German << LabelBt << "=        -...-"
+                                 << "=[BT]    -...-";
+    QTest::newRow("BT in English") << Language::English << LabelBt << "=[BT]    -...-"
+                                   << "=        -...-";
+}
+
+void TestLessonBuilder::prosignLabelsNameAsTheCheckPage()
+{
+    QFETCH(Language, language);
+    QFETCH(int, labelNumber);
+    QFETCH(QString, caption);
+    QFETCH(QString, inTheOtherLanguage);
+
+    open(language);
+    QCOMPARE(label(labelNumber)->text(), caption);
+
+    // Shown again after the language changed, it names the sign in the new language.
+    m_dialog->hide();
+    m_texts.setLanguage(language == Language::German ? Language::English : Language::German);
+    m_dialog->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_dialog.get()));
+    QCOMPARE(label(labelNumber)->text(), inTheOtherLanguage);
 }
 
 QTEST_MAIN(TestLessonBuilder)
