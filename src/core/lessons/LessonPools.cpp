@@ -96,7 +96,7 @@ QByteArray ProsignCaption(char c, bool englishActive)
 
 QByteArray newCharacterCaption(char c, bool englishActive)
 {
-    return inPlainCharacterSet(c) ? QByteArray(1, c) : ProsignCaption(c, englishActive);
+    return LogNotation(static_cast<std::uint8_t>(c), englishActive);
 }
 
 QString lessonNumberWord(int typedLesson, bool englishActive)

@@ -34,8 +34,8 @@ QByteArray NewCharacters(const LessonTable& table, int typedLesson);
 /// The caption of a button for a character outside the plain set: the bracketed prosign for % & * + >
 /// (">" reads "[CT]" in English and "[KA]" in German), any other character itself.
 QByteArray ProsignCaption(char c, bool englishActive);
-/// The caption of a new-character button: a plain character itself, any other its `ProsignCaption`. Unlike
-/// `shownNotation`, "=" stays "=" in English too: it is one of the plain characters a button shows as it is.
+/// The caption of a new-character button: the character's one name, as the Check page writes it (a plain
+/// character itself, a prosign bracketed, "=" as [BT] in English).
 QByteArray newCharacterCaption(char c, bool englishActive);
 
 /// The word beside the lesson number: empty for lessons 1..18, "All"/"Alle" from 19 on and "All+"/"Alle+"

@@ -145,7 +145,8 @@ void TestLessonPools::newCharacterButtons_data()
     QTest::newRow("1 German") << 1 << false << QStringList{"e", "l", "v", "0", "[KA]"} << QString();
     QTest::newRow("1 English") << 1 << true << QStringList{"e", "l", "v", "0", "[CT]"} << QString();
     QTest::newRow("2") << 2 << false << QStringList{"a", "s", "q", " ", " "} << QString();
-    QTest::newRow("3") << 3 << true << QStringList{"t", "2", "=", " ", " "} << QString();
+    QTest::newRow("3 German") << 3 << false << QStringList{"t", "2", "=", " ", " "} << QString();
+    QTest::newRow("3 English") << 3 << true << QStringList{"t", "2", "[BT]", " ", " "} << QString();
     QTest::newRow("18") << 18 << false << QStringList{"1", "6", " ", " ", " "} << QString();
     QTest::newRow("0 shows lesson 1") << 0 << true << QStringList{"e", "l", "v", "0", "[CT]"} << QString();
     QTest::newRow("19 German") << 19 << false << QStringList{" ", " ", " ", " ", " "} << QStringLiteral("Alle");
@@ -181,6 +182,7 @@ void TestLessonPools::prosignCaptions_data()
     QTest::newRow("*") << '*' << QByteArray("[SK]") << QByteArray("[SK]");
     QTest::newRow("+") << '+' << QByteArray("[AR]") << QByteArray("[AR]");
     QTest::newRow(">") << '>' << QByteArray("[KA]") << QByteArray("[CT]");
+    QTest::newRow("= as the Check page writes it") << '=' << QByteArray("=") << QByteArray("[BT]");
     QTest::newRow("~ shows itself") << '~' << QByteArray("~") << QByteArray("~");
     QTest::newRow("a umlaut shows itself") << '\xE4' << QByteArray("\xE4") << QByteArray("\xE4");
 }

@@ -248,8 +248,9 @@ void TestTextResources::texts_data()
     row("editor text", 1190, "Klar&text (Editor) ab Wort", "&Editor-text starting with word #");
     row("actual speed in wpm", 1461, "WpM (Ist)", "WpM (actual speed)");
     row("accelerator on umlaut", 1620, "Strichl&änge:", "&Dashes:");
-    row("pound sign", 3060, "(Darstellung: >=KA +=AR *=SK %=VE £=AS ~=Irrung)",
-        "(Prosign replacements: >=CT +=AR *=SK %=VE £=AS ~=Error ==BT)");
+    row("prosign legend as the Check page names them", 3060,
+        "(Darstellung: >=[KA] +=[AR] *=[SK] %=[VE] &=[AS] ~=Irrung)",
+        "(Prosign replacements: >=[CT] +=[AR] *=[SK] %=[VE] &=[AS] ~=Error ==[BT])");
     row("set 2 trailing space in English only", 3200, " Zeichenmenge 2", " Set of chars #2 ");
     row("three-line label", 5135, "Farnsworth-\nGeschwindigkeit\nGrundeinstellung",
         "Farnsworth\nspeed\nstandard setting");

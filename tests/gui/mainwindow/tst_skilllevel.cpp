@@ -164,7 +164,7 @@ void TestSkillLevel::lessonPools_data()
     QTest::newRow("new 2") << fresh << 2 << true << times("asq", 20) << QByteArray() << false
                            << QStringList{"a", "s", "q", " ", " "};
     QTest::newRow("new 3") << fresh << 3 << true << times("t", 20) << times("2", 20) + times("=", 21) << false
-                           << QStringList{"t", "2", "=", " ", " "};
+                           << QStringList{"t", "2", "[BT]", " ", " "};
     QTest::newRow("new 18") << fresh << 18 << false << QByteArray() << times("16", 20) << false
                             << QStringList{"1", "6", " ", " ", " "};
 }
