@@ -5,7 +5,6 @@
 #include "core/session/TrainerEngine.h"
 #include "core/settings/PracticeSettings.h"
 #include "gui/mainwindow/ControlHelpers.h"
-#include "gui/mainwindow/WindowFlags.h"
 #include "gui/widgets/CheckStateSignal.h"
 #include "gui/widgets/SpinSliderEdit.h"
 
@@ -18,9 +17,8 @@
 
 namespace piltrane {
 
-PreferencesPage::PreferencesPage(const PreferencesPageWidgets& widgets, TrainerEngine& engine, WindowFlags& flags,
-                                 QObject* parent)
-    : WindowArea(parent), m_w(widgets), m_engine(engine), m_flags(flags)
+PreferencesPage::PreferencesPage(const PreferencesPageWidgets& widgets, TrainerEngine& engine, QObject* parent)
+    : WindowArea(parent), m_w(widgets), m_engine(engine)
 {
     connectChecked(m_w.rbtBpm, this, &PreferencesPage::speedUnitToggled);
     connectChecked(m_w.rbtWpm, this, &PreferencesPage::speedUnitToggled);
@@ -170,7 +168,7 @@ void PreferencesPage::rbtTon4Click()
 
 void PreferencesPage::ckbFilterSortClick()
 {
-    m_flags.WordListStale = true;
+    emit wordListInputChanged();
 }
 
 void PreferencesPage::spnFrnStdWpMChange(SpinSliderEdit* changed)

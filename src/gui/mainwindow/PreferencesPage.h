@@ -11,7 +11,6 @@ namespace piltrane {
 
 class SpinSliderEdit;
 class TrainerEngine;
-struct WindowFlags;
 
 /// The preferences page's widgets.
 struct PreferencesPageWidgets
@@ -40,8 +39,7 @@ class PreferencesPage : public WindowArea
     Q_OBJECT
 
 public:
-    PreferencesPage(const PreferencesPageWidgets& widgets, TrainerEngine& engine, WindowFlags& flags,
-                    QObject* parent = nullptr);
+    PreferencesPage(const PreferencesPageWidgets& widgets, TrainerEngine& engine, QObject* parent = nullptr);
 
     void applySessionState(const SessionView& view) override;
     /// The standard Farnsworth speed, then the preferences. Reading takes the two apart: the speed is read with
@@ -95,7 +93,6 @@ public slots:
 private:
     PreferencesPageWidgets m_w;
     TrainerEngine& m_engine;
-    WindowFlags& m_flags;
     /// The values of the dialog; whether they apply is the check box.
     BandConditionValues m_band;
 };

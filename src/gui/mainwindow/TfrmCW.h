@@ -3,7 +3,7 @@
 #include "core/session/SessionState.h"
 #include "core/settings/PracticeSettings.h"
 #include "core/text/TextResources.h"
-#include "gui/mainwindow/WindowFlags.h"
+#include "gui/mainwindow/PageIndex.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -123,10 +123,12 @@ public:
     std::function<void()> showCopyCheck;
 
     TrainerEngine& engine() { return m_engine; }
-    /// The flags the areas share.
-    WindowFlags& flags() { return m_flags; }
     MainPage& mainPage() { return *m_mainPage; }
     CharacterSetPage& characterSetPage() { return *m_characterSetPage; }
+    EditorPage& editorPage() { return *m_editorPage; }
+    PreferencesPage& preferencesPage() { return *m_preferencesPage; }
+    /// The skill level and the new-character buttons' previews.
+    LessonSelection& lessonSelection() { return *m_lessons; }
     /// The `LessonTable`: the working copy read from the settings file and written back at exit.
     const LessonTable& lessonTable() const { return m_settings.Lessons; }
     /// The lesson builder saved a new table; the skill level follows when the builder has closed.
@@ -245,6 +247,8 @@ private:
     void defaultButtonKey();
     void cancelButtonKey();
     void setSpinEditsEditable(bool editable);
+    /// Every area's `UpdatingControls`: the program itself writes the controls (settings, language).
+    void setUpdatingControls(bool on);
     /// The one lock: every area (but `except`), the tab strip and the spin edits of all windows take the state
     /// `state` (Running locks as for sending). Runs, previews and the editor's work lock through it.
     void lockControls(SessionState state, const WindowArea* except = nullptr);
@@ -295,7 +299,6 @@ private:
     TextResources& m_texts;
     std::unique_ptr<SettingsStore> m_ownStore;
     SettingsStore& m_store;
-    WindowFlags m_flags;
     std::unique_ptr<ControlColumn> m_column;
     std::unique_ptr<MainPage> m_mainPage;
     std::unique_ptr<RhythmPanel> m_rhythmPanel;
