@@ -34,10 +34,8 @@ PreferencesPage::PreferencesPage(const PreferencesPageWidgets& widgets, TrainerE
         connect(field, &SpinSliderEdit::changed, this, [this, field] { spnFrnStdWpMChange(field); });
     connect(this, &PreferencesPage::farnsworthStandardChanged, this,
             [this](int lettersPerMinute, int) { m_engine.model().setFarnsworthStandard(lettersPerMinute); });
-    // The model follows first, so whoever hears of the change finds it there.
-    connect(this, &PreferencesPage::bandConditionsChanged, this,
-            [this] { m_engine.model().setBandConditions(bandConditions()); });
-    connect(m_w.ckbBandConditions, &QCheckBox::toggled, this, &PreferencesPage::bandConditionsChanged);
+    connect(m_w.ckbBandConditions, &QCheckBox::toggled, this, &PreferencesPage::ckbBandConditionsClick);
+    connect(&m_engine.model(), &PracticeModel::changed, this, &PreferencesPage::followModel);
     connect(m_w.btnBandConditions, &QPushButton::clicked, this, &PreferencesPage::bandConditionsClicked);
 }
 
@@ -73,22 +71,42 @@ void PreferencesPage::loadPreferences(const PracticeSettings& settings)
         const QSignalBlocker lpm(m_w.rbtBpm);
         setRadioChecked(m_engine.model().speedInWpm() ? m_w.rbtWpm : m_w.rbtBpm, true);
     }
-    m_band = band;
-    m_w.ckbBandConditions->setChecked(band.On);
+    showBandConditions(band);
     emit bandConditionsChanged();
 }
 
 BandConditionValues PreferencesPage::bandConditions() const
 {
-    BandConditionValues values = m_band;
-    values.On = m_w.ckbBandConditions->isChecked();
-    return values;
+    return m_engine.model().bandConditions();
 }
 
 void PreferencesPage::setBandConditions(const BandConditionValues& values)
 {
-    m_band = values;
+    BandConditionValues band = values;
+    band.On = m_engine.model().bandConditions().On;
+    // The model takes them first, so whoever hears of the change finds them there.
+    m_engine.model().setBandConditions(band);
     emit bandConditionsChanged();
+}
+
+void PreferencesPage::ckbBandConditionsClick(bool on)
+{
+    BandConditionValues band = m_engine.model().bandConditions();
+    band.On = on;
+    m_engine.model().setBandConditions(band);
+    emit bandConditionsChanged();
+}
+
+void PreferencesPage::showBandConditions(const BandConditionValues& band)
+{
+    const QSignalBlocker quiet(m_w.ckbBandConditions);
+    m_w.ckbBandConditions->setChecked(band.On);
+}
+
+void PreferencesPage::followModel(PracticeModel::Value what)
+{
+    if (what == PracticeModel::Value::BandConditions)
+        showBandConditions(m_engine.model().bandConditions());
 }
 
 void PreferencesPage::storeSettings(PracticeSettings& settings) const
