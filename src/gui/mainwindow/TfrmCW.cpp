@@ -181,8 +181,9 @@ void TfrmCW::createAreas()
                m_characterSetPage.get(), m_checkPage.get(), m_preferencesPage.get()};
     m_lessons = std::make_unique<LessonSelection>(
         *m_mainPage, *m_characterSetPage, m_engine, m_texts,
-        LessonSelectionHooks{[this]() -> const LessonTable& { return lessonTable(); }, [this] { BuildPools(); },
-                             [this] { btnFertigClick(); }, [this](bool active) { lockForPreview(active); }});
+        LessonSelectionHooks{[this]() -> const LessonTable& { return m_store.settings().Lessons; },
+                             [this] { BuildPools(); }, [this] { btnFertigClick(); },
+                             [this](bool active) { lockForPreview(active); }});
     m_audioExporter = std::make_unique<AudioExporter>(m_texts, this);
     m_linesOutput = std::make_unique<LinesOutput>(m_texts, this, chooseSaveName, printLines, choosePrinter,
                                                   [this](const QString& text) { message(text); });
@@ -1169,9 +1170,8 @@ void TfrmCW::AppMessage(QObject* receiver, QEvent* event)
 
 void TfrmCW::ReadSettings()
 {
-    const SettingsFileRead read = m_store.read();
-    m_settings = read.settings;
-    const PracticeSettings& s = m_settings;
+    const SettingsFileRead read = m_store.load();
+    const PracticeSettings& s = m_store.settings();
     PracticeModel& model = m_engine.model();
     // The timbre of the design state (rbtTon3), for a file that names no valid one.
     m_engine.audio().setTimbre(Timbre::Sawtooth);
@@ -1197,13 +1197,13 @@ void TfrmCW::ReadSettings()
 void TfrmCW::ReadSpeedUnit()
 {
     // The file's unit, also when the language applied meanwhile chose its own.
-    m_preferencesPage->chooseSpeedUnit(m_settings.Wpm);
+    m_preferencesPage->chooseSpeedUnit(m_store.settings().Wpm);
 }
 
 void TfrmCW::WriteSettings()
 {
-    // Keys without a control of their own (the lesson table, the kept numbers) go back as they were read.
-    PracticeSettings s = m_settings;
+    // Keys without a control of their own (the lesson table, the kept numbers) go back as the store holds them.
+    PracticeSettings s = m_store.settings();
     s.WindowMax = isMaximized();
     for (const WindowArea* area : m_areas)
         area->storeSettings(s);

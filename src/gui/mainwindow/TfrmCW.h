@@ -129,16 +129,9 @@ public:
     PreferencesPage& preferencesPage() { return *m_preferencesPage; }
     /// The skill level and the new-character buttons' previews.
     LessonSelection& lessonSelection() { return *m_lessons; }
-    /// The `LessonTable`: the working copy read from the settings file and written back at exit.
-    const LessonTable& lessonTable() const { return m_settings.Lessons; }
-    /// The lesson builder saved a new table; the skill level follows when the builder has closed.
-    void setLessonTable(const LessonTable& table) { m_settings.Lessons = table; }
-    /// The lesson builder's choice of Scandinavian forms, kept in the settings file.
-    bool scandinavian() const { return m_settings.Scandinavian; }
-    void setScandinavian(bool on) { m_settings.Scandinavian = on; }
-    /// Whether the copy-check window opens by itself when a run ends, kept in the settings file.
-    bool copyCheckOpensAtRunEnd() const { return m_settings.CopyCheckOpenAtRunEnd; }
-    void setCopyCheckOpensAtRunEnd(bool on) { m_settings.CopyCheckOpenAtRunEnd = on; }
+    /// The settings store the window reads at creation and writes at closing (main's, or the window's own). It
+    /// also holds the values no area shows: the `LessonTable`, the Scandinavian forms, the copy check's opening.
+    SettingsStore& settingsStore() { return m_store; }
     /// The text table with the language in effect.
     const TextResources& texts() const { return m_texts; }
     /// The interface language of every window; the window applies it from the settings and its language switch.
@@ -319,8 +312,6 @@ private:
     QString m_appDir;
     /// What reading the settings found that the learner should know, told once the window is up.
     QStringList m_settingsNotes;
-    /// The settings as read; written back with what the areas hold at closing.
-    PracticeSettings m_settings;
     QString m_helpFileName;
     QString m_lastDialogName;
     /// Beside the tabs while the tone cannot be heard.
