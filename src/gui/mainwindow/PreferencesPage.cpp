@@ -105,8 +105,25 @@ void PreferencesPage::showBandConditions(const BandConditionValues& band)
 
 void PreferencesPage::followModel(PracticeModel::Value what)
 {
-    if (what == PracticeModel::Value::BandConditions)
-        showBandConditions(m_engine.model().bandConditions());
+    const PracticeModel& model = m_engine.model();
+    switch (what) {
+    case PracticeModel::Value::BandConditions:
+        showBandConditions(model.bandConditions());
+        return;
+    case PracticeModel::Value::Timbre: {
+        // Another writer chose the timbre: its button shows it, and the live tone takes it as a click would.
+        const std::array<QRadioButton*, 4> timbres{m_w.rbtTon1, m_w.rbtTon2, m_w.rbtTon3, m_w.rbtTon4};
+        QRadioButton* chosen = timbres[model.timbre() - 1];
+        if (!chosen->isChecked()) {
+            const QSignalBlocker quiet1(m_w.rbtTon1), quiet2(m_w.rbtTon2), quiet3(m_w.rbtTon3), quiet4(m_w.rbtTon4);
+            setRadioChecked(chosen, true);
+        }
+        m_engine.audio().setTimbre(static_cast<Timbre>(model.timbre()));
+        return;
+    }
+    default:
+        return;
+    }
 }
 
 void PreferencesPage::storeSettings(PracticeSettings& settings) const

@@ -96,7 +96,8 @@ public slots:
 private:
     /// The check box shows whether `band` is on, without running its handler.
     void showBandConditions(const BandConditionValues& band);
-    /// Another writer changed the model (the settings, the dialog's values): the check box follows.
+    /// Another writer changed the model (the dialog's values, the timbre): the check box and the timbre buttons
+    /// follow.
     void followModel(PracticeModel::Value what);
 
     PreferencesPageWidgets m_w;
