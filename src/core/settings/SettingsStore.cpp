@@ -66,6 +66,13 @@ SettingsFileRead SettingsStore::read() const
     return readSettingsFile(m_files.readPath);
 }
 
+SettingsFileRead SettingsStore::load()
+{
+    SettingsFileRead read = this->read();
+    m_settings = read.settings;
+    return read;
+}
+
 QStringList SettingsStore::noteSettingsRead(const SettingsFileRead& read, const TextResources& texts) const
 {
     QStringList notes;

@@ -13,7 +13,9 @@ namespace piltrane {
 class TextResources;
 
 /// The program's settings file: where it lives, reading it into PracticeSettings and writing them back. `main`
-/// owns the one store and hands it to the main window, which maps the settings to its controls.
+/// owns the one store and hands it to the main window, which maps the settings to its controls; the store keeps
+/// the settings it loaded for the program's run, so that the values no window shows (the lesson table, the
+/// Scandinavian forms, whether the copy check opens by itself, the numbers kept as read) have one holder.
 ///
 /// The file lives beside the program when the program's folder is a portable install, else in the personal
 /// configuration folder (`QStandardPaths::AppConfigLocation`); a read-only program folder that holds a settings
@@ -40,6 +42,12 @@ public:
     /// Reads the settings file: the settings (every default for a missing, unreadable or oversized file), what
     /// reading found, and the category texts cut.
     SettingsFileRead read() const;
+    /// Reads the settings file as read() does and keeps its settings as settings().
+    SettingsFileRead load();
+    /// The settings as last loaded (every default before), with what the program changed in them since. The
+    /// main window writes them back with its own values at closing.
+    const PracticeSettings& settings() const { return m_settings; }
+    PracticeSettings& settings() { return m_settings; }
     /// What the learner should know about `read`, in the language of `texts`, one text per point: a file refused,
     /// a text cut, the settings handed over from a read-only program folder. Empty when there is nothing to tell.
     QStringList noteSettingsRead(const SettingsFileRead& read, const TextResources& texts) const;
@@ -49,6 +57,7 @@ public:
 
 private:
     SettingsFiles m_files;
+    PracticeSettings m_settings;
 };
 
 } // namespace piltrane

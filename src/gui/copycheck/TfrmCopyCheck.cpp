@@ -5,6 +5,7 @@
 #include "core/copycheck/ProgressRules.h"
 #include "core/session/ProsignNotation.h"
 #include "core/session/TrainerEngine.h"
+#include "core/settings/SettingsStore.h"
 #include "core/text/Cp1252.h"
 #include "core/text/TextResources.h"
 #include "gui/copycheck/CopyMarkup.h"
@@ -550,11 +551,12 @@ std::unique_ptr<TfrmCopyCheck> createCopyCheck(TfrmCW& window, HistoryStore& his
         window.engine().model().practiseCharacters(drill);
         window.BuildPools();
     };
-    hooks.openAtRunEndChanged = [&window](bool on) { window.setCopyCheckOpensAtRunEnd(on); };
+    SettingsStore& store = window.settingsStore();
+    hooks.openAtRunEndChanged = [&store](bool on) { store.settings().CopyCheckOpenAtRunEnd = on; };
 
     // A window of its own beside the main window, not a child: it stays open while the learner practises.
     auto copyCheck = std::make_unique<TfrmCopyCheck>(window.engine(), window.texts(), history, std::move(hooks));
-    copyCheck->setOpensAtRunEnd(window.copyCheckOpensAtRunEnd());
+    copyCheck->setOpensAtRunEnd(store.settings().CopyCheckOpenAtRunEnd);
     window.language().subscribe(copyCheck.get());
     window.language().applyTo(copyCheck.get());
     TfrmCopyCheck* shown = copyCheck.get();

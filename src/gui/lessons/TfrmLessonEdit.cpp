@@ -3,6 +3,7 @@
 #include "ui_TfrmLessonEdit.h"
 
 #include "core/session/ProsignNotation.h"
+#include "core/settings/SettingsStore.h"
 #include "core/text/Cp1252.h"
 #include "core/text/TextResources.h"
 #include "gui/mainwindow/TfrmCW.h"
@@ -596,14 +597,16 @@ bool TfrmLessonEdit::eventFilter(QObject* watched, QEvent* event)
 std::unique_ptr<TfrmLessonEdit> createLessonBuilder(TfrmCW& window)
 {
     // A window of its own, not a child of the main window: its labels share names with the main window's.
-    auto builder = std::make_unique<TfrmLessonEdit>(window.texts(), QFileInfo(window.settingsPath()).absolutePath(),
-                                                    window.scandinavian());
+    SettingsStore& store = window.settingsStore();
+    auto builder = std::make_unique<TfrmLessonEdit>(window.texts(), QFileInfo(store.path()).absolutePath(),
+                                                    store.settings().Scandinavian);
     builder->setWindowModality(Qt::ApplicationModal);
     window.language().subscribe(builder.get());
+    // The skill level follows a new table when the builder has closed (the window's lesson builder button).
     QObject::connect(builder.get(), &TfrmLessonEdit::lessonTableSaved, &window,
-                     [&window](const LessonTable& table) { window.setLessonTable(table); });
+                     [&store](const LessonTable& table) { store.settings().Lessons = table; });
     QObject::connect(builder.get(), &TfrmLessonEdit::scandinavianChanged, &window,
-                     [&window](bool on) { window.setScandinavian(on); });
+                     [&store](bool on) { store.settings().Scandinavian = on; });
     TfrmLessonEdit* shown = builder.get();
     window.showLessonBuilder = [shown] { shown->exec(); };
     return builder;

@@ -6,7 +6,6 @@
 #include "core/text/Cp1252.h"
 #include "gui/mainwindow/ControlHelpers.h"
 #include "core/session/TrainerEngine.h"
-#include "gui/mainwindow/WindowFlags.h"
 #include "gui/shell/WindowTexts.h"
 
 #include <QFocusEvent>
@@ -43,9 +42,8 @@ bool opensDropDown(const QKeyEvent* key)
 
 } // namespace
 
-CharacterSetPage::CharacterSetPage(const CharacterSetPageWidgets& widgets, TrainerEngine& engine, WindowFlags& flags,
-                                   QObject* parent)
-    : WindowArea(parent), m_w(widgets), m_engine(engine), m_flags(flags)
+CharacterSetPage::CharacterSetPage(const CharacterSetPageWidgets& widgets, TrainerEngine& engine, QObject* parent)
+    : WindowArea(parent), m_w(widgets), m_engine(engine)
 {
     applyStartDefaults();
     writeModel();
@@ -223,8 +221,9 @@ void CharacterSetPage::takeCategorySnapshot()
     for (QComboBox* combo : {m_w.cmbBu, m_w.cmbZi, m_w.cmbUml, m_w.cmbSatzZ, m_w.cmbSonderZ}) {
         const int category = controlTag(combo);
         if (category >= 1 && category <= CategoryCount)
-            m_flags.CategorySnapshot[category - 1] = bytesOf(combo->currentText());
+            m_categorySnapshot[category - 1] = bytesOf(combo->currentText());
     }
+    m_poolsStale = true;
 }
 
 bool CharacterSetPage::umlautTranscription() const
@@ -241,9 +240,9 @@ void CharacterSetPage::applySessionState(const SessionView& view)
 
 void CharacterSetPage::ckbBu1Click()
 {
-    if (m_flags.UpdatingControls)
+    if (UpdatingControls())
         return;
-    m_flags.WordListStale = true;
+    emit wordListInputChanged();
     emit poolsChanged();
 }
 
@@ -289,8 +288,8 @@ void CharacterSetPage::CommitCategoryText(QComboBox* combo)
     for (int i = 0; i < combo->count(); ++i)
         history.append(bytesOf(combo->itemText(i)));
     const CommitOutcome outcome =
-        piltrane::CommitCategoryText(text, history, m_flags.CategorySnapshot[category - 1], m_quiet);
-    m_flags.WordListStale = true;
+        piltrane::CommitCategoryText(text, history, m_categorySnapshot[category - 1], m_quiet);
+    emit wordListInputChanged();
     if (outcome.showEditedMark)
         emit editedMarkChanged(true);
     if (outcome.appendToHistory) {
@@ -360,7 +359,7 @@ void CharacterSetPage::setSetBox(int set, PoolCategory category, bool checked)
 
 void CharacterSetPage::ckbUmlauteClick()
 {
-    m_flags.WordListStale = true;
+    emit wordListInputChanged();
     ApplyUmlautTranscription(m_engine.morseTable(), m_engine.countWeights(), m_w.ckbUmlaute->isChecked());
 }
 

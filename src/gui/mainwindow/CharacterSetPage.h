@@ -6,6 +6,8 @@
 #include <QByteArray>
 #include <QList>
 
+#include <utility>
+
 class QCheckBox;
 class QComboBox;
 class QPushButton;
@@ -13,7 +15,6 @@ class QPushButton;
 namespace piltrane {
 
 class TrainerEngine;
-struct WindowFlags;
 
 /// The character set page's widgets.
 struct CharacterSetPageWidgets
@@ -48,8 +49,7 @@ class CharacterSetPage : public WindowArea
 public:
     /// Puts the page into its first-start state (the texts and set boxes a missing settings file gives, each
     /// text as the first entry of its box's history) and connects the handlers.
-    CharacterSetPage(const CharacterSetPageWidgets& widgets, TrainerEngine& engine, WindowFlags& flags,
-                     QObject* parent = nullptr);
+    CharacterSetPage(const CharacterSetPageWidgets& widgets, TrainerEngine& engine, QObject* parent = nullptr);
 
     void applySessionState(const SessionView& view) override;
     /// The diacritic notation, then the category texts and set boxes (the model's). Reading takes the two apart: the
@@ -63,8 +63,16 @@ public:
 
     /// Its part of what the pool is built from: the category texts and the set boxes.
     void fillPoolInputs(PoolInputs& inputs) const;
-    /// The page was entered: its texts become the `CategorySnapshot`.
+    /// The page was entered: its texts become the `CategorySnapshot`, and the pools are due at the next page
+    /// switch (`PoolsStale`).
     void takeCategorySnapshot();
+    /// The category texts as they were when the page was last entered, as Windows-1252 bytes, indexed by category
+    /// number - 1.
+    const CategoryTexts& CategorySnapshot() const { return m_categorySnapshot; }
+    /// `PoolsStale`: the page was entered since the pools were last rebuilt at a page switch.
+    bool PoolsStale() const { return m_poolsStale; }
+    /// Whether the pools are due; they count as rebuilt from now on.
+    bool takePoolsStale() { return std::exchange(m_poolsStale, false); }
     bool umlautTranscription() const;
 
     /// The category combo box of a category number 1..CategoryCount (its Tag), else nullptr.
@@ -117,7 +125,8 @@ private:
 
     CharacterSetPageWidgets m_w;
     TrainerEngine& m_engine;
-    WindowFlags& m_flags;
+    CategoryTexts m_categorySnapshot;
+    bool m_poolsStale = false;
     /// The page is writing the model or following it: the other direction waits.
     bool m_syncingModel = false;
     bool m_quiet = false;

@@ -159,6 +159,7 @@ void EditorPage::showCount(qsizetype count)
 void EditorPage::memEditChange()
 {
     m_textSaved = false;
+    m_editorChanged = true;
     emit textChanged();
     enableTextButtons();
     showLineCount();

@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 
 class QCheckBox;
 class QLabel;
@@ -103,6 +104,19 @@ public:
     /// no load or adjust.
     void setAudioAllowed(bool allowed);
 
+    /// `EditorChanged`: the text changed since the word list was last built from it at a page switch.
+    bool EditorChanged() const { return m_editorChanged; }
+    /// Whether the text changed; the change counts as taken into the word list from now on.
+    bool takeEditorChanged() { return std::exchange(m_editorChanged, false); }
+    /// `WordListStale`: something the word list depends on changed; Start rebuilds it before a plain-text run.
+    bool WordListStale() const { return m_wordListStale; }
+    /// Whether the word list is stale; it counts as rebuilt from now on.
+    bool takeWordListStale() { return std::exchange(m_wordListStale, false); }
+
+public slots:
+    /// Another area changed something the word list depends on.
+    void markWordListStale() { m_wordListStale = true; }
+
 signals:
     /// The text changed (by the learner, a load, an adjust or Clear).
     void textChanged();
@@ -172,6 +186,8 @@ private:
     bool CancelRequested = false;
     bool m_busy = false;
     bool m_audioAllowed = true;
+    bool m_editorChanged = false;
+    bool m_wordListStale = false;
     /// No change of the text since it was saved (or since the start, with nothing in it).
     bool m_textSaved = true;
     Nanos m_lastPump{0};

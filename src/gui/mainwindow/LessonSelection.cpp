@@ -6,7 +6,6 @@
 #include "core/text/TextResources.h"
 #include "gui/mainwindow/CharacterSetPage.h"
 #include "gui/mainwindow/MainPage.h"
-#include "gui/mainwindow/WindowFlags.h"
 
 #include <QStringList>
 #include <QTimer>
@@ -21,10 +20,9 @@ constexpr int PreviewTextLength = 8;
 } // namespace
 
 LessonSelection::LessonSelection(MainPage& mainPage, CharacterSetPage& characterSetPage, TrainerEngine& engine,
-                                 WindowFlags& flags, const TextResources& texts, LessonSelectionHooks hooks,
-                                 QObject* parent)
-    : QObject(parent), m_main(mainPage), m_characterSet(characterSetPage), m_engine(engine), m_flags(flags),
-      m_texts(texts), m_hooks(std::move(hooks))
+                                 const TextResources& texts, LessonSelectionHooks hooks, QObject* parent)
+    : QObject(parent), m_main(mainPage), m_characterSet(characterSetPage), m_engine(engine), m_texts(texts),
+      m_hooks(std::move(hooks))
 {
     connect(&m_main, &MainPage::lessonModeChosen, this, &LessonSelection::rbtLektNeuClick);
     connect(&m_main, &MainPage::allCharactersChosenByLearner, this, &LessonSelection::rbtAlleClick);
@@ -41,14 +39,14 @@ LessonSelection::LessonSelection(MainPage& mainPage, CharacterSetPage& character
 void LessonSelection::spnLektChange()
 {
     const int typed = m_main.typedLesson();
-    m_flags.WordListStale = true;
+    emit wordListInputChanged();
     const bool english = m_texts.EnglishActive();
     m_newCharacters = piltrane::NewCharacters(m_hooks.lessonTable(), typed);
     QStringList captions;
     for (int k = 0; k < 5; ++k)
         captions << Cp1252::toUnicode(newCharacterCaption(m_newCharacters.at(k), english));
     m_main.showNewCharacters(captions, lessonNumberWord(typed, english));
-    if (!m_main.allCharactersChosen() && !m_flags.UpdatingControls) {
+    if (!m_main.allCharactersChosen() && !m_main.UpdatingControls()) {
         m_main.setEditedMark(false);
         BuildLessonPools(typed);
     }
@@ -65,7 +63,7 @@ void LessonSelection::rbtLektNeuClick()
 void LessonSelection::rbtAlleClick()
 {
     m_main.setEditedMark(false);
-    m_flags.WordListStale = true;
+    emit wordListInputChanged();
     m_characterSet.RestoreStandardPoolsQuietly();
     m_hooks.buildPools();
     m_allCharactersMode = true;
@@ -99,7 +97,7 @@ void LessonSelection::btnChr1MouseDown(int k)
     if (c == ' ' || m_engine.previewing() || m_engine.sessionState() != SessionState::Idle)
         return;
     // Held from the press: a release before the keying begins still keys the character once.
-    m_flags.PreviewHeld = true;
+    holdPreview();
     // The preview begins outside the press's own delivery, so the button's events go on meanwhile.
     QTimer::singleShot(0, this, [this, k, c] { preview(k, c); });
 }
@@ -107,7 +105,7 @@ void LessonSelection::btnChr1MouseDown(int k)
 void LessonSelection::preview(int k, char c)
 {
     m_main.showPreviewCharacter(m_main.newCharacterCaption(k).left(PreviewTextLength));
-    m_engine.previewCharacter(static_cast<std::uint8_t>(c), [this] { return m_flags.PreviewHeld; });
+    m_engine.previewCharacter(static_cast<std::uint8_t>(c), [this] { return m_previewHeld; });
     // The ticks carry the preview on; its end takes the character away (previewChanged).
     if (!m_engine.previewing())
         m_main.showPreviewCharacter({});

@@ -13,7 +13,6 @@ class CharacterSetPage;
 class MainPage;
 class TextResources;
 class TrainerEngine;
-struct WindowFlags;
 
 /// What the skill level asks of the window beyond the two pages it works on.
 struct LessonSelectionHooks
@@ -37,13 +36,23 @@ class LessonSelection : public QObject
     Q_OBJECT
 
 public:
-    LessonSelection(MainPage& mainPage, CharacterSetPage& characterSetPage, TrainerEngine& engine, WindowFlags& flags,
+    LessonSelection(MainPage& mainPage, CharacterSetPage& characterSetPage, TrainerEngine& engine,
                     const TextResources& texts, LessonSelectionHooks hooks, QObject* parent = nullptr);
 
     /// `AllCharactersMode`: true while all characters are chosen.
     bool AllCharactersMode() const { return m_allCharactersMode; }
     /// `NewCharacters`: the chosen lesson's new characters followed by five spaces.
     QByteArray NewCharacters() const { return m_newCharacters; }
+    /// `PreviewHeld`: a new-character button is held down, so its preview keys on.
+    bool PreviewHeld() const { return m_previewHeld; }
+    /// A new-character button was pressed: the preview keys until releasePreview().
+    void holdPreview() { m_previewHeld = true; }
+    /// The button was let go (any left-button release, or Start).
+    void releasePreview() { m_previewHeld = false; }
+
+signals:
+    /// The lesson or the skill level changed what the editor's word list is built from.
+    void wordListInputChanged();
 
 public slots:
     /// The lesson number changed (or the table, or the language): the buttons follow, and in a lesson mode the
@@ -64,11 +73,11 @@ private:
     MainPage& m_main;
     CharacterSetPage& m_characterSet;
     TrainerEngine& m_engine;
-    WindowFlags& m_flags;
     const TextResources& m_texts;
     LessonSelectionHooks m_hooks;
     QByteArray m_newCharacters;
     bool m_allCharactersMode = true;
+    bool m_previewHeld = false;
 };
 
 } // namespace piltrane

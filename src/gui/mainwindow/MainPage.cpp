@@ -11,7 +11,6 @@
 #include "core/text/Cp1252.h"
 #include "core/text/TextResources.h"
 #include "gui/mainwindow/ControlHelpers.h"
-#include "gui/mainwindow/WindowFlags.h"
 #include "gui/shell/WindowTexts.h"
 #include "gui/widgets/CheckStateSignal.h"
 #include "gui/widgets/SpinSliderEdit.h"
@@ -41,9 +40,8 @@ QString fromBytes(const QByteArray& bytes)
 
 } // namespace
 
-MainPage::MainPage(const MainPageWidgets& widgets, TrainerEngine& engine, WindowFlags& flags,
-                   const TextResources& texts, QObject* parent)
-    : WindowArea(parent), m_w(widgets), m_engine(engine), m_flags(flags), m_texts(texts)
+MainPage::MainPage(const MainPageWidgets& widgets, TrainerEngine& engine, const TextResources& texts, QObject* parent)
+    : WindowArea(parent), m_w(widgets), m_engine(engine), m_texts(texts)
 {
     connectChecked(m_w.rbtDatei, this, &MainPage::rbtDateiClick);
     connectChecked(m_w.rbtKlartext, this, &MainPage::rbtKlartextClick);
@@ -358,8 +356,8 @@ void MainPage::setWordOrder(bool inOrder, bool filter)
 
 void MainPage::ckbFilterClick()
 {
-    m_flags.WordListStale = true;
-    if (!m_flags.UpdatingControls)
+    emit wordListInputChanged();
+    if (!UpdatingControls())
         emit wordListWanted();
 }
 

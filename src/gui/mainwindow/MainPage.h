@@ -21,7 +21,6 @@ class SpinSliderEdit;
 class TextResources;
 class TrainerEngine;
 struct AccountingStep;
-struct WindowFlags;
 
 /// The main page's widgets: the skill level, the practice mode and the Info box (the rhythm group is an area of
 /// its own).
@@ -98,7 +97,7 @@ class MainPage : public WindowArea
     Q_OBJECT
 
 public:
-    MainPage(const MainPageWidgets& widgets, TrainerEngine& engine, WindowFlags& flags, const TextResources& texts,
+    MainPage(const MainPageWidgets& widgets, TrainerEngine& engine, const TextResources& texts,
              QObject* parent = nullptr);
 
     void applySessionState(const SessionView& view) override;
@@ -212,7 +211,6 @@ private:
 
     MainPageWidgets m_w;
     TrainerEngine& m_engine;
-    WindowFlags& m_flags;
     const TextResources& m_texts;
     /// The page is writing its values into the model: following the model would echo them back.
     bool m_writingModel = false;

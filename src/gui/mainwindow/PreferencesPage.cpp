@@ -5,7 +5,6 @@
 #include "core/session/TrainerEngine.h"
 #include "core/settings/PracticeSettings.h"
 #include "gui/mainwindow/ControlHelpers.h"
-#include "gui/mainwindow/WindowFlags.h"
 #include "gui/widgets/CheckStateSignal.h"
 #include "gui/widgets/SpinSliderEdit.h"
 
@@ -18,9 +17,8 @@
 
 namespace piltrane {
 
-PreferencesPage::PreferencesPage(const PreferencesPageWidgets& widgets, TrainerEngine& engine, WindowFlags& flags,
-                                 QObject* parent)
-    : WindowArea(parent), m_w(widgets), m_engine(engine), m_flags(flags)
+PreferencesPage::PreferencesPage(const PreferencesPageWidgets& widgets, TrainerEngine& engine, QObject* parent)
+    : WindowArea(parent), m_w(widgets), m_engine(engine)
 {
     connectChecked(m_w.rbtBpm, this, &PreferencesPage::speedUnitToggled);
     connectChecked(m_w.rbtWpm, this, &PreferencesPage::speedUnitToggled);
@@ -36,10 +34,8 @@ PreferencesPage::PreferencesPage(const PreferencesPageWidgets& widgets, TrainerE
         connect(field, &SpinSliderEdit::changed, this, [this, field] { spnFrnStdWpMChange(field); });
     connect(this, &PreferencesPage::farnsworthStandardChanged, this,
             [this](int lettersPerMinute, int) { m_engine.model().setFarnsworthStandard(lettersPerMinute); });
-    // The model follows first, so whoever hears of the change finds it there.
-    connect(this, &PreferencesPage::bandConditionsChanged, this,
-            [this] { m_engine.model().setBandConditions(bandConditions()); });
-    connect(m_w.ckbBandConditions, &QCheckBox::toggled, this, &PreferencesPage::bandConditionsChanged);
+    connect(m_w.ckbBandConditions, &QCheckBox::toggled, this, &PreferencesPage::ckbBandConditionsClick);
+    connect(&m_engine.model(), &PracticeModel::changed, this, &PreferencesPage::followModel);
     connect(m_w.btnBandConditions, &QPushButton::clicked, this, &PreferencesPage::bandConditionsClicked);
 }
 
@@ -75,22 +71,59 @@ void PreferencesPage::loadPreferences(const PracticeSettings& settings)
         const QSignalBlocker lpm(m_w.rbtBpm);
         setRadioChecked(m_engine.model().speedInWpm() ? m_w.rbtWpm : m_w.rbtBpm, true);
     }
-    m_band = band;
-    m_w.ckbBandConditions->setChecked(band.On);
+    showBandConditions(band);
     emit bandConditionsChanged();
 }
 
 BandConditionValues PreferencesPage::bandConditions() const
 {
-    BandConditionValues values = m_band;
-    values.On = m_w.ckbBandConditions->isChecked();
-    return values;
+    return m_engine.model().bandConditions();
 }
 
 void PreferencesPage::setBandConditions(const BandConditionValues& values)
 {
-    m_band = values;
+    BandConditionValues band = values;
+    band.On = m_engine.model().bandConditions().On;
+    // The model takes them first, so whoever hears of the change finds them there.
+    m_engine.model().setBandConditions(band);
     emit bandConditionsChanged();
+}
+
+void PreferencesPage::ckbBandConditionsClick(bool on)
+{
+    BandConditionValues band = m_engine.model().bandConditions();
+    band.On = on;
+    m_engine.model().setBandConditions(band);
+    emit bandConditionsChanged();
+}
+
+void PreferencesPage::showBandConditions(const BandConditionValues& band)
+{
+    const QSignalBlocker quiet(m_w.ckbBandConditions);
+    m_w.ckbBandConditions->setChecked(band.On);
+}
+
+void PreferencesPage::followModel(PracticeModel::Value what)
+{
+    const PracticeModel& model = m_engine.model();
+    switch (what) {
+    case PracticeModel::Value::BandConditions:
+        showBandConditions(model.bandConditions());
+        return;
+    case PracticeModel::Value::Timbre: {
+        // Another writer chose the timbre: its button shows it, and the live tone takes it as a click would.
+        const std::array<QRadioButton*, 4> timbres{m_w.rbtTon1, m_w.rbtTon2, m_w.rbtTon3, m_w.rbtTon4};
+        QRadioButton* chosen = timbres[model.timbre() - 1];
+        if (!chosen->isChecked()) {
+            const QSignalBlocker quiet1(m_w.rbtTon1), quiet2(m_w.rbtTon2), quiet3(m_w.rbtTon3), quiet4(m_w.rbtTon4);
+            setRadioChecked(chosen, true);
+        }
+        m_engine.audio().setTimbre(static_cast<Timbre>(model.timbre()));
+        return;
+    }
+    default:
+        return;
+    }
 }
 
 void PreferencesPage::storeSettings(PracticeSettings& settings) const
@@ -170,7 +203,7 @@ void PreferencesPage::rbtTon4Click()
 
 void PreferencesPage::ckbFilterSortClick()
 {
-    m_flags.WordListStale = true;
+    emit wordListInputChanged();
 }
 
 void PreferencesPage::spnFrnStdWpMChange(SpinSliderEdit* changed)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/session/PracticeModel.h"
 #include "core/settings/PracticeSettings.h"
 #include "gui/mainwindow/WindowArea.h"
 
@@ -11,7 +12,6 @@ namespace piltrane {
 
 class SpinSliderEdit;
 class TrainerEngine;
-struct WindowFlags;
 
 /// The preferences page's widgets.
 struct PreferencesPageWidgets
@@ -40,8 +40,7 @@ class PreferencesPage : public WindowArea
     Q_OBJECT
 
 public:
-    PreferencesPage(const PreferencesPageWidgets& widgets, TrainerEngine& engine, WindowFlags& flags,
-                    QObject* parent = nullptr);
+    PreferencesPage(const PreferencesPageWidgets& widgets, TrainerEngine& engine, QObject* parent = nullptr);
 
     void applySessionState(const SessionView& view) override;
     /// The standard Farnsworth speed, then the preferences. Reading takes the two apart: the speed is read with
@@ -64,9 +63,9 @@ public:
     bool sortChosen() const;
     /// Shows the standard Farnsworth speed in words (true) or letters per minute.
     void showSpeedUnit(bool wpm);
-    /// The band conditions, switched on or off by the page's check box.
+    /// The band conditions as the model holds them; the page's check box switches them on or off.
     BandConditionValues bandConditions() const;
-    /// New values from the band conditions dialog; `On` is the check box's.
+    /// New values from the band conditions dialog, into the model; `On` stays as the check box has it.
     void setBandConditions(const BandConditionValues& values);
 
 signals:
@@ -91,13 +90,18 @@ public slots:
     void ckbFilterSortClick();
     /// Keeps the standard Farnsworth speed's two fields together; `changed` is the field that changed.
     void spnFrnStdWpMChange(SpinSliderEdit* changed);
+    /// `ckbBandConditions`: the band conditions on or off, in the model.
+    void ckbBandConditionsClick(bool on);
 
 private:
+    /// The check box shows whether `band` is on, without running its handler.
+    void showBandConditions(const BandConditionValues& band);
+    /// Another writer changed the model (the dialog's values, the timbre): the check box and the timbre buttons
+    /// follow.
+    void followModel(PracticeModel::Value what);
+
     PreferencesPageWidgets m_w;
     TrainerEngine& m_engine;
-    WindowFlags& m_flags;
-    /// The values of the dialog; whether they apply is the check box.
-    BandConditionValues m_band;
 };
 
 } // namespace piltrane

@@ -155,7 +155,7 @@ void TfrmCW::createAreas()
                                                             ui.lblZeit,      ui.lblBpmSollCpt,  ui.lblBpmSoll,
                                                             ui.lblBpmIstCpt, ui.lblBpmIst,      ui.lblLernZeichen,
                                                             ui.Label16},
-                                            m_engine, m_flags, m_texts);
+                                            m_engine, m_texts);
     m_rhythmPanel = std::make_unique<RhythmPanel>(
         RhythmPanelWidgets{ui.ckbExpert, ui.pnlExpert, ui.btnResetRhythm, ui.spnRatio, ui.spnStrLg, ui.spnZA, ui.spnWA,
                            ui.ckbLerngerecht, ui.lblLerngerecht, ui.spnFarnswBpm, ui.spnFarnswWpm},
@@ -171,18 +171,19 @@ void TfrmCW::createAreas()
         CharacterSetPageWidgets{ui.cmbBu, ui.cmbUml, ui.cmbZi, ui.cmbSatzZ, ui.cmbSonderZ, ui.ckbBu1, ui.ckbUml1,
                                 ui.ckbZi1, ui.ckbSatzZ1, ui.ckbSonder1, ui.ckbBu2, ui.ckbUml2, ui.ckbZi2, ui.ckbSatzZ2,
                                 ui.ckbSonder2, ui.ckbUmlaute, ui.btnVorgabe, ui.btnEditLekt},
-        m_engine, m_flags);
+        m_engine);
     m_preferencesPage = std::make_unique<PreferencesPage>(
         PreferencesPageWidgets{ui.rbtBpm, ui.rbtWpm, ui.rbtEnglisch, ui.rbtDeutsch, ui.rbtTon1, ui.rbtTon2, ui.rbtTon3,
                                ui.rbtTon4, ui.ckbSaveOnExit, ui.ckbHint, ui.ckbFilterSort, ui.spnFrnStdBpM,
                                ui.spnFrnStdWpM, ui.ckbBandConditions, ui.btnBandConditions},
-        m_engine, m_flags);
+        m_engine);
     m_areas = {m_column.get(),           m_mainPage.get(),  m_rhythmPanel.get(),    m_editorPage.get(),
                m_characterSetPage.get(), m_checkPage.get(), m_preferencesPage.get()};
     m_lessons = std::make_unique<LessonSelection>(
-        *m_mainPage, *m_characterSetPage, m_engine, m_flags, m_texts,
-        LessonSelectionHooks{[this]() -> const LessonTable& { return lessonTable(); }, [this] { BuildPools(); },
-                             [this] { btnFertigClick(); }, [this](bool active) { lockForPreview(active); }});
+        *m_mainPage, *m_characterSetPage, m_engine, m_texts,
+        LessonSelectionHooks{[this]() -> const LessonTable& { return m_store.settings().Lessons; },
+                             [this] { BuildPools(); }, [this] { btnFertigClick(); },
+                             [this](bool active) { lockForPreview(active); }});
     m_audioExporter = std::make_unique<AudioExporter>(m_texts, this);
     m_linesOutput = std::make_unique<LinesOutput>(m_texts, this, chooseSaveName, printLines, choosePrinter,
                                                   [this](const QString& text) { message(text); });
@@ -273,8 +274,12 @@ void TfrmCW::connectHandlers()
         return chooseEditorFile ? chooseEditorFile(filter)
                                 : QFileDialog::getOpenFileName(this, QString(), QString(), filter);
     });
+    // The editor page keeps whether its word list is stale; the areas whose controls the list depends on say so.
+    for (WindowArea* area : m_areas)
+        connect(area, &WindowArea::wordListInputChanged, m_editorPage.get(), &EditorPage::markWordListStale);
+    connect(m_lessons.get(), &LessonSelection::wordListInputChanged, m_editorPage.get(),
+            &EditorPage::markWordListStale);
     connect(m_editorPage.get(), &EditorPage::textChanged, this, [this] {
-        m_flags.EditorChanged = true;
         // Any change of the text ends a run; with no run this does nothing.
         btnFertigClick();
     });
@@ -336,7 +341,7 @@ void TfrmCW::FormCreate()
         sendMidiNote(true);
         sendMidiNote(false);
         // UpdatingControls stays set until ApplyLanguage clears it.
-        m_flags.UpdatingControls = true;
+        setUpdatingControls(true);
         ReadSettings();
         // The previewed character overlays the counters.
         m_ui->lblLernZeichen->raise();
@@ -414,11 +419,11 @@ void TfrmCW::ApplyLanguage()
     m_editorPage->showLineCount();
     m_engine.setEnglishActive(english);
 
-    m_flags.UpdatingControls = true;
+    setUpdatingControls(true);
     rbtWpmClick();
     m_mainPage->ckbMitlesenClick();
     spnLektChange();
-    m_flags.UpdatingControls = false;
+    setUpdatingControls(false);
 
     if (m_engine.sessionState() != SessionState::Idle)
         m_column->setStartCaption(m_texts.startButtonCaption(m_engine.sessionState()));
@@ -462,9 +467,11 @@ void TfrmCW::rbtWpmClick()
 {
     const bool wpmChosen = m_preferencesPage->wpmChosen();
     const bool inWpm = m_engine.model().speedInWpm();
-    if (wpmChosen && (!inWpm || m_flags.UpdatingControls))
+    // The program writing the unit switch applies the unit it shows, whatever the model holds.
+    const bool writing = m_preferencesPage->UpdatingControls();
+    if (wpmChosen && (!inWpm || writing))
         applySpeedUnit(true, m_column->setSpeed());
-    else if ((!wpmChosen && inWpm) || m_flags.UpdatingControls)
+    else if ((!wpmChosen && inWpm) || writing)
         applySpeedUnit(false, m_engine.sequencer().EffectiveSpeed);
 }
 
@@ -558,7 +565,7 @@ void TfrmCW::btnStartClick()
 
 void TfrmCW::startRun()
 {
-    m_flags.PreviewHeld = false;
+    m_lessons->releasePreview();
     m_mainPage->resetFigures();
     // Start pressed on a page of material takes that material.
     const int page = m_ui->nbkNotebook->currentIndex();
@@ -568,12 +575,10 @@ void TfrmCW::startRun()
     } else if (page == EditorPageIndex) {
         m_mainPage->choosePlainText();
     }
-    if (m_flags.EditorChanged)
+    if (m_editorPage->EditorChanged())
         tabTabSetChange(m_ui->tabTabSet->currentIndex());
-    if (m_mainPage->plainTextChosen() && m_flags.WordListStale) {
-        m_flags.WordListStale = false;
+    if (m_mainPage->plainTextChosen() && m_editorPage->takeWordListStale())
         BuildWordList();
-    }
     m_engine.startRun(m_mainPage->chosenMode());
 }
 
@@ -643,6 +648,12 @@ void TfrmCW::lockControls(SessionState state, const WindowArea* except)
     setSpinEditsEditable(idle || (state == SessionState::Paused && !view.askingToLeave));
 }
 
+void TfrmCW::setUpdatingControls(bool on)
+{
+    for (WindowArea* area : m_areas)
+        area->setUpdatingControls(on);
+}
+
 void TfrmCW::setSpinEditsEditable(bool editable)
 {
     // Also the spin edits of the program's other windows.
@@ -656,17 +667,13 @@ void TfrmCW::setSpinEditsEditable(bool editable)
 
 void TfrmCW::tabTabSetChange(int newTab)
 {
-    if (m_flags.PoolsStale) {
-        m_flags.PoolsStale = false;
+    if (m_characterSetPage->takePoolsStale())
         BuildPools();
-    }
-    if (newTab == CharacterSetPageIndex) {
+    if (newTab == CharacterSetPageIndex)
         m_characterSetPage->takeCategorySnapshot();
-        m_flags.PoolsStale = true;
-    }
-    if (m_flags.EditorChanged) {
+    if (m_editorPage->EditorChanged()) {
         BuildWordList();
-        m_flags.EditorChanged = false;
+        m_editorPage->takeEditorChanged();
         if (m_engine.practiceMode() != PracticeMode::RandomText)
             m_mainPage->choosePlainText();
     }
@@ -970,7 +977,7 @@ void TfrmCW::cancelButtonKey()
 
 void TfrmCW::gpbInfoMouseUp()
 {
-    m_flags.PreviewHeld = false;
+    m_lessons->releasePreview();
 }
 
 // ---- closing ----------------------------------------------------------------------------------------------------
@@ -1149,7 +1156,7 @@ void TfrmCW::AppMessage(QObject* receiver, QEvent* event)
 {
     const auto* release = static_cast<QMouseEvent*>(event);
     if (release->button() == Qt::LeftButton) {
-        m_flags.PreviewHeld = false;
+        m_lessons->releasePreview();
         return;
     }
     const bool previewArea = receiver == this || m_mainPage->isPreviewArea(receiver);
@@ -1163,9 +1170,8 @@ void TfrmCW::AppMessage(QObject* receiver, QEvent* event)
 
 void TfrmCW::ReadSettings()
 {
-    const SettingsFileRead read = m_store.read();
-    m_settings = read.settings;
-    const PracticeSettings& s = m_settings;
+    const SettingsFileRead read = m_store.load();
+    const PracticeSettings& s = m_store.settings();
     PracticeModel& model = m_engine.model();
     // The timbre of the design state (rbtTon3), for a file that names no valid one.
     m_engine.audio().setTimbre(Timbre::Sawtooth);
@@ -1191,13 +1197,13 @@ void TfrmCW::ReadSettings()
 void TfrmCW::ReadSpeedUnit()
 {
     // The file's unit, also when the language applied meanwhile chose its own.
-    m_preferencesPage->chooseSpeedUnit(m_settings.Wpm);
+    m_preferencesPage->chooseSpeedUnit(m_store.settings().Wpm);
 }
 
 void TfrmCW::WriteSettings()
 {
-    // Keys without a control of their own (the lesson table, the kept numbers) go back as they were read.
-    PracticeSettings s = m_settings;
+    // Keys without a control of their own (the lesson table, the kept numbers) go back as the store holds them.
+    PracticeSettings s = m_store.settings();
     s.WindowMax = isMaximized();
     for (const WindowArea* area : m_areas)
         area->storeSettings(s);

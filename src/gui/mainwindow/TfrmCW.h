@@ -3,7 +3,7 @@
 #include "core/session/SessionState.h"
 #include "core/settings/PracticeSettings.h"
 #include "core/text/TextResources.h"
-#include "gui/mainwindow/WindowFlags.h"
+#include "gui/mainwindow/PageIndex.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -123,20 +123,15 @@ public:
     std::function<void()> showCopyCheck;
 
     TrainerEngine& engine() { return m_engine; }
-    /// The flags the areas share.
-    WindowFlags& flags() { return m_flags; }
     MainPage& mainPage() { return *m_mainPage; }
     CharacterSetPage& characterSetPage() { return *m_characterSetPage; }
-    /// The `LessonTable`: the working copy read from the settings file and written back at exit.
-    const LessonTable& lessonTable() const { return m_settings.Lessons; }
-    /// The lesson builder saved a new table; the skill level follows when the builder has closed.
-    void setLessonTable(const LessonTable& table) { m_settings.Lessons = table; }
-    /// The lesson builder's choice of Scandinavian forms, kept in the settings file.
-    bool scandinavian() const { return m_settings.Scandinavian; }
-    void setScandinavian(bool on) { m_settings.Scandinavian = on; }
-    /// Whether the copy-check window opens by itself when a run ends, kept in the settings file.
-    bool copyCheckOpensAtRunEnd() const { return m_settings.CopyCheckOpenAtRunEnd; }
-    void setCopyCheckOpensAtRunEnd(bool on) { m_settings.CopyCheckOpenAtRunEnd = on; }
+    EditorPage& editorPage() { return *m_editorPage; }
+    PreferencesPage& preferencesPage() { return *m_preferencesPage; }
+    /// The skill level and the new-character buttons' previews.
+    LessonSelection& lessonSelection() { return *m_lessons; }
+    /// The settings store the window reads at creation and writes at closing (main's, or the window's own). It
+    /// also holds the values no area shows: the `LessonTable`, the Scandinavian forms, the copy check's opening.
+    SettingsStore& settingsStore() { return m_store; }
     /// The text table with the language in effect.
     const TextResources& texts() const { return m_texts; }
     /// The interface language of every window; the window applies it from the settings and its language switch.
@@ -245,6 +240,8 @@ private:
     void defaultButtonKey();
     void cancelButtonKey();
     void setSpinEditsEditable(bool editable);
+    /// Every area's `UpdatingControls`: the program itself writes the controls (settings, language).
+    void setUpdatingControls(bool on);
     /// The one lock: every area (but `except`), the tab strip and the spin edits of all windows take the state
     /// `state` (Running locks as for sending). Runs, previews and the editor's work lock through it.
     void lockControls(SessionState state, const WindowArea* except = nullptr);
@@ -295,7 +292,6 @@ private:
     TextResources& m_texts;
     std::unique_ptr<SettingsStore> m_ownStore;
     SettingsStore& m_store;
-    WindowFlags m_flags;
     std::unique_ptr<ControlColumn> m_column;
     std::unique_ptr<MainPage> m_mainPage;
     std::unique_ptr<RhythmPanel> m_rhythmPanel;
@@ -316,8 +312,6 @@ private:
     QString m_appDir;
     /// What reading the settings found that the learner should know, told once the window is up.
     QStringList m_settingsNotes;
-    /// The settings as read; written back with what the areas hold at closing.
-    PracticeSettings m_settings;
     QString m_helpFileName;
     QString m_lastDialogName;
     /// Beside the tabs while the tone cannot be heard.

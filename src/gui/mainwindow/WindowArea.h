@@ -35,6 +35,18 @@ public:
     virtual void storeSettings(PracticeSettings& settings) const { Q_UNUSED(settings); }
     /// Greys and disables what must not change in `view`'s state, and enables it again when idle.
     virtual void applySessionState(const SessionView& view) = 0;
+
+    /// `UpdatingControls`: the program itself is writing this area's controls (settings, language), so its
+    /// handlers leave derived state alone.
+    bool UpdatingControls() const { return m_updatingControls; }
+    void setUpdatingControls(bool on) { m_updatingControls = on; }
+
+signals:
+    /// Something the editor's word list depends on changed; the list is rebuilt before the next plain-text run.
+    void wordListInputChanged();
+
+private:
+    bool m_updatingControls = false;
 };
 
 } // namespace piltrane

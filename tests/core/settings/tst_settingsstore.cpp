@@ -25,6 +25,7 @@ private slots:
     void init();
     void cleanup();
     void readsAndWritesInTheSettingsFolder();
+    void loadKeepsTheSettingsRead();
     void notesTellWhatReadingFound_data();
     void notesTellWhatReadingFound();
     void readOnlyProgramFolderHandsTheSettingsOver();
@@ -69,6 +70,22 @@ void TestSettingsStore::readsAndWritesInTheSettingsFolder()
     QVERIFY(readAll(file()).startsWith("; kept\r\n"));
     QCOMPARE(store.read().settings.Freq, 800);
     QVERIFY(store.noteSettingsRead(store.read(), english()).isEmpty());
+}
+
+void TestSettingsStore::loadKeepsTheSettingsRead()
+{
+    SettingsStore store;
+    QCOMPARE(store.settings(), PracticeSettings());
+    QVERIFY(writeAll(file(), "[General]\r\nParisSpeed=100\r\n"));
+    const SettingsFileRead read = store.load();
+    QCOMPARE(read.settings.ParisSpeed, 100);
+    QCOMPARE(store.settings(), read.settings);
+    // A change the program makes stays in the store, not in the file, until the next load replaces it.
+    store.settings().Scandinavian = !read.settings.Scandinavian;
+    QCOMPARE(store.read().settings.Scandinavian, read.settings.Scandinavian);
+    QVERIFY(store.settings() != read.settings);
+    store.load();
+    QCOMPARE(store.settings(), read.settings);
 }
 
 void TestSettingsStore::notesTellWhatReadingFound_data()

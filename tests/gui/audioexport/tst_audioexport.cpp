@@ -122,6 +122,7 @@ private slots:
     void replaceQuestionSpeaksTheInterfaceLanguage();
     void textOfMoreThanADayIsRefused();
     void bandConditionsPersist();
+    void bandConditionsAreTheModels();
     void bandConditionsDialogSpeaksBothLanguages_data();
     void bandConditionsDialogSpeaksBothLanguages();
     void bandConditionsDialogKeepsCrashesAndFlutter();
@@ -661,6 +662,33 @@ void TestAudioExport::bandConditionsPersist()
     QCOMPARE(band.snrDb.value_or(99), 3.0);
     QCOMPARE(band.fadingDepthDb, 0.0);
     QVERIFY(band.qrm);
+}
+
+void TestAudioExport::bandConditionsAreTheModels()
+{
+    clickTab(PreferencesPageIndex);
+    auto* box = control<QCheckBox>(QStringLiteral("ckbBandConditions"));
+    QVERIFY(!box->isChecked());
+    box->click();
+    QVERIFY(m_engine->model().bandConditions().On);
+
+    // Another writer's values show on the page and are what the dialog offers.
+    BandConditionValues written = m_engine->model().bandConditions();
+    written.On = false;
+    written.SnrDb = 4;
+    m_engine->model().setBandConditions(written);
+    QVERIFY(!box->isChecked());
+    BandConditionValues offered;
+    m_window->editBandConditions = [&](BandConditionValues& values) {
+        offered = values;
+        values.SnrDb = 7;
+        return true;
+    };
+    QTest::mouseClick(control(QStringLiteral("btnBandConditions")), Qt::LeftButton);
+    QCOMPARE(offered, written);
+    // The dialog's values go into the model; whether they apply stays the check box's.
+    QCOMPARE(m_engine->model().bandConditions().SnrDb, 7);
+    QVERIFY(!m_engine->model().bandConditions().On);
 }
 
 void TestAudioExport::bandConditionsDialogSpeaksBothLanguages_data()

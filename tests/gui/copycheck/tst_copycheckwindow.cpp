@@ -5,7 +5,7 @@
 #include "core/session/TrainerEngine.h"
 #include "gui/copycheck/ProgressCharts.h"
 #include "gui/mainwindow/MainPage.h"
-#include "gui/mainwindow/WindowFlags.h"
+#include "gui/mainwindow/PageIndex.h"
 #include "gui/shell/TfrmCwSplash.h"
 #include "gui/widgets/SpinSliderEdit.h"
 #include "history/HistoryStore.h"

@@ -8,6 +8,7 @@
 #include "core/text/Cp1252.h"
 #include "gui/audioexport/AudioExporter.h"
 #include "gui/generate/GenerateTexts.h"
+#include "gui/mainwindow/EditorPage.h"
 #include "support/EngineWaits.h"
 #include "support/MainWindowTest.h"
 
@@ -228,7 +229,7 @@ void TestGenerateDialog::fillsEditorWithChosenKind()
     QFETCH(int, lettersPerMinute);
     switchLanguage(tongue);
     m_engine->model().setSpeed(lettersPerMinute);
-    m_window->flags().EditorChanged = false;
+    m_window->editorPage().takeEditorChanged();
 
     int offered = -1;
     bool orderEnabled = false;
@@ -245,7 +246,7 @@ void TestGenerateDialog::fillsEditorWithChosenKind()
 
     const QStringList lines = memoLines();
     QVERIFY(!lines.isEmpty() && !lines.first().isEmpty());
-    QVERIFY(m_window->flags().EditorChanged);
+    QVERIFY(m_window->editorPage().EditorChanged());
     QVERIFY(m_messages.isEmpty());
     const QString all = lines.join(QLatin1Char(' '));
     const QStringList words = all.split(QLatin1Char(' '));
@@ -286,7 +287,7 @@ void TestGenerateDialog::fillsEditorWithChosenKind()
 void TestGenerateDialog::cancelChangesNothing()
 {
     memo()->setPlainText(QStringLiteral("my own text"));
-    m_window->flags().EditorChanged = false;
+    m_window->editorPage().takeEditorChanged();
     bool asked = false;
     m_window->confirmReplaceEditorText = [&](const QString&) { return asked = true; };
     generate([](GenerateDialog& dialog) {
@@ -294,7 +295,7 @@ void TestGenerateDialog::cancelChangesNothing()
         QTest::keyClick(&dialog, Qt::Key_Escape);
     });
     QCOMPARE(memo()->toPlainText(), QStringLiteral("my own text"));
-    QVERIFY(!m_window->flags().EditorChanged);
+    QVERIFY(!m_window->editorPage().EditorChanged());
     QVERIFY(!asked);
     QVERIFY(m_messages.isEmpty());
 }

@@ -5,6 +5,7 @@
 #include "core/material/RandomSource.h"
 #include "core/session/CountWeights.h"
 #include "core/session/PracticeModeChoice.h"
+#include "gui/mainwindow/EditorPage.h"
 #include "gui/mainwindow/MainPage.h"
 #include "gui/mainwindow/TfrmCW.h"
 #include "gui/widgets/SpinSliderEdit.h"
@@ -232,10 +233,10 @@ void TestPoolPage::setBoxesBuildPools()
     QFETCH(bool, drawFromSet1);
 
     m_random.values = {400};
-    m_window->flags().WordListStale = false;
+    m_window->editorPage().takeWordListStale();
     setSetBoxes(mask1, mask2);
     if (mask1 != 1 || mask2 != 12)
-        QVERIFY(m_window->flags().WordListStale);
+        QVERIFY(m_window->editorPage().WordListStale());
     // A set emptied on the way may have forced the draw to the other one; the learner picks again, and the
     // rebuild on leaving the page keeps the pick while both sets have characters.
     clickTab(MainPageIndex);
@@ -435,7 +436,7 @@ void TestPoolPage::commitOnLeavingOrOpening()
     QFETCH(int, modifiers);
 
     clickTab(CharacterSetPageIndex);
-    m_window->flags().WordListStale = false;
+    m_window->editorPage().takeWordListStale();
     auto* numbers = control<QComboBox>("cmbZi");
     typeInto(numbers, QStringLiteral("123"));
     QVERIFY(!m_window->mainPage().editedMarkShown());
@@ -444,7 +445,7 @@ void TestPoolPage::commitOnLeavingOrOpening()
     // The list opens with the new text in it.
     QCOMPARE(listed, key == Qt::Key_Tab ? -1 : 2);
     QVERIFY(m_window->mainPage().editedMarkShown());
-    QVERIFY(m_window->flags().WordListStale);
+    QVERIFY(m_window->editorPage().WordListStale());
     QCOMPARE(history("cmbZi"), QByteArray("0123456789|123"));
     QCOMPARE(numbers->currentText(), QStringLiteral("123"));
     // The mark shows on the main page.
@@ -553,7 +554,7 @@ void TestPoolPage::btnVorgabeRestoresStandardPools()
     // The boxes' click handler rebuilt the sets from the standard texts.
     QCOMPARE(m_engine->pool().set1, QByteArray("abcdefghijklmnopqrstuvwxyz"));
     QCOMPARE(m_engine->pool().set2, QByteArray("0123456789.,?/="));
-    QVERIFY(m_window->flags().WordListStale);
+    QVERIFY(m_window->editorPage().WordListStale());
     QCOMPARE(history("cmbSatzZ"), QByteArray(".,/=?|.,?/="));
 }
 
@@ -634,9 +635,9 @@ void TestPoolPage::umlautTranscription()
         QCOMPARE(m_engine->countWeights()[std::uint8_t(code)], 1);
     }
     clickTab(CharacterSetPageIndex);
-    m_window->flags().WordListStale = false;
+    m_window->editorPage().takeWordListStale();
     click("ckbUmlaute");
-    QVERIFY(m_window->flags().WordListStale);
+    QVERIFY(m_window->editorPage().WordListStale());
     for (int code : codes) {
         QCOMPARE(pattern(code), transcribed);
         QCOMPARE(m_engine->countWeights()[std::uint8_t(code)], 2);
@@ -653,13 +654,13 @@ void TestPoolPage::setBoxesIgnoredWhileProgramWritesControls()
 {
     const CharacterPool before = m_engine->pool();
     // The start-up marks the word list stale: the lesson number's handler does so every time it runs.
-    m_window->flags().WordListStale = false;
-    m_window->flags().UpdatingControls = true;
+    m_window->editorPage().takeWordListStale();
+    m_window->characterSetPage().setUpdatingControls(true);
     control<QCheckBox>("ckbZi1")->setChecked(true);
     control<QCheckBox>("ckbBu1")->setChecked(false);
-    m_window->flags().UpdatingControls = false;
+    m_window->characterSetPage().setUpdatingControls(false);
     QCOMPARE(m_engine->pool().set1, before.set1);
-    QVERIFY(!m_window->flags().WordListStale);
+    QVERIFY(!m_window->editorPage().WordListStale());
     // The next build reads the boxes as they are.
     m_window->BuildPools();
     QCOMPARE(m_engine->pool().set1, QByteArray("0123456789"));

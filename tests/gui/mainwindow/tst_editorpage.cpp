@@ -235,7 +235,7 @@ void TestEditorPage::load()
 
     setEditorText(before);
     m_fileToOpen = writeFile(QStringLiteral("text.txt"), file);
-    m_window->flags().EditorChanged = false;
+    m_window->editorPage().takeEditorChanged();
     click(QStringLiteral("btnEdiLaden"));
 
     QCOMPARE(memo()->toPlainText(), after);
@@ -243,7 +243,7 @@ void TestEditorPage::load()
     QCOMPARE(lineCountShown(), QString::number(lines));
     QCOMPARE(m_window->DirectFileName(), m_fileToOpen);
     QCOMPARE(control<QLabel>(QStringLiteral("pnlDateiName"))->text(), QStringLiteral("text.txt"));
-    QCOMPARE(m_window->flags().EditorChanged, after != before);
+    QCOMPARE(m_window->editorPage().EditorChanged(), after != before);
     for (const QString name : {"btnEdiLoesch", "btnEdiAnpass", "btnEdiSpeich", "btnEdiDruck"})
         QVERIFY2(control(name)->isEnabled() == (lines > 0), qPrintable(name));
     QVERIFY(control(QStringLiteral("btnEdiLaden"))->isEnabled());
@@ -413,7 +413,7 @@ void TestEditorPage::adjust()
     click(QStringLiteral("btnEdiAnpass"));
     QCOMPARE(memo()->toPlainText(), QStringLiteral("a = b\nx. y\nWaay ahead\nfirst  =  =  second"));
     QCOMPARE(lineCountShown(), QStringLiteral("4"));
-    QVERIFY(m_window->flags().EditorChanged);
+    QVERIFY(m_window->editorPage().EditorChanged());
     QVERIFY(control(QStringLiteral("lblQRX"))->isHidden());
     QVERIFY(control(QStringLiteral("btnEdiAnpass"))->isEnabled());
 
@@ -428,11 +428,11 @@ void TestEditorPage::adjust()
 void TestEditorPage::clearEmptiesText()
 {
     setEditorText(QStringLiteral("one\ntwo"));
-    m_window->flags().EditorChanged = false;
+    m_window->editorPage().takeEditorChanged();
     click(QStringLiteral("btnEdiLoesch"));
     QCOMPARE(memo()->toPlainText(), QString());
     QCOMPARE(lineCountShown(), QStringLiteral("0"));
-    QVERIFY(m_window->flags().EditorChanged);
+    QVERIFY(m_window->editorPage().EditorChanged());
     for (const QString name : {"btnEdiLoesch", "btnEdiAnpass", "btnEdiSpeich", "btnEdiDruck"})
         QVERIFY2(!control(name)->isEnabled(), qPrintable(name));
     QCOMPARE(QApplication::focusWidget(), memo());
@@ -463,7 +463,7 @@ void TestEditorPage::typingFollowsButtonRule()
     QCOMPARE(lineCountShown(), QString::number(lines));
     for (const QString name : {"btnEdiLoesch", "btnEdiAnpass", "btnEdiSpeich", "btnEdiDruck"})
         QVERIFY2(control(name)->isEnabled(), qPrintable(name));
-    QVERIFY(m_window->flags().EditorChanged);
+    QVERIFY(m_window->editorPage().EditorChanged());
 
     // Deleting everything again disables them.
     memo()->selectAll();
@@ -572,7 +572,7 @@ void TestEditorPage::mirrorsToMainPage()
     QCOMPARE(filter->isChecked(), !filterBefore);
     QVERIFY(control<QRadioButton>(QStringLiteral("rbtZufallsKlartext"))->isChecked());
     // The filter's change rebuilt the word list at once.
-    QVERIFY(m_window->flags().WordListStale);
+    QVERIFY(m_window->editorPage().WordListStale());
 
     click(QStringLiteral("rbtEdiNormal"));
     QVERIFY(control<QRadioButton>(QStringLiteral("rbtNormal"))->isChecked());

@@ -5,8 +5,13 @@
 #include "core/keying/KeyingSequencer.h"
 #include "core/keying/KeyingTimer.h"
 #include "core/session/SentTextAccounting.h"
+#include "gui/mainwindow/CharacterSetPage.h"
+#include "gui/mainwindow/EditorPage.h"
 #include "gui/mainwindow/KeyPicture.h"
+#include "gui/mainwindow/LessonSelection.h"
+#include "gui/mainwindow/MainPage.h"
 #include "gui/mainwindow/MainWindowLayout.h"
+#include "gui/mainwindow/PreferencesPage.h"
 #include "gui/shell/WindowTexts.h"
 #include "gui/widgets/SpinSliderEdit.h"
 #include "support/EngineWaits.h"
@@ -576,18 +581,20 @@ void TestMainWindow::startUpState()
     for (int i = 0; i < tabs->count(); ++i)
         QCOMPARE(tabs->tabText(i), englishTabs.at(i));
 
-    const WindowFlags& state = m_window->flags();
+    const CharacterSetPage& characterSet = m_window->characterSetPage();
     QCOMPARE(m_engine->sessionState(), SessionState::Idle);
-    QVERIFY(!state.UpdatingControls);
+    QVERIFY(!m_window->mainPage().UpdatingControls());
+    QVERIFY(!characterSet.UpdatingControls());
+    QVERIFY(!m_window->preferencesPage().UpdatingControls());
     QVERIFY(!m_engine->QuitRequest());
     // The snapshot of the character set page is taken at the end of start-up and the pools are due.
-    QVERIFY(state.PoolsStale);
-    QCOMPARE(state.CategorySnapshot[0], QByteArray("abcdefghijklmnopqrstuvwxyz"));
-    QCOMPARE(state.CategorySnapshot[1], QByteArray("\xe4\xf6\xfc"));
-    QCOMPARE(state.CategorySnapshot[2], QByteArray("0123456789"));
+    QVERIFY(characterSet.PoolsStale());
+    QCOMPARE(characterSet.CategorySnapshot()[0], QByteArray("abcdefghijklmnopqrstuvwxyz"));
+    QCOMPARE(characterSet.CategorySnapshot()[1], QByteArray("\xe4\xf6\xfc"));
+    QCOMPARE(characterSet.CategorySnapshot()[2], QByteArray("0123456789"));
     // A first start has the punctuation in the order of the settings default, not that of the standard pools.
-    QCOMPARE(state.CategorySnapshot[3], QByteArray(".,/=?"));
-    QCOMPARE(state.CategorySnapshot[4], QByteArray("~"));
+    QCOMPARE(characterSet.CategorySnapshot()[3], QByteArray(".,/=?"));
+    QCOMPARE(characterSet.CategorySnapshot()[4], QByteArray("~"));
     QCOMPARE(m_engine->accounting().log().position(), 0);
     QVERIFY(m_engine->accounting().log().text().isEmpty());
     // A first start has the echo off.
@@ -755,10 +762,10 @@ void TestMainWindow::poolsRebuiltOnceAfterCharacterSetPage()
     QFETCH(QList<int>, tabs);
     QFETCH(QList<bool>, staleAfter);
 
-    QVERIFY(m_window->flags().PoolsStale);
+    QVERIFY(m_window->characterSetPage().PoolsStale());
     for (int i = 0; i < tabs.size(); ++i) {
         clickTab(tabs.at(i));
-        QCOMPARE(m_window->flags().PoolsStale, staleAfter.at(i));
+        QCOMPARE(m_window->characterSetPage().PoolsStale(), staleAfter.at(i));
     }
 }
 
@@ -771,10 +778,10 @@ void TestMainWindow::characterSetPageTakesSnapshot()
     QCOMPARE(numbers->currentText(), QStringLiteral("123"));
     // Taken when the page was entered, not while it is edited.
     clickTab(0);
-    QCOMPARE(m_window->flags().CategorySnapshot[2], QByteArray("0123456789"));
+    QCOMPARE(m_window->characterSetPage().CategorySnapshot()[2], QByteArray("0123456789"));
     clickTab(3);
-    QCOMPARE(m_window->flags().CategorySnapshot[2], QByteArray("123"));
-    QCOMPARE(m_window->flags().CategorySnapshot[0], QByteArray("abcdefghijklmnopqrstuvwxyz"));
+    QCOMPARE(m_window->characterSetPage().CategorySnapshot()[2], QByteArray("123"));
+    QCOMPARE(m_window->characterSetPage().CategorySnapshot()[0], QByteArray("abcdefghijklmnopqrstuvwxyz"));
 }
 
 void TestMainWindow::checkPageWithEmptyLog()
@@ -904,9 +911,10 @@ void TestMainWindow::changedEditorSelectsPlainText()
     QFETCH(bool, plainTextChosen);
 
     m_engine->setPracticeMode(mode);
-    m_window->flags().EditorChanged = true;
+    control<QPlainTextEdit>(QStringLiteral("memEdit"))->setPlainText(QStringLiteral("eins zwei"));
+    QVERIFY(m_window->editorPage().EditorChanged());
     clickTab(4);
-    QVERIFY(!m_window->flags().EditorChanged);
+    QVERIFY(!m_window->editorPage().EditorChanged());
     QCOMPARE(control<QRadioButton>(QStringLiteral("rbtKlartext"))->isChecked(), plainTextChosen);
     QCOMPARE(control<QRadioButton>(QStringLiteral("rbtGruppen"))->isChecked(), !plainTextChosen);
 }
@@ -1423,9 +1431,9 @@ void TestMainWindow::mouseReleaseClearsPreviewHeld()
     const QPoint where = over == QLatin1String("gpbInfo") ? QPoint(3, 60) : target->rect().center();
     QCOMPARE(target->childAt(where), nullptr);
     QTest::mousePress(target, Qt::MouseButton(button), {}, where);
-    m_window->flags().PreviewHeld = true;
+    m_window->lessonSelection().holdPreview();
     QTest::mouseRelease(target, Qt::MouseButton(button), {}, where);
-    QCOMPARE(m_window->flags().PreviewHeld, held);
+    QCOMPARE(m_window->lessonSelection().PreviewHeld(), held);
 }
 
 // ---- key picture ----------------------------------------------------------------------------------------------------

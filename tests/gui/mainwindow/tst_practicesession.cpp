@@ -6,6 +6,7 @@
 #include "core/keying/MorseTable.h"
 #include "core/session/CountWeights.h"
 #include "core/session/SentTextAccounting.h"
+#include "gui/mainwindow/EditorPage.h"
 #include "gui/shell/TfrmCwSplash.h"
 #include "gui/widgets/SpinSliderEdit.h"
 #include "support/EngineWaits.h"
@@ -641,7 +642,7 @@ void TestPracticeSession::plainTextSendsEditorWords()
     QFETCH(QString, sent);
 
     control<QPlainTextEdit>(QStringLiteral("memEdit"))->setPlainText(QStringLiteral("Eins zwei\ndrei"));
-    m_window->flags().EditorChanged = true;
+    QVERIFY(m_window->editorPage().EditorChanged());
     // Unfiltered, the words keep the order of the text.
     control<QCheckBox>(QStringLiteral("ckbFilter"))->setChecked(false);
     chooseMode(QStringLiteral("rbtKlartext"));

@@ -340,14 +340,14 @@ void TestSkillLevel::savingInTheBuilderChangesThePools()
     QTest::mouseClick(control(QStringLiteral("btnEditLekt")), Qt::LeftButton);
     QVERIFY(!builder->isVisible());
 
-    QCOMPARE(m_window->lessonTable()[0], (LessonRecord{"elv", "0", ":"}));
+    QCOMPARE(m_window->settingsStore().settings().Lessons[0], (LessonRecord{"elv", "0", ":"}));
     QCOMPARE(buttonCaptions(), (QStringList{"e", "l", "v", "0", ":"}));
     QCOMPARE(m_engine->pool().set2, QByteArray("0:"));
     QVERIFY(!control<QCheckBox>(QStringLiteral("ckbSonder2"))->isChecked());
     const QString folder = QFileInfo(m_window->settingsPath()).absolutePath();
     QCOMPARE(loadLessonFile(lessonFilePath(folder)).table[0].Spc, QByteArray(":"));
     QVERIFY(loadLessonFile(lessonFilePath(folder)).Scandinavian);
-    QVERIFY(m_window->scandinavian());
+    QVERIFY(m_window->settingsStore().settings().Scandinavian);
 
     // The working copy goes into the settings file at exit.
     m_window->close();

@@ -5,7 +5,7 @@
 #include "core/settings/PracticeSettings.h"
 #include "core/settings/SettingsLocation.h"
 #include "gui/mainwindow/ControlHelpers.h"
-#include "gui/mainwindow/WindowFlags.h"
+#include "gui/mainwindow/PageIndex.h"
 #include "gui/widgets/SpinSliderEdit.h"
 #include "support/EngineWaits.h"
 #include "support/MainWindowTest.h"

@@ -100,6 +100,8 @@ private slots:
     void categoryHistoryHoldsTheText();
     void timbreFollowsTheFile_data();
     void timbreFollowsTheFile();
+    void timbreFollowsTheModel_data();
+    void timbreFollowsTheModel();
     void liveRampFollowsTheFile_data();
     void liveRampFollowsTheFile();
     void closingWritesWhatTheControlsHold();
@@ -274,6 +276,29 @@ void TestWindowSettings::timbreFollowsTheFile()
 
     QVERIFY(writeAll(settingsPath(), file));
     openWindow();
+    QCOMPARE(m_audio->timbre(), timbre);
+}
+
+void TestWindowSettings::timbreFollowsTheModel_data()
+{
+    QTest::addColumn<Timbre>("timbre");
+    QTest::addColumn<QString>("button");
+
+    QTest::newRow("sine") << Timbre::Sine << "rbtTon1";
+    QTest::newRow("triangle") << Timbre::Triangle << "rbtTon2";
+    QTest::newRow("rect") << Timbre::Rect << "rbtTon4";
+}
+
+void TestWindowSettings::timbreFollowsTheModel()
+{
+    QFETCH(Timbre, timbre);
+    QFETCH(QString, button);
+
+    openWindow();
+    QVERIFY(control<QRadioButton>(QStringLiteral("rbtTon3"))->isChecked());
+    m_engine->model().setTimbre(static_cast<int>(timbre));
+    QVERIFY(control<QRadioButton>(button)->isChecked());
+    QVERIFY(!control<QRadioButton>(QStringLiteral("rbtTon3"))->isChecked());
     QCOMPARE(m_audio->timbre(), timbre);
 }
 

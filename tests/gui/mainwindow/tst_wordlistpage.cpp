@@ -81,10 +81,10 @@ void TestWordList::editAndLeave(const QString& text)
 {
     clickTab(EditorPageIndex);
     control<QPlainTextEdit>("memEdit")->setPlainText(text);
-    // What the editor's change handler records.
-    m_window->flags().EditorChanged = true;
+    // The editor's change handler records the change.
+    QVERIFY(m_window->editorPage().EditorChanged());
     clickTab(MainPageIndex);
-    QVERIFY(!m_window->flags().EditorChanged);
+    QVERIFY(!m_window->editorPage().EditorChanged());
 }
 
 void TestWordList::wordsFromEditor_data()
@@ -221,14 +221,14 @@ void TestWordList::filterClickRebuildsSortClickOnlyMarks()
     editAndLeave(QStringLiteral("zwei eins zwei"));
     QCOMPARE(words(), (QList<QByteArray>{"eins", "zwei"}));
 
-    m_window->flags().WordListStale = false;
+    m_window->editorPage().takeWordListStale();
     setChecked("ckbFilterSort", false);
-    QVERIFY(m_window->flags().WordListStale);
+    QVERIFY(m_window->editorPage().WordListStale());
     QCOMPARE(words(), (QList<QByteArray>{"eins", "zwei"}));
 
-    m_window->flags().WordListStale = false;
+    m_window->editorPage().takeWordListStale();
     setChecked("ckbFilter", false);
-    QVERIFY(m_window->flags().WordListStale);
+    QVERIFY(m_window->editorPage().WordListStale());
     QCOMPARE(words(), (QList<QByteArray>{"zwei", "eins", "zwei"}));
     QCOMPARE(control<QLabel>("lblWort")->text(), QStringLiteral("3"));
 }
@@ -238,11 +238,11 @@ void TestWordList::filterIgnoredWhileProgramWritesControls()
     setChecked("ckbFilter", false);
     editAndLeave(QStringLiteral("ab-cd ef"));
     QCOMPARE(words().size(), 2);
-    m_window->flags().WordListStale = false;
-    m_window->flags().UpdatingControls = true;
+    m_window->editorPage().takeWordListStale();
+    m_window->mainPage().setUpdatingControls(true);
     control<QCheckBox>("ckbFilter")->setChecked(true);
-    m_window->flags().UpdatingControls = false;
-    QVERIFY(m_window->flags().WordListStale);
+    m_window->mainPage().setUpdatingControls(false);
+    QVERIFY(m_window->editorPage().WordListStale());
     QCOMPARE(words().size(), 2);
     // Start rebuilds a stale list.
     m_window->BuildWordList();
@@ -262,7 +262,7 @@ void TestWordList::typedTextReachesList()
     for (const QString& key : {QStringLiteral("ü"), QStringLiteral("ß")})
         QTest::sendKeyEvent(QTest::Click, memo, Qt::Key_unknown, key, Qt::NoModifier);
     QTest::keyClicks(memo, QStringLiteral("e"));
-    m_window->flags().EditorChanged = true;
+    QVERIFY(m_window->editorPage().EditorChanged());
     clickTab(MainPageIndex);
     QCOMPARE(words(), (QList<QByteArray>{"gute", "reise",
                                          "gr\xFC\xDF"
