@@ -18,7 +18,9 @@ namespace piltrane {
 ///
 /// Unlike a timer that measures each interval from the end of the handler, every tick has an absolute
 /// deadline: the deadline of the tick that set the interval plus that interval. A tick handled late
-/// therefore does not lengthen the element it ends, and lateness never accumulates. With a
+/// therefore does not lengthen the element it ends, and lateness never accumulates. A real clock that stands
+/// less than 2 ms before the deadline when the timer wakes counts as having reached it (what the tick keys is
+/// stamped with the deadline all the same), so most ticks cost one wake-up. With a
 /// VirtualClock the timer does not wait at all: it advances the clock to the deadline and ticks
 /// from the event loop, one tick per pass, so that what a tick posts (a continuation, a test's click) runs
 /// before the next one.

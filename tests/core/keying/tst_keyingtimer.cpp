@@ -12,6 +12,15 @@ long long ms(Nanos t)
     return std::chrono::duration_cast<std::chrono::milliseconds>(t).count();
 }
 
+/// A real (not virtual) clock that stands where it is put, as the sound card's clock may stand a little behind
+/// the system's between two of its reports.
+class HeldClock : public Clock
+{
+public:
+    Nanos now() const override { return at; }
+    Nanos at{0};
+};
+
 } // namespace
 
 class TestKeyingTimer : public QObject
@@ -28,6 +37,8 @@ private slots:
     void throwingHandlerIsSwallowed();
     void ticksFromEventLoopOnePerPass();
     void realClockTicksInOrder();
+    void wakeJustBeforeTheDeadlineTicks_data();
+    void wakeJustBeforeTheDeadlineTicks();
 };
 
 void TestKeyingTimer::firstTickOneIntervalAfterEnabling()
@@ -169,6 +180,42 @@ void TestKeyingTimer::realClockTicksInOrder()
     QTRY_COMPARE(deadlines.size(), 3);
     QCOMPARE(deadlines[1] - deadlines[0], millis(5));
     QCOMPARE(deadlines[2] - deadlines[1], millis(5));
+}
+
+void TestKeyingTimer::wakeJustBeforeTheDeadlineTicks_data()
+{
+    QTest::addColumn<int>("behindUs");
+    QTest::addColumn<bool>("ticksWhileBehind");
+    QTest::newRow("half a millisecond behind") << 500 << true;
+    QTest::newRow("just under two milliseconds behind") << 1999 << true;
+    QTest::newRow("five milliseconds behind") << 5000 << false;
+}
+
+void TestKeyingTimer::wakeJustBeforeTheDeadlineTicks()
+{
+    // The keying's clock may stand a little behind the system's when the timer wakes. A tick keys at its deadline
+    // whenever it is handled, so one that is almost due is handled at once instead of waking again for the rest.
+    QFETCH(int, behindUs);
+    QFETCH(bool, ticksWhileBehind);
+    HeldClock clock;
+    KeyingTimer timer(clock);
+    QList<Nanos> stamps;
+    timer.setOnTimer([&] {
+        stamps << timer.stamp();
+        timer.setEnabled(false);
+    });
+    timer.setInterval(10);
+    timer.setEnabled(true);
+    clock.at = millis(10) - std::chrono::microseconds(behindUs);
+    if (ticksWhileBehind) {
+        QTRY_COMPARE(stamps.size(), 1);
+    } else {
+        QTest::qWait(30);
+        QCOMPARE(stamps.size(), 0);
+        clock.at = millis(10);
+        QTRY_COMPARE(stamps.size(), 1);
+    }
+    QCOMPARE(stamps.front(), millis(10));
 }
 
 QTEST_GUILESS_MAIN(TestKeyingTimer)
