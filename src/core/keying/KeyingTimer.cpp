@@ -67,7 +67,7 @@ void KeyingTimer::arm()
             m_timer.start(0);
         return;
     }
-    const Nanos remaining = m_deadline - m_clock.now();
+    const Nanos remaining = m_deadline - m_ahead - m_clock.now();
     const auto ms = std::chrono::ceil<std::chrono::milliseconds>(remaining).count();
     m_timer.start(static_cast<int>(std::clamp<long long>(ms, 0, 60'000)));
 }
@@ -78,7 +78,7 @@ void KeyingTimer::onTimeout()
         return;
     if (m_virtual)
         m_clock.advanceTo(m_deadline);
-    else if (m_clock.now() + EarlyWakeSlack <= m_deadline) {
+    else if (m_clock.now() + m_ahead + EarlyWakeSlack <= m_deadline) {
         // Woke well before the deadline (the audio clock ran behind the system's, or the wait was cut short).
         arm();
         return;

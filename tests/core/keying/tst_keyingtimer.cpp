@@ -37,8 +37,9 @@ private slots:
     void throwingHandlerIsSwallowed();
     void ticksFromEventLoopOnePerPass();
     void realClockTicksInOrder();
-    void wakeJustBeforeTheDeadlineTicks_data();
-    void wakeJustBeforeTheDeadlineTicks();
+    void tickHandledWhenAlmostDue_data();
+    void tickHandledWhenAlmostDue();
+    void virtualClockTicksAtTheDeadlineWhateverTheHandOver();
 };
 
 void TestKeyingTimer::firstTickOneIntervalAfterEnabling()
@@ -182,40 +183,68 @@ void TestKeyingTimer::realClockTicksInOrder()
     QCOMPARE(deadlines[2] - deadlines[1], millis(5));
 }
 
-void TestKeyingTimer::wakeJustBeforeTheDeadlineTicks_data()
+void TestKeyingTimer::tickHandledWhenAlmostDue_data()
 {
+    QTest::addColumn<int>("aheadMs");
     QTest::addColumn<int>("behindUs");
     QTest::addColumn<bool>("ticksWhileBehind");
-    QTest::newRow("half a millisecond behind") << 500 << true;
-    QTest::newRow("just under two milliseconds behind") << 1999 << true;
-    QTest::newRow("five milliseconds behind") << 5000 << false;
+    QTest::newRow("half a millisecond behind the deadline") << 0 << 500 << true;
+    QTest::newRow("just under two milliseconds behind the deadline") << 0 << 1999 << true;
+    QTest::newRow("five milliseconds behind the deadline") << 0 << 5000 << false;
+    QTest::newRow("handled 20 ms ahead: at that point") << 20 << 0 << true;
+    QTest::newRow("handled 20 ms ahead: half a millisecond before that") << 20 << 500 << true;
+    QTest::newRow("handled 20 ms ahead: five milliseconds before that") << 20 << 5000 << false;
 }
 
-void TestKeyingTimer::wakeJustBeforeTheDeadlineTicks()
+void TestKeyingTimer::tickHandledWhenAlmostDue()
 {
     // The keying's clock may stand a little behind the system's when the timer wakes. A tick keys at its deadline
-    // whenever it is handled, so one that is almost due is handled at once instead of waking again for the rest.
+    // whenever it is handled, so one that is almost due is handled at once instead of waking again for the rest;
+    // a timer told to handle ticks ahead of their deadlines does so that much earlier.
+    QFETCH(int, aheadMs);
     QFETCH(int, behindUs);
     QFETCH(bool, ticksWhileBehind);
     HeldClock clock;
     KeyingTimer timer(clock);
+    timer.setHandleAhead(millis(aheadMs));
     QList<Nanos> stamps;
     timer.setOnTimer([&] {
         stamps << timer.stamp();
         timer.setEnabled(false);
     });
-    timer.setInterval(10);
+    timer.setInterval(30);
     timer.setEnabled(true);
-    clock.at = millis(10) - std::chrono::microseconds(behindUs);
+    const Nanos handOverPoint = millis(30 - aheadMs);
+    clock.at = handOverPoint - std::chrono::microseconds(behindUs);
     if (ticksWhileBehind) {
         QTRY_COMPARE(stamps.size(), 1);
     } else {
-        QTest::qWait(30);
+        QTest::qWait(50);
         QCOMPARE(stamps.size(), 0);
-        clock.at = millis(10);
+        clock.at = handOverPoint;
         QTRY_COMPARE(stamps.size(), 1);
     }
-    QCOMPARE(stamps.front(), millis(10));
+    QCOMPARE(stamps.front(), millis(30));
+}
+
+void TestKeyingTimer::virtualClockTicksAtTheDeadlineWhateverTheHandOver()
+{
+    // Tests and the offline renderer keep their exact time: the clock jumps to each deadline, as before.
+    VirtualClock clock;
+    KeyingTimer timer(clock);
+    timer.setHandleAhead(millis(20));
+    QList<long long> nowAtTick;
+    timer.setOnTimer([&] { nowAtTick << ms(clock.now()); });
+    timer.setInterval(50);
+    timer.setEnabled(true);
+    QVERIFY(timer.fireNext());
+    // The second tick from the event loop, as a run's ticks come.
+    timer.setOnTimer([&] {
+        nowAtTick << ms(clock.now());
+        timer.setEnabled(false);
+    });
+    QTRY_COMPARE(nowAtTick.size(), 2);
+    QCOMPARE(nowAtTick, (QList<long long>{50, 100}));
 }
 
 QTEST_GUILESS_MAIN(TestKeyingTimer)
