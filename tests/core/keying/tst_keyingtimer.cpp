@@ -40,6 +40,7 @@ private slots:
     void tickHandledWhenAlmostDue_data();
     void tickHandledWhenAlmostDue();
     void virtualClockTicksAtTheDeadlineWhateverTheHandOver();
+    void stampClockGivesTheTicksMomentAndNeverGoesBack();
 };
 
 void TestKeyingTimer::firstTickOneIntervalAfterEnabling()
@@ -245,6 +246,28 @@ void TestKeyingTimer::virtualClockTicksAtTheDeadlineWhateverTheHandOver()
     });
     QTRY_COMPARE(nowAtTick.size(), 2);
     QCOMPARE(nowAtTick, (QList<long long>{50, 100}));
+}
+
+void TestKeyingTimer::stampClockGivesTheTicksMomentAndNeverGoesBack()
+{
+    // What a tick handled ahead measures counts from its deadline; after it, time does not run backwards.
+    HeldClock clock;
+    KeyingTimer timer(clock);
+    TimerStampClock stampClock(timer);
+    timer.setHandleAhead(millis(20));
+    QList<long long> inTick;
+    timer.setOnTimer([&] {
+        inTick << ms(stampClock.now());
+        timer.setEnabled(false);
+    });
+    timer.setInterval(30);
+    timer.setEnabled(true);
+    clock.at = millis(10);
+    QTRY_COMPARE(inTick.size(), 1);
+    QCOMPARE(inTick.front(), 30LL);
+    QCOMPARE(ms(stampClock.now()), 30LL);
+    clock.at = millis(45);
+    QCOMPARE(ms(stampClock.now()), 45LL);
 }
 
 QTEST_GUILESS_MAIN(TestKeyingTimer)
