@@ -26,35 +26,35 @@ class PulseStream;
 /// are events on the timeline, not device operations, which would cost latency and cut edges.
 /// While the stream runs, its own sample position is the time base of the keying (clock()), so the
 /// keying and the sound cannot drift apart. Every event is rendered at the frame of its time stamp,
-/// scheduleLead() after the render position the clock had reached then; a tick handled up to that
-/// much late still sounds on time. The stream asks the server for a small buffer (see StreamBuffering) and its
-/// thread for real-time scheduling, so an edge leaves the server a few tens of milliseconds after its time stamp
-/// (outputLatency()). When no stream can be opened, or the server goes away, the clock
-/// carries on from the steady clock where the stream left it, keying goes on silently, and the output
-/// tries again at the next StartAudio and, while started, about once a second; the tone returns at the
-/// next key-down after a stream opens. A stream found again while started does not hold the time while the
-/// server gets it going (that can take seconds): until it plays, the steady clock runs on and edges are not heard.
+/// scheduleLead() after the render position the clock had reached then. The keying hands events over up to
+/// handOverAhead() before their time, so a tick handled up to the sum of both late still sounds on time. The stream
+/// asks the server for a small buffer (see StreamBuffering) and its thread for real-time scheduling, so an edge leaves
+/// the server a few tens of milliseconds after its time stamp (outputLatency()). When no stream can be opened, or the
+/// server goes away, the clock carries on from the steady clock where the stream left it, keying goes on silently, and
+/// the output tries again at the next StartAudio and, while started, about once a second; the tone returns at the next
+/// key-down after a stream opens. A stream found again while started does not hold the time while the server gets it
+/// going (that can take seconds): until it plays, the steady clock runs on and edges are not heard.
 ///
 /// Reading the clock never touches the stream: the stream's health is checked by a watchdog timer on
 /// the main thread and at StartAudio.
 class RtAudioOutput : public TimelineOutput
 {
 public:
-    /// How far ahead of the render position events are placed. Covers the burst in which the server
-    /// asks for several periods at once plus the lateness of a tick on a busy main thread.
-    static constexpr Nanos ScheduleLead = std::chrono::milliseconds(150);
-
     RtAudioOutput();
     ~RtAudioOutput() override;
 
     /// The keying's time base. Main thread only.
     Clock& clock() { return m_clock; }
 
-    /// How far ahead of the render position events are placed: covers a period, the burst in which the server
-    /// asks for several periods at once, and the lateness of a tick on a busy main thread. Main thread only.
+    /// How far ahead of the render position events are placed: with handOverAhead(), it covers the burst in which
+    /// the server asks for several periods at once and the lateness of a tick on a busy main thread. Main thread
+    /// only.
     Nanos scheduleLead() const { return m_buffering.scheduleLead; }
     /// From an event's time stamp to the moment its sound leaves the audio server. Main thread only.
     Nanos outputLatency() const override;
+    /// The keying's ticks may be handled this much before their deadlines. The same for every buffering, so it
+    /// can be read before a stream opens. Main thread only.
+    Nanos handOverAhead() const override { return m_buffering.handOverAhead; }
     /// The buffer the server is asked to keep now, in periods: it grows when the server runs dry. Main thread only.
     unsigned serverPeriods() const;
     /// How the stream is buffered, chosen by what scheduling the system grants the audio thread. Main thread only.

@@ -28,16 +28,15 @@ StreamBuffering streamBufferingFor(AudioThreadUrgency urgency)
     // server's requests than they save in latency. A buffer of 12 of them: with 8, a new stream on a heavily
     // loaded machine still ran dry now and then while the server got it going, and every time that moves the
     // sound; fewer ran dry more often.
-    switch (urgency) {
-    case AudioThreadUrgency::RealTime:
-        // 16 ms ahead let a tick that a busy window handled late reach the audio thread after its edge (two in a
-        // quiet minute at 60 WpM, one of them 2 ms off); 24 ms gave none.
-        return {128, 12, std::chrono::milliseconds(24)};
-    case AudioThreadUrgency::Raised:
-    case AudioThreadUrgency::Normal:
-        break;
-    }
-    return {128, 12, std::chrono::milliseconds(24)};
+    //
+    // The margin for a late tick: 16 ms let a tick that a busy window handled late reach the audio thread after
+    // its edge (two in a quiet minute at 60 WpM, one of them 2 ms off); 24 ms gave none on a quiet machine but
+    // four late edges, up to 11 ms, with both cores busy. So 38 ms, of which the keying's head start carries 36
+    // and the lead, which the learner hears as latency, 2. (Periods of 256 frames, 6 of them, took no less
+    // processor time, were 6 ms later and ran dry under load.)
+    // The same for every urgency: the real-time thread was measured with it, and the others had it as well.
+    static_cast<void>(urgency);
+    return {128, 12, std::chrono::milliseconds(2), std::chrono::milliseconds(36)};
 }
 
 } // namespace piltrane

@@ -134,6 +134,7 @@ bool playText(const QByteArray& text, const KeyingParameters& parameters, QStrin
         return false;
     }
     KeyingTimer timer(output.clock());
+    timer.setHandleAhead(output.handOverAhead());
     const MorseTable table;
     KeyingSequencer sequencer(table, timer, output);
     configure(sequencer, timer, output, parameters);

@@ -57,6 +57,10 @@ public:
     /// How long after its time stamp an event is heard (the output's latency); 0 for outputs that are not heard
     /// as they are keyed, such as a file.
     virtual Nanos outputLatency() const { return Nanos{0}; }
+    /// How long before its time stamp the output can take an event and still render it at its moment: the
+    /// keying may hand edges over this much early, so a tick handled late on a busy main thread is still in
+    /// time. 0 for outputs that render only what has happened.
+    virtual Nanos handOverAhead() const { return Nanos{0}; }
     /// Called on the main thread each time soundAvailable() changes, with its new value.
     std::function<void(bool available)> soundAvailabilityChanged;
 };

@@ -4,6 +4,15 @@
 
 namespace piltrane {
 
+namespace {
+
+// A tick keys at its deadline however early or late it is handled, so one that wakes this close before it (the
+// sound card's clock stands a little behind the system's between two of its reports) is handled at once: waking
+// again for the rest would cost the processor a second wake-up for most ticks of a run.
+constexpr Nanos EarlyWakeSlack = std::chrono::microseconds(2000);
+
+} // namespace
+
 KeyingTimer::KeyingTimer(Clock& clock, QObject* parent)
     : QObject(parent), m_clock(clock), m_virtual(clock.movesOnlyWhenTold())
 {
@@ -58,7 +67,7 @@ void KeyingTimer::arm()
             m_timer.start(0);
         return;
     }
-    const Nanos remaining = m_deadline - m_clock.now();
+    const Nanos remaining = m_deadline - m_ahead - m_clock.now();
     const auto ms = std::chrono::ceil<std::chrono::milliseconds>(remaining).count();
     m_timer.start(static_cast<int>(std::clamp<long long>(ms, 0, 60'000)));
 }
@@ -69,8 +78,8 @@ void KeyingTimer::onTimeout()
         return;
     if (m_virtual)
         m_clock.advanceTo(m_deadline);
-    else if (m_clock.now() < m_deadline) {
-        // Woke early (timer granularity, or the audio clock runs a little behind the system's).
+    else if (m_clock.now() + m_ahead + EarlyWakeSlack <= m_deadline) {
+        // Woke well before the deadline (the audio clock ran behind the system's, or the wait was cut short).
         arm();
         return;
     }

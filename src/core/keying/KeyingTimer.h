@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QTimer>
 
+#include <algorithm>
 #include <functional>
 
 namespace piltrane {
@@ -18,7 +19,9 @@ namespace piltrane {
 ///
 /// Unlike a timer that measures each interval from the end of the handler, every tick has an absolute
 /// deadline: the deadline of the tick that set the interval plus that interval. A tick handled late
-/// therefore does not lengthen the element it ends, and lateness never accumulates. With a
+/// therefore does not lengthen the element it ends, and lateness never accumulates. A real clock that stands
+/// less than 2 ms before the deadline when the timer wakes counts as having reached it (what the tick keys is
+/// stamped with the deadline all the same), so most ticks cost one wake-up. With a
 /// VirtualClock the timer does not wait at all: it advances the clock to the deadline and ticks
 /// from the event loop, one tick per pass, so that what a tick posts (a continuation, a test's click) runs
 /// before the next one.
@@ -49,6 +52,11 @@ public:
     bool fireNext();
     /// With a VirtualClock: tick only through fireNext(), never from the event loop.
     void setManual(bool manual) { m_manual = manual; }
+    /// With a real clock: handles each tick up to `ahead` before its deadline (what it keys is still stamped
+    /// with the deadline), so an output that takes edges ahead of their time gets them in time even when this
+    /// thread is busy and handles a tick late. A VirtualClock ignores it. 0 (the default): never before.
+    void setHandleAhead(Nanos ahead) { m_ahead = std::max(Nanos{0}, ahead); }
+    Nanos handleAhead() const { return m_ahead; }
 
 private:
     void arm();
@@ -65,8 +73,28 @@ private:
     bool m_manual = false;
     bool m_inTick = false;
     bool m_intervalChangedInTick = false;
+    Nanos m_ahead{0};
     Nanos m_deadline{0};
     Nanos m_tickDeadline{0};
+};
+
+/// The keying timer's time stamp as a clock: inside a tick the tick's deadline, else the clock's now (never less
+/// than it gave before). What a tick measures (elapsed time, the start of a pause) then counts from the moment the
+/// tick stands for, however early or late it is handled.
+class TimerStampClock : public Clock
+{
+public:
+    explicit TimerStampClock(const KeyingTimer& timer) : m_timer(timer) {}
+    Nanos now() const override
+    {
+        m_last = std::max(m_last, m_timer.stamp());
+        return m_last;
+    }
+    bool movesOnlyWhenTold() const override { return m_timer.clock().movesOnlyWhenTold(); }
+
+private:
+    const KeyingTimer& m_timer;
+    mutable Nanos m_last{0};
 };
 
 } // namespace piltrane

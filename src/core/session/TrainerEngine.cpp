@@ -35,15 +35,16 @@ constexpr int IdleIntervalMs = 10;
 
 TrainerEngine::TrainerEngine(Clock& clock, AudioOutput& audio, QObject* parent)
     : QObject(parent), m_clock(clock), m_audio(audio), m_morseTable(std::make_unique<MorseTable>()),
-      m_countWeights(std::make_unique<CountWeights>()),
-      m_accounting(std::make_unique<SentTextAccounting>(clock, *m_countWeights)),
-      m_timer(std::make_unique<KeyingTimer>(clock)),
+      m_countWeights(std::make_unique<CountWeights>()), m_timer(std::make_unique<KeyingTimer>(clock)),
+      m_stampClock(std::make_unique<TimerStampClock>(*m_timer)),
+      m_accounting(std::make_unique<SentTextAccounting>(*m_stampClock, *m_countWeights)),
       m_sequencer(std::make_unique<KeyingSequencer>(*m_morseTable, *m_timer, audio)),
       m_random(QRandomGenerator::global()->generate())
 {
     m_sequencer->recomputeTiming = [this] { ComputeElementTimes(); };
     m_sequencer->toneSource = [this] { return m_model.tone(); };
     m_timer->setOnTimer([this] { onTick(); });
+    m_timer->setHandleAhead(audio.handOverAhead());
     m_timer->setInterval(IdleIntervalMs);
     m_timer->setEnabled(true);
     m_audio.soundAvailabilityChanged = [this](bool available) { emit soundAvailabilityChanged(available); };
@@ -329,7 +330,7 @@ void TrainerEngine::completePause()
     KeyingSequencer& sequencer = *m_sequencer;
     sequencer.KeyUp();
     m_audio.StopAudioNow(m_timer->stamp());
-    PauseElapsed = m_clock.now() - sequencer.SessionStart();
+    PauseElapsed = m_stampClock->now() - sequencer.SessionStart();
     sequencer.setKeyingEnabled(false);
     m_timer->setEnabled(false);
     setSessionState(SessionState::Paused);
@@ -342,7 +343,7 @@ void TrainerEngine::resume()
     m_timer->setEnabled(true);
     m_sequencer->setKeyingEnabled(true);
     // The paused interval does not count as elapsed time.
-    m_sequencer->setSessionStart(m_clock.now() - PauseElapsed);
+    m_sequencer->setSessionStart(m_stampClock->now() - PauseElapsed);
     setSessionState(SessionState::Running);
     advanceRun();
 }
@@ -371,7 +372,7 @@ void TrainerEngine::abortCharDone()
     m_accounting->setPreviousChar(0);
     m_audio.StopAudioNow(m_timer->stamp());
     if (m_sessionState == SessionState::Paused && PauseElapsed > Nanos{0})
-        sequencer.setSessionStart(m_clock.now() - PauseElapsed);
+        sequencer.setSessionStart(m_stampClock->now() - PauseElapsed);
 }
 
 void TrainerEngine::finishAbort()
@@ -565,7 +566,7 @@ void TrainerEngine::holdForExitQuestion()
     KeyingSequencer& sequencer = *m_sequencer;
     sequencer.KeyUp();
     m_audio.StopAudioNow(m_timer->stamp());
-    PauseElapsed = m_clock.now() - sequencer.SessionStart();
+    PauseElapsed = m_stampClock->now() - sequencer.SessionStart();
     if (m_sessionState != SessionState::Idle)
         setSessionState(SessionState::Paused);
     sequencer.setKeyingEnabled(false);

@@ -27,6 +27,7 @@ class AudioOutput;
 class CountWeights;
 class KeyingSequencer;
 class KeyingTimer;
+class TimerStampClock;
 class MorseTable;
 class PracticeTextGenerator;
 
@@ -236,8 +237,10 @@ private:
     AudioOutput& m_audio;
     std::unique_ptr<MorseTable> m_morseTable;
     std::unique_ptr<CountWeights> m_countWeights;
-    std::unique_ptr<SentTextAccounting> m_accounting;
     std::unique_ptr<KeyingTimer> m_timer;
+    /// The time of what the engine does: a tick's deadline while one is handled (ticks may be handled ahead).
+    std::unique_ptr<TimerStampClock> m_stampClock;
+    std::unique_ptr<SentTextAccounting> m_accounting;
     std::unique_ptr<KeyingSequencer> m_sequencer;
 
     PracticeModel m_model;

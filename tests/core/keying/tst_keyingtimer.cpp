@@ -12,6 +12,15 @@ long long ms(Nanos t)
     return std::chrono::duration_cast<std::chrono::milliseconds>(t).count();
 }
 
+/// A real (not virtual) clock that stands where it is put, as the sound card's clock may stand a little behind
+/// the system's between two of its reports.
+class HeldClock : public Clock
+{
+public:
+    Nanos now() const override { return at; }
+    Nanos at{0};
+};
+
 } // namespace
 
 class TestKeyingTimer : public QObject
@@ -28,6 +37,10 @@ private slots:
     void throwingHandlerIsSwallowed();
     void ticksFromEventLoopOnePerPass();
     void realClockTicksInOrder();
+    void tickHandledWhenAlmostDue_data();
+    void tickHandledWhenAlmostDue();
+    void virtualClockTicksAtTheDeadlineWhateverTheHandOver();
+    void stampClockGivesTheTicksMomentAndNeverGoesBack();
 };
 
 void TestKeyingTimer::firstTickOneIntervalAfterEnabling()
@@ -169,6 +182,92 @@ void TestKeyingTimer::realClockTicksInOrder()
     QTRY_COMPARE(deadlines.size(), 3);
     QCOMPARE(deadlines[1] - deadlines[0], millis(5));
     QCOMPARE(deadlines[2] - deadlines[1], millis(5));
+}
+
+void TestKeyingTimer::tickHandledWhenAlmostDue_data()
+{
+    QTest::addColumn<int>("aheadMs");
+    QTest::addColumn<int>("behindUs");
+    QTest::addColumn<bool>("ticksWhileBehind");
+    QTest::newRow("half a millisecond behind the deadline") << 0 << 500 << true;
+    QTest::newRow("just under two milliseconds behind the deadline") << 0 << 1999 << true;
+    QTest::newRow("five milliseconds behind the deadline") << 0 << 5000 << false;
+    QTest::newRow("handled 20 ms ahead: at that point") << 20 << 0 << true;
+    QTest::newRow("handled 20 ms ahead: half a millisecond before that") << 20 << 500 << true;
+    QTest::newRow("handled 20 ms ahead: five milliseconds before that") << 20 << 5000 << false;
+}
+
+void TestKeyingTimer::tickHandledWhenAlmostDue()
+{
+    // The keying's clock may stand a little behind the system's when the timer wakes. A tick keys at its deadline
+    // whenever it is handled, so one that is almost due is handled at once instead of waking again for the rest;
+    // a timer told to handle ticks ahead of their deadlines does so that much earlier.
+    QFETCH(int, aheadMs);
+    QFETCH(int, behindUs);
+    QFETCH(bool, ticksWhileBehind);
+    HeldClock clock;
+    KeyingTimer timer(clock);
+    timer.setHandleAhead(millis(aheadMs));
+    QList<Nanos> stamps;
+    timer.setOnTimer([&] {
+        stamps << timer.stamp();
+        timer.setEnabled(false);
+    });
+    timer.setInterval(30);
+    timer.setEnabled(true);
+    const Nanos handOverPoint = millis(30 - aheadMs);
+    clock.at = handOverPoint - std::chrono::microseconds(behindUs);
+    if (ticksWhileBehind) {
+        QTRY_COMPARE(stamps.size(), 1);
+    } else {
+        QTest::qWait(50);
+        QCOMPARE(stamps.size(), 0);
+        clock.at = handOverPoint;
+        QTRY_COMPARE(stamps.size(), 1);
+    }
+    QCOMPARE(stamps.front(), millis(30));
+}
+
+void TestKeyingTimer::virtualClockTicksAtTheDeadlineWhateverTheHandOver()
+{
+    // Tests and the offline renderer keep their exact time: the clock jumps to each deadline, as before.
+    VirtualClock clock;
+    KeyingTimer timer(clock);
+    timer.setHandleAhead(millis(20));
+    QList<long long> nowAtTick;
+    timer.setOnTimer([&] { nowAtTick << ms(clock.now()); });
+    timer.setInterval(50);
+    timer.setEnabled(true);
+    QVERIFY(timer.fireNext());
+    // The second tick from the event loop, as a run's ticks come.
+    timer.setOnTimer([&] {
+        nowAtTick << ms(clock.now());
+        timer.setEnabled(false);
+    });
+    QTRY_COMPARE(nowAtTick.size(), 2);
+    QCOMPARE(nowAtTick, (QList<long long>{50, 100}));
+}
+
+void TestKeyingTimer::stampClockGivesTheTicksMomentAndNeverGoesBack()
+{
+    // What a tick handled ahead measures counts from its deadline; after it, time does not run backwards.
+    HeldClock clock;
+    KeyingTimer timer(clock);
+    TimerStampClock stampClock(timer);
+    timer.setHandleAhead(millis(20));
+    QList<long long> inTick;
+    timer.setOnTimer([&] {
+        inTick << ms(stampClock.now());
+        timer.setEnabled(false);
+    });
+    timer.setInterval(30);
+    timer.setEnabled(true);
+    clock.at = millis(10);
+    QTRY_COMPARE(inTick.size(), 1);
+    QCOMPARE(inTick.front(), 30LL);
+    QCOMPARE(ms(stampClock.now()), 30LL);
+    clock.at = millis(45);
+    QCOMPARE(ms(stampClock.now()), 45LL);
 }
 
 QTEST_GUILESS_MAIN(TestKeyingTimer)
