@@ -128,6 +128,7 @@ private slots:
     void bandConditionsAreReproducible();
     void eachLaterConditionChangesTheSound_data();
     void eachLaterConditionChangesTheSound();
+    void aHandKeysItsOwnWaySameSeedSameSound();
     void generatesPracticeText_data();
     void generatesPracticeText();
     void generatedTextFollowsTheSeed();
@@ -349,6 +350,16 @@ void TestRenderCommand::refusesBadInput_data()
     QTest::newRow("chirp settles too slowly")
         << opt("--chirp", "50:300") + QStringList{e} << 1 << "--chirp settling time must be between 5 and 200";
     QTest::newRow("chirp form") << opt("--chirp", "50:") + QStringList{e} << 1 << "--chirp takes HZ[:MS]";
+    QTest::newRow("fist strays too far") << opt("--fist", "31") + QStringList{e} << 1
+                                         << "--fist must be between 0 and 30";
+    QTest::newRow("fist ratio too heavy")
+        << opt("--fist", "10:4.6") + QStringList{e} << 1 << "--fist ratio must be between 2 and 4.5";
+    QTest::newRow("fist letter gaps too long")
+        << opt("--fist", "10:3:201") + QStringList{e} << 1 << "--fist letter gaps must be between 50 and 200";
+    QTest::newRow("fist form") << opt("--fist", "10:3:100:1") + QStringList{e} << 1
+                               << "--fist takes PERCENT[:RATIO[:LETTERGAP]]";
+    QTest::newRow("fist not a number") << opt("--fist", "much") + QStringList{e} << 1
+                                       << "--fist wants a number, not 'much'";
     QTest::newRow("unknown format") << opt("--format", "aiff") + QStringList{e} << 1
                                     << "--format must be wav, flac, ogg, opus or mp3";
     QTest::newRow("quality of a lossless file")
@@ -435,6 +446,8 @@ void TestRenderCommand::helpListsTheOptions()
                                "--flutter",
                                "--chirp",
                                "HZ[:MS]",
+                               "--fist",
+                               "PERCENT[:RATIO[:LETTERGAP]]",
                                "RATE[:LEVEL]",
                                "RATE[:DEPTH]",
                                "--seed",
@@ -879,6 +892,25 @@ void TestRenderCommand::eachLaterConditionChangesTheSound()
     QCOMPARE(first.size(), plain.size());
     QVERIFY(first != plain);
     QCOMPARE(render(options, QStringLiteral("again.wav")), first);
+}
+
+void TestRenderCommand::aHandKeysItsOwnWaySameSeedSameSound()
+{
+    auto render = [&](const QStringList& extra, const QString& name) {
+        const QString path = m_dir.filePath(name);
+        const Result r = run(extra + QStringList{QStringLiteral("-o"), path, QStringLiteral("CQ CQ DE DL1ABC")});
+        return r.code == 0 && r.err.isEmpty() ? fileBytes(path) : QByteArray();
+    };
+    const QStringList hand{QStringLiteral("--fist"), QStringLiteral("20:3.5:130")};
+    const QByteArray plain = render({}, QStringLiteral("plain.wav"));
+    const QByteArray first = render(hand, QStringLiteral("first.wav"));
+    QVERIFY(!plain.isEmpty() && !first.isEmpty());
+    QVERIFY(first != plain);
+    QCOMPARE(render(hand, QStringLiteral("again.wav")), first);
+    QVERIFY(render(hand + QStringList{QStringLiteral("--seed"), QStringLiteral("5")}, QStringLiteral("other.wav")) !=
+            first);
+    // Nothing set off exact keying: the file of exact keying.
+    QCOMPARE(render({QStringLiteral("--fist"), QStringLiteral("0:3:100")}, QStringLiteral("off.wav")), plain);
 }
 
 void TestRenderCommand::generatesPracticeText_data()

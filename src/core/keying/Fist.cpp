@@ -19,6 +19,18 @@ constexpr double WordGapMaxFactor = 3.0;
 
 } // namespace
 
+FistSettings fistSettings(const BandConditionValues& band, std::uint64_t seed)
+{
+    FistSettings fist;
+    fist.seed = seed;
+    if (band.On && band.Fist) {
+        fist.deviationPct = band.FistDeviationPct;
+        fist.dashRatioTenths = band.FistRatioTenths;
+        fist.letterGapPct = band.FistLetterGapPct;
+    }
+    return fist;
+}
+
 double shortestFistShare(const FistSettings& settings)
 {
     if (!settings.active())

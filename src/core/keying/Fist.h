@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/keying/ElementTiming.h"
+#include "core/practice/BandConditionValues.h"
 
 #include <cstdint>
 
@@ -17,6 +18,9 @@ struct FistSettings
     bool active() const { return deviationPct > 0 || dashRatioTenths != 30 || letterGapPct != 100; }
     bool operator==(const FistSettings&) const = default;
 };
+
+/// The hand the band conditions ask for: off unless they are on with the fist switched on.
+FistSettings fistSettings(const BandConditionValues& band, std::uint64_t seed);
 
 /// The smallest share of its nominal length that `settings` can key a dot or an element gap with (1 when off).
 double shortestFistShare(const FistSettings& settings);
