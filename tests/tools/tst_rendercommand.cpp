@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -110,6 +111,7 @@ private slots:
     void refusesBadInput_data();
     void refusesBadInput();
     void helpListsTheOptions();
+    void manualPageNamesEveryOption();
     void writesIntoWhatIsNotARegularFile_data();
     void writesIntoWhatIsNotARegularFile();
     void keepsLinks_data();
@@ -413,6 +415,27 @@ void TestRenderCommand::refusesBadInput()
     QVERIFY2(r.err.contains(message), qPrintable(r.err));
     QVERIFY(r.err.startsWith(QStringLiteral("piltrane-render: ")));
     QVERIFY(!QFileInfo::exists(QStringLiteral("x.wav")) && !QFileInfo::exists(QStringLiteral("x.mp3")));
+}
+
+void TestRenderCommand::manualPageNamesEveryOption()
+{
+    const Result r = run({QStringLiteral("--help")});
+    QCOMPARE(r.code, 0);
+    // Beside the tests' sources, found by name (their data folder need not exist).
+    QFile page(QDir::cleanPath(QStringLiteral(PILTRANE_TEST_DATA "/../../packaging/linux/man/piltrane-render.1.in")));
+    QVERIFY(page.open(QIODevice::ReadOnly));
+    const QString manual = QString::fromUtf8(page.readAll());
+    // Every long option the command offers, in the page's escaped form (\-\-name).
+    static const QRegularExpression longOption(QStringLiteral("(?:^|[\\s,])--([a-z][a-z-]+)"));
+    QStringList options;
+    for (const QRegularExpressionMatch& m : longOption.globalMatch(r.out))
+        options.append(m.captured(1));
+    options.removeDuplicates();
+    QVERIFY(options.size() > 20);
+    for (const QString& option : options) {
+        const QString escaped = QString(QStringLiteral("--") + option).replace(QLatin1Char('-'), QStringLiteral("\\-"));
+        QVERIFY2(manual.contains(escaped), qPrintable(QStringLiteral("--%1 is not in the manual page").arg(option)));
+    }
 }
 
 void TestRenderCommand::helpListsTheOptions()
