@@ -226,7 +226,7 @@ inline double BandConditions::uniform()
     return double((nextRandom() >> 11) + 1) * (1.0 / 9007199254740992.0);
 }
 
-void BandConditions::makeNoise(double* out, std::size_t count)
+void BandConditions::addNoise(double* values, std::size_t count)
 {
     // The filters' state lives in registers for a block rather than in the object at every sample.
     std::uint64_t state = m_noiseState;
@@ -250,7 +250,7 @@ void BandConditions::makeNoise(double* out, std::size_t count)
         const auto inQ = std::int32_t((r >> 32) & 0xFFFF) + std::int32_t(r >> 48) - 65535;
         const double i = lowI[1].run(lowI[0].run(scale * inI));
         const double q = lowQ[1].run(lowQ[0].run(scale * inQ));
-        out[n] = i * carrierCos - q * carrierSin;
+        values[n] += i * carrierCos - q * carrierSin;
         rotate(carrierCos, carrierSin, stepCos, stepSin);
     }
     renormalise(carrierCos, carrierSin);
@@ -300,56 +300,67 @@ void BandConditions::process(std::int16_t* samples, std::size_t count)
 {
     if (!m_active)
         return;
+    // A block at a time, one condition after the other: each pass keeps its own state in registers.
     constexpr std::size_t Block = 256;
-    std::array<double, Block> noise{};
+    std::array<double, Block> values{};
     while (count > 0) {
         const std::size_t n = std::min(count, Block);
-        if (m_noise)
-            makeNoise(noise.data(), n);
-        processBlock(samples, n, noise.data());
+        processBlock(samples, n, values.data());
         samples += n;
         count -= n;
     }
 }
 
-void BandConditions::processBlock(std::int16_t* samples, std::size_t count, const double* noise)
+void BandConditions::processBlock(std::int16_t* samples, std::size_t count, double* values)
 {
-    const double depthNepers = m_settings.fadingDepthDb * std::numbers::ln10 / 20;
-    for (std::size_t i = 0; i < count; ++i, ++m_frame) {
-        double value = samples[i];
-        if (m_flutter)
-            value = flutter(value);
-        if (m_fadingPeriodFrames > 0) {
+    const std::int64_t start = m_frame;
+    for (std::size_t i = 0; i < count; ++i)
+        values[i] = samples[i];
+    if (m_flutter) {
+        for (std::size_t i = 0; i < count; ++i)
+            values[i] = flutter(values[i]);
+        // Rotated phasors drift from the unit circle by rounding; pull them back now and then.
+        renormalise(m_flutterCos, m_flutterSin);
+    }
+    if (m_fadingPeriodFrames > 0) {
+        const double depthNepers = m_settings.fadingDepthDb * std::numbers::ln10 / 20;
+        auto gainAt = [&](std::int64_t frame) {
+            const double phase = std::fmod(double(frame), m_fadingPeriodFrames) / m_fadingPeriodFrames;
+            return std::exp(-depthNepers * (0.5 - 0.5 * std::cos(TwoPi * phase)));
+        };
+        for (std::size_t i = 0; i < count; ++i) {
             // A fade takes seconds: its gain is worked out exactly every so many frames and drawn straight between.
             if (m_fadeLeft-- <= 0) {
                 m_fadeLeft = FadeStepFrames - 1;
-                auto gainAt = [&](std::int64_t frame) {
-                    const double phase = std::fmod(double(frame), m_fadingPeriodFrames) / m_fadingPeriodFrames;
-                    return std::exp(-depthNepers * (0.5 - 0.5 * std::cos(TwoPi * phase)));
-                };
-                m_fadeGain = gainAt(m_frame);
-                m_fadeStep = (gainAt(m_frame + FadeStepFrames) - m_fadeGain) / FadeStepFrames;
+                const auto frame = start + std::int64_t(i);
+                m_fadeGain = gainAt(frame);
+                m_fadeStep = (gainAt(frame + FadeStepFrames) - m_fadeGain) / FadeStepFrames;
             }
-            value *= m_fadeGain;
+            values[i] *= m_fadeGain;
             m_fadeGain += m_fadeStep;
         }
-        if (m_noise)
-            value += noise[i];
-        if (m_settings.qrm)
-            value += qrmSample();
-        if (m_qrn)
-            value += qrnSample();
-        // Rounded to the nearest, ties to even, as nearbyint() would, but without a call into the maths library
-        // at every sample: adding and taking away 1.5 × 2^52 leaves no bits below the units.
-        constexpr double RoundingMagic = 6755399441055744.0;
-        value = std::clamp(value * m_gain, -32768.0, 32767.0);
-        samples[i] = std::int16_t((value + RoundingMagic) - RoundingMagic);
-        // Rotated phasors drift from the unit circle by rounding; pull them back now and then.
-        if (++m_renormalise == 1024) {
-            m_renormalise = 0;
-            renormalise(m_qrmCos, m_qrmSin);
-            renormalise(m_flutterCos, m_flutterSin);
+    }
+    if (m_noise)
+        addNoise(values, count);
+    if (m_settings.qrm) {
+        for (std::size_t i = 0; i < count; ++i)
+            values[i] += qrmSample();
+        renormalise(m_qrmCos, m_qrmSin);
+    }
+    if (m_qrn) {
+        for (std::size_t i = 0; i < count; ++i) {
+            m_frame = start + std::int64_t(i);
+            values[i] += qrnSample();
         }
+    }
+    m_frame = start + std::int64_t(count);
+    // Rounded to the nearest, ties to even, as nearbyint() would, but without a call into the maths library
+    // at every sample: adding and taking away 1.5 × 2^52 leaves no bits below the units.
+    constexpr double RoundingMagic = 6755399441055744.0;
+    const double gain = m_gain;
+    for (std::size_t i = 0; i < count; ++i) {
+        const double value = std::clamp(values[i] * gain, -32768.0, 32767.0);
+        samples[i] = std::int16_t((value + RoundingMagic) - RoundingMagic);
     }
 }
 

@@ -85,9 +85,10 @@ private:
 
     std::uint64_t nextRandom();
     double uniform();
-    /// `count` (at most a block) samples of the band's noise into `out`.
-    void makeNoise(double* out, std::size_t count);
-    void processBlock(std::int16_t* samples, std::size_t count, const double* noise);
+    /// Adds `count` samples of the band's noise to `values`.
+    void addNoise(double* values, std::size_t count);
+    /// Processes `count` samples (at most a block) in passes over `values`, room for as many.
+    void processBlock(std::int16_t* samples, std::size_t count, double* values);
     double qrmSample();
     void nextQrmSegment();
     double qrnSample();
@@ -130,7 +131,6 @@ private:
     int m_qrmSymbol = 0; ///< next symbol of that letter
     int m_qrmLetter = 0; ///< letters keyed of the current group
     bool m_qrmGapDone = false;
-    int m_renormalise = 0;
 
     // Static crashes.
     bool m_qrn = false;
