@@ -100,10 +100,14 @@ bool measureWithBand(int wpm)
 }
 
 // The CPU time of live keying with every band condition at once: noise, fading, an interfering station, static
-// crashes, flutter and a chirp.
+// crashes, flutter, a chirp and a hand's keying.
 bool measureWithEveryCondition(int wpm)
 {
-    const KeyingParameters keying = parisKeying(wpm);
+    KeyingParameters keying = parisKeying(wpm);
+    keying.fist.deviationPct = 15;
+    keying.fist.dashRatioTenths = 35;
+    keying.fist.letterGapPct = 130;
+    keying.rampMs = std::min(keying.rampMs, longestRampMs(keying));
     BandConditionSettings band;
     band.snrDb = 6;
     band.bandwidthHz = 500;
@@ -128,7 +132,7 @@ bool measureWithEveryCondition(int wpm)
     const double keyedSeconds = double(wall.elapsed()) / 1000;
     const double cpu = cpuSeconds() - cpuBefore;
     std::printf("%d WpM with every band condition (noise, fading, QRM, 60 crashes a minute, 20 Hz flutter, "
-                "60 Hz chirp):\n",
+                "60 Hz chirp, hand keying 15 %%):\n",
                 wpm);
     std::printf("  CPU: %.3f s over %.1f s of live keying = %.2f %% of one core (target <= 3 %%)\n", cpu, keyedSeconds,
                 cpu / keyedSeconds * 100);

@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 
@@ -64,14 +65,19 @@ int main(int argc, char* argv[])
                 audioSeconds / 60);
 
     // The same text through the streaming path of an export, with each band condition alone and all at once.
-    auto bandSpeed = [&](const piltrane::BandConditionSettings& band) {
+    piltrane::KeyingParameters byHand = keying;
+    byHand.fist.deviationPct = 15;
+    byHand.fist.dashRatioTenths = 35;
+    byHand.fist.letterGapPct = 130;
+    byHand.rampMs = std::min(byHand.rampMs, piltrane::longestRampMs(byHand));
+    auto bandSpeed = [&](const piltrane::BandConditionSettings& band, const piltrane::KeyingParameters& how) {
         double bestBand = 0;
         for (int run = 0; run < 3; ++run) {
             SummingSink sink;
             const double start = cpuSeconds();
-            piltrane::renderTextTo(text, keying, sink, band);
+            piltrane::renderTextTo(text, how, sink, band);
             const double cpu = cpuSeconds() - start;
-            bestBand = std::max(bestBand, double(sink.frames()) / keying.frameRate / cpu);
+            bestBand = std::max(bestBand, double(sink.frames()) / how.frameRate / cpu);
             g_checksum += sink.sum();
         }
         return bestBand;
@@ -99,8 +105,9 @@ int main(int argc, char* argv[])
     } parts[] = {{"noise", noise},        {"fading", fading},   {"interfering station", qrm},
                  {"static crashes", qrn}, {"flutter", flutter}, {"chirp", chirp}};
     for (const auto& part : parts)
-        std::printf("  with %s alone: %.0f\n", part.name, bandSpeed(part.band));
+        std::printf("  with %s alone: %.0f\n", part.name, bandSpeed(part.band, keying));
+    std::printf("  with hand keying alone: %.0f\n", bandSpeed({}, byHand));
     std::printf("render speed with every band condition: %.0f s of audio per s of CPU (target >= 1000; sum %lld)\n",
-                bandSpeed(all), static_cast<long long>(g_checksum));
+                bandSpeed(all, byHand), static_cast<long long>(g_checksum));
     return 0;
 }

@@ -38,8 +38,9 @@ packages=(
 )
 if [ "$with_tests" -eq 1 ]; then
     # pactl and parec drive and record the private server; Xvfb takes screenshots of the windows; pdftotext
-    # reads back what the print test printed into a PDF file.
-    packages+=(pulseaudio-utils xvfb xauth poppler-utils)
+    # reads back what the print test printed into a PDF file; multimon-ng is the independent decoder that
+    # copies what the band conditions let through.
+    packages+=(pulseaudio-utils xvfb xauth poppler-utils multimon-ng)
     if installed pipewire-pulse; then
         packages+=(pipewire wireplumber)
     else

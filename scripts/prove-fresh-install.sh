@@ -222,7 +222,7 @@ prove() {
     local versions
     # dpkg-query fails for the packages that are not there; list those that are.
     versions=$(chroot "$root" dpkg-query -W -f='${db:Status-Abbrev}${Package} ${Version}\n' cmake qt6-base-dev \
-        libpulse-dev g++ pulseaudio pipewire-pulse wireplumber 2>/dev/null | sed -n 's/^ii *//p' |
+        libpulse-dev g++ pulseaudio pipewire-pulse wireplumber multimon-ng 2>/dev/null | sed -n 's/^ii *//p' |
         paste -sd, - | sed 's/,/, /g' || true)
     verdict+=("versions: $versions")
 

@@ -50,7 +50,7 @@ inline void renormalise(double& c, double& s)
 
 BandConditions::BandConditions(const BandConditionSettings& settings, int frameRate, int toneHz)
     : m_settings(settings), m_frameRate(frameRate), m_active(settings.active()),
-      m_state(settings.seed ^ 0x9E3779B97F4A7C15ull)
+      m_state(settings.seed ^ 0x9E3779B97F4A7C15ull), m_noiseState(settings.seed ^ 0xD1B54A32D192ED03ull)
 {
     if (settings.snrDb) {
         m_noise = true;
@@ -73,12 +73,21 @@ BandConditions::BandConditions(const BandConditionSettings& settings, int frameR
         // The filter's power gain for white noise: the energy of its impulse response.
         std::array<Biquad, 2> probe = m_lowI;
         double energy = 0;
+        double energyBefore = -1;
         for (int n = 0; n < (1 << 18); ++n) {
             const double y = probe[1].run(probe[0].run(n == 0 ? 1.0 : 0.0));
             energy += y * y;
+            // Done once another thousand samples add nothing a double holds (a wide band rings out within a few).
+            if ((n & 1023) == 1023) {
+                if (energy - energyBefore <= energy * 1e-16)
+                    break;
+                energyBefore = energy;
+            }
         }
         const double noisePower = SignalPower / std::pow(10.0, *settings.snrDb / 10);
         m_noiseInputSigma = std::sqrt(noisePower / energy);
+        // The sum of two uniform 16-bit numbers has the variance 2 (65536² - 1) / 12.
+        m_noiseUnitScale = m_noiseInputSigma * std::sqrt(6 / (65536.0 * 65536.0 - 1));
         // Quiet enough that loud noise rarely clips: never more noise than a tone at full level.
         m_gain = std::min(1.0, std::sqrt(SignalPower / noisePower));
         setStep(toneHz, frameRate, m_carrierStepCos, m_carrierStepSin);
@@ -145,7 +154,7 @@ void BandConditions::scheduleCrash()
     m_qrnSlotStart += m_qrnSlotFrames;
 }
 
-double BandConditions::qrnSample()
+inline double BandConditions::qrnSample()
 {
     if (m_frame >= m_qrnNext) {
         const double decayFrames =
@@ -175,7 +184,7 @@ double BandConditions::qrnSample()
     return m_qrnBand.run(0);
 }
 
-double BandConditions::flutter(double value)
+inline double BandConditions::flutter(double value)
 {
     constexpr std::size_t Mask = FlutterLine - 1;
     m_flutterLine[m_flutterWrite] = value;
@@ -202,7 +211,7 @@ double BandConditions::flutter(double value)
     return (newer + fraction * (older - newer)) * (1 - m_flutterDepth * swing);
 }
 
-std::uint64_t BandConditions::nextRandom()
+inline std::uint64_t BandConditions::nextRandom()
 {
     // xorshift64*: fast, and good enough for noise nobody analyses beyond its spectrum.
     m_state ^= m_state >> 12;
@@ -211,30 +220,45 @@ std::uint64_t BandConditions::nextRandom()
     return m_state * 0x2545F4914F6CDD1Dull;
 }
 
-double BandConditions::uniform()
+inline double BandConditions::uniform()
 {
     // In (0, 1]: never 0, so its logarithm is finite.
     return double((nextRandom() >> 11) + 1) * (1.0 / 9007199254740992.0);
 }
 
-double BandConditions::gaussianish()
+void BandConditions::addNoise(double* values, std::size_t count)
 {
-    // The sum of four uniform numbers (16 bits each of one random number), centred and scaled to unit variance:
-    // close to Gaussian, and the narrow pass band that follows makes it Gaussian for any ear, at a fraction of
-    // the cost of logarithms and sines.
-    const std::uint64_t r = nextRandom();
-    const double sum = double(r & 0xFFFF) + double((r >> 16) & 0xFFFF) + double((r >> 32) & 0xFFFF) + double(r >> 48);
-    constexpr double Scale = 1.7320508075688772 / 65536; // sqrt(3) per unit of a 16-bit number
-    return (sum - 2 * 65535.0) * Scale;
-}
-
-double BandConditions::noiseSample()
-{
-    const double i = m_lowI[1].run(m_lowI[0].run(m_noiseInputSigma * gaussianish()));
-    const double q = m_lowQ[1].run(m_lowQ[0].run(m_noiseInputSigma * gaussianish()));
-    const double value = i * m_carrierCos - q * m_carrierSin;
-    rotate(m_carrierCos, m_carrierSin, m_carrierStepCos, m_carrierStepSin);
-    return value;
+    // The filters' state lives in registers for a block rather than in the object at every sample.
+    std::uint64_t state = m_noiseState;
+    std::array<Biquad, 2> lowI = m_lowI;
+    std::array<Biquad, 2> lowQ = m_lowQ;
+    double carrierCos = m_carrierCos;
+    double carrierSin = m_carrierSin;
+    const double stepCos = m_carrierStepCos;
+    const double stepSin = m_carrierStepSin;
+    const double scale = m_noiseUnitScale;
+    for (std::size_t n = 0; n < count; ++n) {
+        // xorshift64*, as nextRandom(). One random number feeds both channels: two 16-bit parts for each, summed
+        // in integers (a triangular distribution) and converted once. The narrow pass band that follows sums
+        // dozens of them into every output sample, which makes the noise Gaussian for any ear and any measure, at
+        // a fraction of the cost of logarithms and sines or of more random numbers.
+        state ^= state >> 12;
+        state ^= state << 25;
+        state ^= state >> 27;
+        const std::uint64_t r = state * 0x2545F4914F6CDD1Dull;
+        const auto inI = std::int32_t(r & 0xFFFF) + std::int32_t((r >> 16) & 0xFFFF) - 65535;
+        const auto inQ = std::int32_t((r >> 32) & 0xFFFF) + std::int32_t(r >> 48) - 65535;
+        const double i = lowI[1].run(lowI[0].run(scale * inI));
+        const double q = lowQ[1].run(lowQ[0].run(scale * inQ));
+        values[n] += i * carrierCos - q * carrierSin;
+        rotate(carrierCos, carrierSin, stepCos, stepSin);
+    }
+    renormalise(carrierCos, carrierSin);
+    m_noiseState = state;
+    m_lowI = lowI;
+    m_lowQ = lowQ;
+    m_carrierCos = carrierCos;
+    m_carrierSin = carrierSin;
 }
 
 void BandConditions::nextQrmSegment()
@@ -258,7 +282,7 @@ void BandConditions::nextQrmSegment()
     m_qrmRemaining = (symbol == '-' ? 3 : 1) * m_qrmDotFrames;
 }
 
-double BandConditions::qrmSample()
+inline double BandConditions::qrmSample()
 {
     while (m_qrmRemaining <= 0)
         nextQrmSegment();
@@ -276,43 +300,67 @@ void BandConditions::process(std::int16_t* samples, std::size_t count)
 {
     if (!m_active)
         return;
-    const double depthNepers = m_settings.fadingDepthDb * std::numbers::ln10 / 20;
-    for (std::size_t i = 0; i < count; ++i, ++m_frame) {
-        double value = samples[i];
-        if (m_flutter)
-            value = flutter(value);
-        if (m_fadingPeriodFrames > 0) {
+    // A block at a time, one condition after the other: each pass keeps its own state in registers.
+    constexpr std::size_t Block = 256;
+    std::array<double, Block> values{};
+    while (count > 0) {
+        const std::size_t n = std::min(count, Block);
+        processBlock(samples, n, values.data());
+        samples += n;
+        count -= n;
+    }
+}
+
+void BandConditions::processBlock(std::int16_t* samples, std::size_t count, double* values)
+{
+    const std::int64_t start = m_frame;
+    for (std::size_t i = 0; i < count; ++i)
+        values[i] = samples[i];
+    if (m_flutter) {
+        for (std::size_t i = 0; i < count; ++i)
+            values[i] = flutter(values[i]);
+        // Rotated phasors drift from the unit circle by rounding; pull them back now and then.
+        renormalise(m_flutterCos, m_flutterSin);
+    }
+    if (m_fadingPeriodFrames > 0) {
+        const double depthNepers = m_settings.fadingDepthDb * std::numbers::ln10 / 20;
+        auto gainAt = [&](std::int64_t frame) {
+            const double phase = std::fmod(double(frame), m_fadingPeriodFrames) / m_fadingPeriodFrames;
+            return std::exp(-depthNepers * (0.5 - 0.5 * std::cos(TwoPi * phase)));
+        };
+        for (std::size_t i = 0; i < count; ++i) {
             // A fade takes seconds: its gain is worked out exactly every so many frames and drawn straight between.
             if (m_fadeLeft-- <= 0) {
                 m_fadeLeft = FadeStepFrames - 1;
-                auto gainAt = [&](std::int64_t frame) {
-                    const double phase = std::fmod(double(frame), m_fadingPeriodFrames) / m_fadingPeriodFrames;
-                    return std::exp(-depthNepers * (0.5 - 0.5 * std::cos(TwoPi * phase)));
-                };
-                m_fadeGain = gainAt(m_frame);
-                m_fadeStep = (gainAt(m_frame + FadeStepFrames) - m_fadeGain) / FadeStepFrames;
+                const auto frame = start + std::int64_t(i);
+                m_fadeGain = gainAt(frame);
+                m_fadeStep = (gainAt(frame + FadeStepFrames) - m_fadeGain) / FadeStepFrames;
             }
-            value *= m_fadeGain;
+            values[i] *= m_fadeGain;
             m_fadeGain += m_fadeStep;
         }
-        if (m_noise)
-            value += noiseSample();
-        if (m_settings.qrm)
-            value += qrmSample();
-        if (m_qrn)
-            value += qrnSample();
-        // Rounded to the nearest, ties to even, as nearbyint() would, but without a call into the maths library
-        // at every sample: adding and taking away 1.5 × 2^52 leaves no bits below the units.
-        constexpr double RoundingMagic = 6755399441055744.0;
-        value = std::clamp(value * m_gain, -32768.0, 32767.0);
-        samples[i] = std::int16_t((value + RoundingMagic) - RoundingMagic);
-        // Rotated phasors drift from the unit circle by rounding; pull them back now and then.
-        if (++m_renormalise == 1024) {
-            m_renormalise = 0;
-            renormalise(m_carrierCos, m_carrierSin);
-            renormalise(m_qrmCos, m_qrmSin);
-            renormalise(m_flutterCos, m_flutterSin);
+    }
+    if (m_noise)
+        addNoise(values, count);
+    if (m_settings.qrm) {
+        for (std::size_t i = 0; i < count; ++i)
+            values[i] += qrmSample();
+        renormalise(m_qrmCos, m_qrmSin);
+    }
+    if (m_qrn) {
+        for (std::size_t i = 0; i < count; ++i) {
+            m_frame = start + std::int64_t(i);
+            values[i] += qrnSample();
         }
+    }
+    m_frame = start + std::int64_t(count);
+    // Rounded to the nearest, ties to even, as nearbyint() would, but without a call into the maths library
+    // at every sample: adding and taking away 1.5 × 2^52 leaves no bits below the units.
+    constexpr double RoundingMagic = 6755399441055744.0;
+    const double gain = m_gain;
+    for (std::size_t i = 0; i < count; ++i) {
+        const double value = std::clamp(values[i] * gain, -32768.0, 32767.0);
+        samples[i] = std::int16_t((value + RoundingMagic) - RoundingMagic);
     }
 }
 

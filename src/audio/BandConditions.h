@@ -85,8 +85,10 @@ private:
 
     std::uint64_t nextRandom();
     double uniform();
-    double gaussianish();
-    double noiseSample();
+    /// Adds `count` samples of the band's noise to `values`.
+    void addNoise(double* values, std::size_t count);
+    /// Processes `count` samples (at most a block) in passes over `values`, room for as many.
+    void processBlock(std::int16_t* samples, std::size_t count, double* values);
     double qrmSample();
     void nextQrmSegment();
     double qrnSample();
@@ -103,7 +105,9 @@ private:
     // Noise: two quadrature channels of white noise, low-passed to half the bandwidth and shifted up to
     // the tone, which gives a pass band around it.
     bool m_noise = false;
+    std::uint64_t m_noiseState = 1; ///< a generator of its own, so the noise leaves the other draws as they are
     double m_noiseInputSigma = 0;
+    double m_noiseUnitScale = 0; ///< from a sum of two 16-bit random numbers (centred) to the noise's input
     std::array<Biquad, 2> m_lowI{};
     std::array<Biquad, 2> m_lowQ{};
     double m_carrierCos = 1, m_carrierSin = 0, m_carrierStepCos = 1, m_carrierStepSin = 0;
@@ -127,7 +131,6 @@ private:
     int m_qrmSymbol = 0; ///< next symbol of that letter
     int m_qrmLetter = 0; ///< letters keyed of the current group
     bool m_qrmGapDone = false;
-    int m_renormalise = 0;
 
     // Static crashes.
     bool m_qrn = false;

@@ -120,7 +120,14 @@ void RtAudioOutput::setBandConditions(const BandConditionSettings& settings)
 {
     m_bandSettings = settings;
     m_band.set(settings, frameRate(), ToneFrequency());
-    setChirp(settings.chirpHz, settings.chirpSettleMs);
+    applyChirp();
+}
+
+void RtAudioOutput::applyChirp()
+{
+    // The chirp belongs to the band like the noise: a character being learned (a preview, outside a run) is
+    // heard with its clean tone.
+    setChirp(m_bandAudible ? m_bandSettings.chirpHz : 0, m_bandSettings.chirpSettleMs);
 }
 
 void RtAudioOutput::setToneFrequency(int hz)
@@ -133,6 +140,8 @@ void RtAudioOutput::setToneFrequency(int hz)
 
 void RtAudioOutput::setBandAudible(bool audible)
 {
+    m_bandAudible = audible;
+    applyChirp();
     // Without a stream the band starts with the one that opens later, or stays silent.
     const std::int64_t now = m_stream ? std::int64_t(std::ceil(frameAt(m_clock.now()))) : 0;
     if (audible)

@@ -97,7 +97,7 @@ public:
     /// The pass band of the noise follows the tone. Main thread only.
     void setToneFrequency(int hz) override;
     /// The band is heard from now on (true) or falls silent now (false), on the keying's time scale as events
-    /// are. Main thread only.
+    /// are; the chirp keys from the next key-down on while it is heard, and not otherwise. Main thread only.
     void setBandAudible(bool audible);
 
     /// What the audio callback does for one block: the keyed tone, then the band conditions. Audio thread,
@@ -113,6 +113,8 @@ protected:
     void flushOverflow();
 
 private:
+    /// The band's chirp while the band is heard, none otherwise.
+    void applyChirp();
     class StreamClock : public Clock
     {
     public:
@@ -165,6 +167,7 @@ private:
     std::deque<KeyEvent> m_overflow;
     LiveBandConditions m_band;
     BandConditionSettings m_bandSettings;
+    bool m_bandAudible = false;
     std::unique_ptr<PulseStream> m_stream;
     std::int64_t m_underflowsBefore = 0; ///< of the streams closed so far
     StreamBuffering m_buffering = streamBufferingFor(AudioThreadUrgency::Normal);

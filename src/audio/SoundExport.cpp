@@ -53,6 +53,8 @@ ExportJob makeExportJob(const QByteArray& text, const KeyingParameters& keying, 
 {
     ExportJob job{text, keying, band, file};
     job.keying.frameRate = file.frameRate;
+    // One seed for the whole sound: the same seed, the same band and the same hand.
+    job.keying.fist.seed = band.seed;
     return job;
 }
 
@@ -64,6 +66,7 @@ KeyingParameters trainerKeying(const PracticeModel& model)
     k.toneHz = model.tone();
     // The model numbers the timbres as their buttons and the tone generator do.
     k.timbre = static_cast<Timbre>(model.timbre());
+    k.fist = fistSettings(model.bandConditions(), k.fist.seed);
     k.rampMs = std::min<double>(model.rampMs(), longestRampMs(k));
     return k;
 }

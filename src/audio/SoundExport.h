@@ -13,8 +13,8 @@ namespace piltrane {
 
 class PracticeModel;
 
-/// How a text is keyed for a file from the practice values: the speed, rhythm, tone and timbre, with the edge
-/// ramp shortened to half the shortest element (a wider one melts dots into each other).
+/// How a text is keyed for a file from the practice values: the speed, rhythm, tone, timbre and the hand of the band
+/// conditions, with the edge ramp shortened to half the shortest element (a wider one melts dots into each other).
 KeyingParameters trainerKeying(const PracticeModel& model);
 
 /// Everything that makes a practice audio file.
@@ -27,7 +27,8 @@ struct ExportJob
 };
 
 /// A job of `text` keyed with `keying` into a file of `file`, with `band` under it. The keying is rendered at the
-/// file's rate. The trainer's export and the render command put their jobs together here.
+/// file's rate, and its hand (if any) takes the band's seed. The trainer's export and the render command put their jobs
+/// together here.
 ExportJob makeExportJob(const QByteArray& text, const KeyingParameters& keying, const BandConditionSettings& band,
                         const SoundFileSettings& file);
 

@@ -23,6 +23,7 @@ void configure(KeyingSequencer& sequencer, KeyingTimer& timer, TimelineOutput& o
                const KeyingParameters& parameters)
 {
     sequencer.rhythm = parameters.rhythm;
+    sequencer.setFist(parameters.fist);
     sequencer.toneSource = [hz = parameters.toneHz] { return hz; };
     output.setToneFrequency(parameters.toneHz);
     output.setTimbre(parameters.timbre);
@@ -41,7 +42,11 @@ double longestRampMs(const KeyingParameters& parameters)
 {
     // Ramps wider than half the shortest element would melt dots into each other.
     const ElementTimes times = elementTimesFor(parameters);
-    return std::max(0, std::min(times.dot, times.elementGap)) / 2.0;
+    const double widest = std::max(0, std::min(times.dot, times.elementGap)) / 2.0;
+    if (!parameters.fist.active())
+        return widest;
+    // A hand keys an element down to a quarter of its length and an element gap down to a half of its own.
+    return widest * shortestFistShare(parameters.fist);
 }
 
 std::int64_t renderedFrames(const QByteArray& text, const KeyingParameters& parameters, std::int64_t limitFrames)

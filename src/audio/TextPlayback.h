@@ -5,6 +5,7 @@
 #include "audio/WavOutput.h"
 #include "core/keying/AudioOutput.h"
 #include "core/keying/ElementTiming.h"
+#include "core/keying/Fist.h"
 #include "core/practice/PracticeValues.h"
 
 #include <QByteArray>
@@ -26,6 +27,7 @@ struct KeyingParameters
     Timbre timbre = Timbre::Sawtooth;
     double rampMs = TimelineOutput::DefaultRampMs;
     int frameRate = 20500; ///< for rendering; live output always uses the program's rate
+    FistSettings fist;     ///< a hand's timing instead of exact timing; off by default
 };
 
 /// The start signal, `text` (Windows-1252 bytes) and AR keyed through the trainer's sequencer in
@@ -61,7 +63,7 @@ bool playText(const QByteArray& text, const KeyingParameters& parameters, QStrin
 /// The element durations `parameters` give (what renderText and playText key with).
 ElementTimes elementTimesFor(const KeyingParameters& parameters);
 /// The widest edge ramp, in ms, that the element durations of `parameters` take: half the shorter of the dot
-/// and the element gap.
+/// and the element gap, and less when a fist may key them shorter.
 double longestRampMs(const KeyingParameters& parameters);
 
 } // namespace piltrane

@@ -38,6 +38,9 @@ public:
         m_chirpSettleMs = settleMs;
     }
 
+    /// How far off its pitch each tone starts from the next key-down on (0: clean).
+    double chirpHz() const { return m_chirpHz; }
+
     /// True while the tone sounds (started and not paused).
     bool sounding() const { return m_sounding; }
 

@@ -3,6 +3,7 @@
 
 #include <QTest>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
@@ -123,6 +124,8 @@ private slots:
     void noiseHasTheSetRatio_data();
     void noiseHasTheSetRatio();
     void noiseStaysInTheBand();
+    void noiseIsGaussian_data();
+    void noiseIsGaussian();
     void fadingHasTheSetPeriodAndDepth_data();
     void fadingHasTheSetPeriodAndDepth();
     void interferingStationKeysAtItsPitchAndSpeed();
@@ -205,6 +208,45 @@ void TestBandConditions::noiseStaysInTheBand()
     // Within the band it is flat to a few dB.
     const double edgeDb = 10 * std::log10(inBand / densityAt(noise, ToneHz + 150));
     QVERIFY2(std::abs(edgeDb) < 3, qPrintable(QString::number(edgeDb)));
+}
+
+void TestBandConditions::noiseIsGaussian_data()
+{
+    QTest::addColumn<double>("bandwidthHz");
+    QTest::newRow("narrow") << 100.0;
+    QTest::newRow("usual") << 500.0;
+    QTest::newRow("wide") << 3000.0;
+}
+
+void TestBandConditions::noiseIsGaussian()
+{
+    // Band noise is Gaussian: no skew, the fourth moment three times the squared variance, and 0.27 % of the
+    // samples beyond three standard deviations. (A cheap generator that is not would show here.)
+    QFETCH(double, bandwidthHz);
+    BandConditionSettings settings;
+    settings.snrDb = 20; // quiet enough that no sample clips
+    settings.bandwidthHz = bandwidthHz;
+    const std::vector<std::int16_t> noise = processed(settings, steadyTone(std::size_t(60) * Rate, false));
+    double m2 = 0, m3 = 0, m4 = 0;
+    for (std::int16_t s : noise) {
+        const double x = s;
+        m2 += x * x;
+        m3 += x * x * x;
+        m4 += x * x * x * x;
+    }
+    const double n = double(noise.size());
+    m2 /= n;
+    m3 /= n;
+    m4 /= n;
+    const double skew = m3 / std::pow(m2, 1.5);
+    const double kurtosis = m4 / (m2 * m2);
+    QVERIFY2(std::abs(skew) < 0.05, qPrintable(QString::number(skew)));
+    QVERIFY2(std::abs(kurtosis - 3) < 0.1, qPrintable(QString::number(kurtosis)));
+    const double sigma = std::sqrt(m2);
+    const auto beyond =
+        std::count_if(noise.begin(), noise.end(), [&](std::int16_t s) { return std::abs(s) > 3 * sigma; });
+    const double share = double(beyond) / n;
+    QVERIFY2(share > 0.0020 && share < 0.0034, qPrintable(QString::number(share)));
 }
 
 void TestBandConditions::fadingHasTheSetPeriodAndDepth_data()

@@ -87,6 +87,7 @@ private slots:
     void bandOnlyInsideItsFrames();
     void newSettingsTakeEffectAtTheNextBlock();
     void outputWithoutRunIsSilent();
+    void chirpOnlyWhileTheBandIsHeard();
 };
 
 void TestLiveBandConditions::offLeavesEverySampleAlone_data()
@@ -173,6 +174,24 @@ void TestLiveBandConditions::outputWithoutRunIsSilent()
     std::vector<std::int16_t> block(Block, 1);
     output.renderBlock(block.data(), block.size());
     QVERIFY(std::all_of(block.begin(), block.end(), [](std::int16_t s) { return s == 0; }));
+}
+
+void TestLiveBandConditions::chirpOnlyWhileTheBandIsHeard()
+{
+    // Outside a run (a character preview) the tone is clean; a run hears the chirp as it hears the noise.
+    RtAudioOutput output;
+    BandConditionSettings settings;
+    settings.chirpHz = -60;
+    settings.chirpSettleMs = 40;
+    output.setBandConditions(settings);
+    QCOMPARE(output.chirpHz(), 0.0);
+    output.setBandAudible(true);
+    QCOMPARE(output.chirpHz(), -60.0);
+    settings.chirpHz = 80;
+    output.setBandConditions(settings);
+    QCOMPARE(output.chirpHz(), 80.0);
+    output.setBandAudible(false);
+    QCOMPARE(output.chirpHz(), 0.0);
 }
 
 QTEST_GUILESS_MAIN(TestLiveBandConditions)

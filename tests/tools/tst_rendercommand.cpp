@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -110,6 +111,7 @@ private slots:
     void refusesBadInput_data();
     void refusesBadInput();
     void helpListsTheOptions();
+    void manualPageNamesEveryOption();
     void writesIntoWhatIsNotARegularFile_data();
     void writesIntoWhatIsNotARegularFile();
     void keepsLinks_data();
@@ -128,6 +130,7 @@ private slots:
     void bandConditionsAreReproducible();
     void eachLaterConditionChangesTheSound_data();
     void eachLaterConditionChangesTheSound();
+    void aHandKeysItsOwnWaySameSeedSameSound();
     void generatesPracticeText_data();
     void generatesPracticeText();
     void generatedTextFollowsTheSeed();
@@ -349,6 +352,16 @@ void TestRenderCommand::refusesBadInput_data()
     QTest::newRow("chirp settles too slowly")
         << opt("--chirp", "50:300") + QStringList{e} << 1 << "--chirp settling time must be between 5 and 200";
     QTest::newRow("chirp form") << opt("--chirp", "50:") + QStringList{e} << 1 << "--chirp takes HZ[:MS]";
+    QTest::newRow("fist strays too far") << opt("--fist", "31") + QStringList{e} << 1
+                                         << "--fist must be between 0 and 30";
+    QTest::newRow("fist ratio too heavy")
+        << opt("--fist", "10:4.6") + QStringList{e} << 1 << "--fist ratio must be between 2 and 4.5";
+    QTest::newRow("fist letter gaps too long")
+        << opt("--fist", "10:3:201") + QStringList{e} << 1 << "--fist letter gaps must be between 50 and 200";
+    QTest::newRow("fist form") << opt("--fist", "10:3:100:1") + QStringList{e} << 1
+                               << "--fist takes PERCENT[:RATIO[:LETTERGAP]]";
+    QTest::newRow("fist not a number") << opt("--fist", "much") + QStringList{e} << 1
+                                       << "--fist wants a number, not 'much'";
     QTest::newRow("unknown format") << opt("--format", "aiff") + QStringList{e} << 1
                                     << "--format must be wav, flac, ogg, opus or mp3";
     QTest::newRow("quality of a lossless file")
@@ -404,6 +417,27 @@ void TestRenderCommand::refusesBadInput()
     QVERIFY(!QFileInfo::exists(QStringLiteral("x.wav")) && !QFileInfo::exists(QStringLiteral("x.mp3")));
 }
 
+void TestRenderCommand::manualPageNamesEveryOption()
+{
+    const Result r = run({QStringLiteral("--help")});
+    QCOMPARE(r.code, 0);
+    // Beside the tests' sources, found by name (their data folder need not exist).
+    QFile page(QDir::cleanPath(QStringLiteral(PILTRANE_TEST_DATA "/../../packaging/linux/man/piltrane-render.1.in")));
+    QVERIFY(page.open(QIODevice::ReadOnly));
+    const QString manual = QString::fromUtf8(page.readAll());
+    // Every long option the command offers, in the page's escaped form (\-\-name).
+    static const QRegularExpression longOption(QStringLiteral("(?:^|[\\s,])--([a-z][a-z-]+)"));
+    QStringList options;
+    for (const QRegularExpressionMatch& m : longOption.globalMatch(r.out))
+        options.append(m.captured(1));
+    options.removeDuplicates();
+    QVERIFY(options.size() > 20);
+    for (const QString& option : options) {
+        const QString escaped = QString(QStringLiteral("--") + option).replace(QLatin1Char('-'), QStringLiteral("\\-"));
+        QVERIFY2(manual.contains(escaped), qPrintable(QStringLiteral("--%1 is not in the manual page").arg(option)));
+    }
+}
+
 void TestRenderCommand::helpListsTheOptions()
 {
     const Result r = run({QStringLiteral("--help")});
@@ -435,6 +469,8 @@ void TestRenderCommand::helpListsTheOptions()
                                "--flutter",
                                "--chirp",
                                "HZ[:MS]",
+                               "--fist",
+                               "PERCENT[:RATIO[:LETTERGAP]]",
                                "RATE[:LEVEL]",
                                "RATE[:DEPTH]",
                                "--seed",
@@ -879,6 +915,25 @@ void TestRenderCommand::eachLaterConditionChangesTheSound()
     QCOMPARE(first.size(), plain.size());
     QVERIFY(first != plain);
     QCOMPARE(render(options, QStringLiteral("again.wav")), first);
+}
+
+void TestRenderCommand::aHandKeysItsOwnWaySameSeedSameSound()
+{
+    auto render = [&](const QStringList& extra, const QString& name) {
+        const QString path = m_dir.filePath(name);
+        const Result r = run(extra + QStringList{QStringLiteral("-o"), path, QStringLiteral("CQ CQ DE DL1ABC")});
+        return r.code == 0 && r.err.isEmpty() ? fileBytes(path) : QByteArray();
+    };
+    const QStringList hand{QStringLiteral("--fist"), QStringLiteral("20:3.5:130")};
+    const QByteArray plain = render({}, QStringLiteral("plain.wav"));
+    const QByteArray first = render(hand, QStringLiteral("first.wav"));
+    QVERIFY(!plain.isEmpty() && !first.isEmpty());
+    QVERIFY(first != plain);
+    QCOMPARE(render(hand, QStringLiteral("again.wav")), first);
+    QVERIFY(render(hand + QStringList{QStringLiteral("--seed"), QStringLiteral("5")}, QStringLiteral("other.wav")) !=
+            first);
+    // Nothing set off exact keying: the file of exact keying.
+    QCOMPARE(render({QStringLiteral("--fist"), QStringLiteral("0:3:100")}, QStringLiteral("off.wav")), plain);
 }
 
 void TestRenderCommand::generatesPracticeText_data()

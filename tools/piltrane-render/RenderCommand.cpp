@@ -235,6 +235,25 @@ BandConditionSettings bandFrom(const QCommandLineParser& parser, const QCommandL
     return band;
 }
 
+// --fist PERCENT[:RATIO[:LETTERGAP]]: the spread in per cent, the dash/dot ratio as a decimal, the letter gaps in
+// per cent of the set ones.
+FistSettings fistFrom(const QString& value, std::uint64_t seed)
+{
+    const QString name = QStringLiteral("--fist");
+    const QStringList p = parts(value, name, 1, 3, QStringLiteral("PERCENT[:RATIO[:LETTERGAP]]"));
+    FistSettings fist;
+    fist.seed = seed;
+    fist.deviationPct = int(std::lround(numberIn(p[0], name, FistDeviationRangePct.min, FistDeviationRangePct.max)));
+    if (p.size() > 1)
+        fist.dashRatioTenths =
+            int(std::lround(10 * numberIn(p[1], name + QStringLiteral(" ratio"), FistRatioRangeTenths.min / 10.0,
+                                          FistRatioRangeTenths.max / 10.0)));
+    if (p.size() > 2)
+        fist.letterGapPct = int(std::lround(numberIn(p[2], name + QStringLiteral(" letter gaps"),
+                                                     FistLetterGapRangePct.min, FistLetterGapRangePct.max)));
+    return fist;
+}
+
 QString hoursText(double hours)
 {
     return QString::number(hours, 'f', hours < 10 ? 1 : 0);
@@ -290,8 +309,8 @@ int runRenderCommand(const QStringList& arguments, std::FILE* out, std::FILE* er
         "Keys text in Morse code as a Piltrane practice run does: the start signal, the text and the\n"
         "end-of-message sign AR. Writes a mono sound file (WAV, FLAC, Ogg Vorbis, Opus or MP3, by the\n"
         "output's extension or --format; WAV by default), or plays the text live through the sound card\n"
-        "with --play. Band conditions (--snr, --fading, --qrm, --qrn, --flutter, --chirp) are off\n"
-        "unless asked for.\n"
+        "with --play. Band conditions (--snr, --fading, --qrm, --qrn, --flutter, --chirp) and a hand's\n"
+        "uneven keying (--fist) are off unless asked for.\n"
         "\n"
         "Signal-to-noise ratio: the power of a steady sine at the tone's peak level over the power of the\n"
         "noise, all of which lies in the receiver's pass band: --bandwidth Hz wide between its -3 dB\n"
@@ -368,10 +387,17 @@ int runRenderCommand(const QStringList& arguments, std::FILE* out, std::FILE* er
         QStringLiteral("A chirping transmitter: each tone starts HZ off its pitch (-200 to 200) and glides back "
                        "within MS milliseconds (5-200; default 30), e.g. 60:40."),
         QStringLiteral("HZ[:MS]"));
+    const QCommandLineOption fist(
+        QStringLiteral("fist"),
+        QStringLiteral("Keys as a hand on a straight key or a bug does: every element and gap strays by PERCENT "
+                       "(0-30), dashes are RATIO dots long (2-4.5; default 3), letter gaps LETTERGAP per cent of the "
+                       "set ones (50-200; default 100); the set speed stays the average speed, e.g. 10:3.5."),
+        QStringLiteral("PERCENT[:RATIO[:LETTERGAP]]"));
     const QCommandLineOption seed(
         QStringLiteral("seed"),
-        QStringLiteral("Seed of the generated text, the noise and the interfering text; the same seed gives the same "
-                       "sound (default 1)."),
+        QStringLiteral(
+            "Seed of the generated text, the noise, the interfering text and the hand; the same seed gives the "
+            "same sound (default 1)."),
         QStringLiteral("N"));
     const QCommandLineOption generate(
         QStringLiteral("generate"),
@@ -455,6 +481,7 @@ int runRenderCommand(const QStringList& arguments, std::FILE* out, std::FILE* er
                        qrn,
                        flutter,
                        chirp,
+                       fist,
                        seed,
                        generate,
                        language,
@@ -548,6 +575,18 @@ int runRenderCommand(const QStringList& arguments, std::FILE* out, std::FILE* er
                      .arg(parameters.rampMs));
         }
         const BandConditionSettings band = bandFrom(parser, snr, bandwidth, fading, qrm, qrn, flutter, chirp, seed);
+        if (parser.isSet(fist)) {
+            parameters.fist = fistFrom(parser.value(fist), band.seed);
+            // A hand keys some elements shorter than the set ones: the ramp must fit those too.
+            const double fitting = longestRampMs(parameters);
+            if (parameters.rampMs > fitting) {
+                note(QStringLiteral("the edge ramp of %1 ms is longer than half the shortest element the hand keys; "
+                                    "shortened to %2 ms")
+                         .arg(parameters.rampMs)
+                         .arg(fitting));
+                parameters.rampMs = fitting;
+            }
+        }
 
         const QStringList words = parser.positionalArguments();
         if (parser.isSet(input) && !words.isEmpty())
@@ -596,8 +635,8 @@ int runRenderCommand(const QStringList& arguments, std::FILE* out, std::FILE* er
                 throw Failure(QStringLiteral("--play and --output exclude each other"));
             for (const QCommandLineOption* fileOnly : {&format, &rate.option, &quality, &bitrate, &title, &artist, &snr,
                                                        &bandwidth, &fading, &qrm, &qrn, &flutter, &chirp, &seed}) {
-                // The seed of a generated text applies to what is played too.
-                if (fileOnly == &seed && parser.isSet(generate))
+                // The seed of a generated text and of a hand applies to what is played too.
+                if (fileOnly == &seed && (parser.isSet(generate) || parser.isSet(fist)))
                     continue;
                 if (parser.isSet(*fileOnly))
                     throw Failure(

@@ -89,24 +89,40 @@ void KeyingSequencer::startSignalStep()
 {
     // KA (-.-.-) with its element gaps, then the letter gap and word gap that end a word.
     const int step = m_startSignalStep;
+    if (step == 1)
+        m_fist.beginCharacter(2, 3, Times);
     if (step <= 10) {
         const bool sounding = step % 2 == 1;
         if (sounding) {
             const bool dash = (step + 1) / 2 % 2 == 1; // steps 1, 5, 9 are dashes; 3, 7 dots
-            m_timer.setInterval(dash ? Times.dash : Times.dot);
+            keyFor(dash ? Fist::Kind::Dash : Fist::Kind::Dot, dash ? Times.dash : Times.dot);
             KeyDown();
         } else {
-            m_timer.setInterval(Times.elementGap);
+            keyFor(Fist::Kind::ElementGap, Times.elementGap);
             KeyUp();
         }
     } else if (step == 11) {
-        m_timer.setInterval(Times.letterGap);
+        keyFor(Fist::Kind::LetterGap, Times.letterGap);
     } else {
-        m_timer.setInterval(Times.wordGap);
+        keyFor(Fist::Kind::WordGap, Times.wordGap);
         m_sessionStart = m_timer.stamp();
         m_startSignalPending = false;
     }
     ++m_startSignalStep;
+}
+
+void KeyingSequencer::keyFor(Fist::Kind kind, int nominalMs)
+{
+    m_timer.setInterval(m_fist.duration(kind, nominalMs));
+}
+
+void KeyingSequencer::takePattern(const MorsePattern& pattern)
+{
+    m_currentPattern = pattern;
+    if (!m_fist.active())
+        return;
+    const QByteArrayView symbols = pattern.view();
+    m_fist.beginCharacter(int(symbols.count('.')), int(symbols.count('-')), Times);
 }
 
 void KeyingSequencer::ftmTimerTimer()
@@ -138,7 +154,7 @@ void KeyingSequencer::tick()
     }
 
     if (m_dotKeyed || m_dashKeyed) {
-        m_timer.setInterval(Times.elementGap);
+        keyFor(Fist::Kind::ElementGap, Times.elementGap);
         KeyUp();
         m_dotKeyed = false;
         m_dashKeyed = false;
@@ -152,18 +168,18 @@ void KeyingSequencer::tick()
             return;
         if (!m_afterWordGap) {
             if (!m_noLetterGap)
-                m_timer.setInterval(Times.letterGap);
+                keyFor(Fist::Kind::LetterGap, Times.letterGap);
             m_charTaken = true;
-            m_currentPattern = m_table[m_currentChar];
+            takePattern(m_table[m_currentChar]);
             m_patternPos = 0;
             return;
         }
         m_charTaken = true;
-        m_currentPattern = m_table[m_currentChar];
+        takePattern(m_table[m_currentChar]);
         if (m_currentPattern.empty()) {
             // Nothing to key right after a word gap: the character counts as complete and costs one
             // letter gap, as it does between letters; the output stays closed until a sign follows.
-            m_timer.setInterval(Times.letterGap);
+            keyFor(Fist::Kind::LetterGap, Times.letterGap);
             m_patternPos = 0;
             return;
         }
@@ -180,23 +196,23 @@ void KeyingSequencer::actOnSymbol(char symbol)
 {
     switch (symbol) {
     case ' ':
-        m_timer.setInterval(Times.wordGap);
+        keyFor(Fist::Kind::WordGap, Times.wordGap);
         m_audio.StopAudioNow(m_timer.stamp());
         m_afterWordGap = true;
         break;
     case '+':
         m_charFinished = false;
-        m_timer.setInterval(Times.letterGap);
+        keyFor(Fist::Kind::LetterGap, Times.letterGap);
         break;
     case '-':
         m_charFinished = false;
-        m_timer.setInterval(Times.dash);
+        keyFor(Fist::Kind::Dash, Times.dash);
         KeyDown();
         m_dashKeyed = true;
         break;
     case '.':
         m_charFinished = false;
-        m_timer.setInterval(Times.dot);
+        keyFor(Fist::Kind::Dot, Times.dot);
         KeyDown();
         m_dotKeyed = true;
         break;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/keying/ElementTiming.h"
+#include "core/keying/Fist.h"
 #include "core/keying/MorseTable.h"
 #include "core/keying/Clock.h"
 
@@ -100,6 +101,11 @@ public:
     std::function<void()> afterTick;
     void setObserver(KeyObserver* observer) { m_observer = observer; }
 
+    /// From the next element on, the keying follows a hand's `fist` instead of exact Times (inactive settings key
+    /// exactly). The timer itself carries the hand's durations, so whatever renders the keying follows them.
+    void setFist(const FistSettings& fist) { m_fist.setSettings(fist); }
+    const Fist& fist() const { return m_fist; }
+
     /// Computes Times now from EffectiveSpeed and `rhythm` (and keeps a 0 speed as 60).
     void computeElementTimes();
 
@@ -120,6 +126,9 @@ private:
     void tick();
     void startSignalStep();
     void actOnSymbol(char symbol);
+    /// Sets the timer to the duration of `kind`, whose nominal length is `nominalMs`, as the fist keys it.
+    void keyFor(Fist::Kind kind, int nominalMs);
+    void takePattern(const MorsePattern& pattern);
 
     const MorseTable& m_table;
     KeyingTimer& m_timer;
@@ -140,6 +149,7 @@ private:
     bool m_afterWordGap = false;
     bool m_noLetterGap = false;
     Nanos m_sessionStart{0};
+    Fist m_fist;
 };
 
 } // namespace piltrane

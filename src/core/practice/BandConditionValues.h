@@ -23,6 +23,9 @@ inline constexpr BandConditionRange FlutterRateRangeHz{5, 40};
 inline constexpr BandConditionRange FlutterDepthRangePct{5, 100};
 inline constexpr BandConditionRange ChirpRangeHz{-200, 200};
 inline constexpr BandConditionRange ChirpSettleRangeMs{5, 200};
+inline constexpr BandConditionRange FistDeviationRangePct{0, 30};
+inline constexpr BandConditionRange FistRatioRangeTenths{20, 45};
+inline constexpr BandConditionRange FistLetterGapRangePct{50, 200};
 
 /// An S meter that reads S9 for the signal: the usual 6 dB per S unit.
 inline constexpr int DbPerSUnit = 6;
@@ -40,7 +43,8 @@ inline int snrForNoiseSUnits(double units)
 }
 
 /// How the band sounds around the keyed signal, in live practice and in exported audio. Off by default; each
-/// part (noise, fading, the interfering station, static crashes, flutter, a chirp) is switched on by itself as well.
+/// part (noise, fading, the interfering station, static crashes, flutter, a chirp, a hand's uneven keying) is
+/// switched on by itself as well.
 struct BandConditionValues
 {
     bool On = false;
@@ -63,6 +67,10 @@ struct BandConditionValues
     bool Chirp = false;
     int ChirpHz = 50;       ///< how far off its pitch each tone starts, ChirpRangeHz
     int ChirpSettleMs = 30; ///< how soon it is back on the pitch, ChirpSettleRangeMs
+    bool Fist = false;
+    int FistDeviationPct = 10;  ///< spread of every element and gap, FistDeviationRangePct
+    int FistRatioTenths = 30;   ///< the sender's dash over dot in tenths, FistRatioRangeTenths
+    int FistLetterGapPct = 100; ///< the sender's letter gaps in % of the set ones, FistLetterGapRangePct
 
     bool operator==(const BandConditionValues&) const = default;
 };

@@ -28,6 +28,9 @@ BandConditionValues withinRanges(BandConditionValues band)
     keep(band.FlutterDepthPct, FlutterDepthRangePct, standard.FlutterDepthPct);
     keep(band.ChirpHz, ChirpRangeHz, standard.ChirpHz);
     keep(band.ChirpSettleMs, ChirpSettleRangeMs, standard.ChirpSettleMs);
+    keep(band.FistDeviationPct, FistDeviationRangePct, standard.FistDeviationPct);
+    keep(band.FistRatioTenths, FistRatioRangeTenths, standard.FistRatioTenths);
+    keep(band.FistLetterGapPct, FistLetterGapRangePct, standard.FistLetterGapPct);
     return band;
 }
 

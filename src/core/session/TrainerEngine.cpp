@@ -107,6 +107,8 @@ void TrainerEngine::startRun(PracticeMode mode)
     openForRun(sequencer, *m_timer, m_audio);
     sequencer.EffectiveSpeed = m_model.speed();
     ComputeElementTimes();
+    // A run keyed by the hand of the band conditions; a new hand's whims each run.
+    sequencer.setFist(fistSettings(m_model.bandConditions(), QRandomGenerator::global()->generate64()));
     m_accounting->speedVariation().setTarget(m_model.variationTarget());
     m_accounting->speedVariation().setPeriod(m_model.variationPeriod());
     emit targetSpeedChanged(m_model.speed());
@@ -507,6 +509,8 @@ void TrainerEngine::previewCharacter(std::uint8_t c, std::function<bool()> held)
 
     sequencer.EffectiveSpeed = m_model.speed();
     ComputeElementTimes();
+    // A character being learned is heard as it should sound, not as a hand on the air keys it.
+    sequencer.setFist({});
     m_audio.setToneFrequency(m_model.tone());
     m_audio.setPaused(true, m_timer->stamp());
     m_audio.StartAudio(m_timer->stamp());

@@ -152,6 +152,10 @@ PracticeSettings readPracticeSettings(const IniFile& file)
     b.Chirp = file.readBool(BandConditions, "Chirp", db.Chirp);
     b.ChirpHz = bandValue("ChirpHz", db.ChirpHz, ChirpRangeHz);
     b.ChirpSettleMs = bandValue("ChirpSettleMs", db.ChirpSettleMs, ChirpSettleRangeMs);
+    b.Fist = file.readBool(BandConditions, "Fist", db.Fist);
+    b.FistDeviationPct = bandValue("FistDeviationPct", db.FistDeviationPct, FistDeviationRangePct);
+    b.FistRatioTenths = bandValue("FistRatioTenths", db.FistRatioTenths, FistRatioRangeTenths);
+    b.FistLetterGapPct = bandValue("FistLetterGapPct", db.FistLetterGapPct, FistLetterGapRangePct);
     return s;
 }
 
@@ -260,6 +264,14 @@ void writePracticeSettings(IniFile& file, const PracticeSettings& s)
         file.writeBool(BandConditions, "Chirp", b.Chirp);
         file.writeInteger(BandConditions, "ChirpHz", b.ChirpHz);
         file.writeInteger(BandConditions, "ChirpSettleMs", b.ChirpSettleMs);
+    }
+    if (b.Fist != db.Fist || b.FistDeviationPct != db.FistDeviationPct || b.FistRatioTenths != db.FistRatioTenths ||
+        b.FistLetterGapPct != db.FistLetterGapPct || inFile("Fist") || inFile("FistDeviationPct") ||
+        inFile("FistRatioTenths") || inFile("FistLetterGapPct")) {
+        file.writeBool(BandConditions, "Fist", b.Fist);
+        file.writeInteger(BandConditions, "FistDeviationPct", b.FistDeviationPct);
+        file.writeInteger(BandConditions, "FistRatioTenths", b.FistRatioTenths);
+        file.writeInteger(BandConditions, "FistLetterGapPct", b.FistLetterGapPct);
     }
 }
 

@@ -5,8 +5,11 @@
 #include "gui/widgets/SUnitSpinBox.h"
 
 #include <QCheckBox>
+#include <QDoubleSpinBox>
 #include <QPushButton>
 #include <QSpinBox>
+
+#include <cmath>
 
 namespace piltrane {
 
@@ -45,10 +48,15 @@ BandConditionsDialog::BandConditionsDialog(QWidget* parent)
     m_ui->spnChirpHz->setSingleStep(5);
     setRange(m_ui->spnChirpSettle, ChirpSettleRangeMs);
     m_ui->spnChirpSettle->setSingleStep(5);
+    setRange(m_ui->spnFistDeviation, FistDeviationRangePct);
+    // The ratio is kept in tenths and shown as the ratio itself.
+    m_ui->spnFistRatio->setRange(FistRatioRangeTenths.min / 10.0, FistRatioRangeTenths.max / 10.0);
+    setRange(m_ui->spnFistLetterGap, FistLetterGapRangePct);
+    m_ui->spnFistLetterGap->setSingleStep(10);
     connect(m_ui->btnBandOk, &QPushButton::clicked, this, &QDialog::accept);
     connect(m_ui->btnBandCancel, &QPushButton::clicked, this, &QDialog::reject);
     for (QCheckBox* part :
-         {m_ui->ckbNoise, m_ui->ckbFading, m_ui->ckbQrm, m_ui->ckbQrn, m_ui->ckbFlutter, m_ui->ckbChirp})
+         {m_ui->ckbNoise, m_ui->ckbFading, m_ui->ckbQrm, m_ui->ckbQrn, m_ui->ckbFlutter, m_ui->ckbChirp, m_ui->ckbFist})
         connect(part, &QCheckBox::toggled, this, &BandConditionsDialog::enableParts);
     setValues({});
 }
@@ -77,6 +85,10 @@ void BandConditionsDialog::setValues(const BandConditionValues& v)
     m_ui->ckbChirp->setChecked(v.Chirp);
     m_ui->spnChirpHz->setValue(v.ChirpHz);
     m_ui->spnChirpSettle->setValue(v.ChirpSettleMs);
+    m_ui->ckbFist->setChecked(v.Fist);
+    m_ui->spnFistDeviation->setValue(v.FistDeviationPct);
+    m_ui->spnFistRatio->setValue(v.FistRatioTenths / 10.0);
+    m_ui->spnFistLetterGap->setValue(v.FistLetterGapPct);
     enableParts();
 }
 
@@ -103,6 +115,10 @@ BandConditionValues BandConditionsDialog::values() const
     v.Chirp = m_ui->ckbChirp->isChecked();
     v.ChirpHz = m_ui->spnChirpHz->value();
     v.ChirpSettleMs = m_ui->spnChirpSettle->value();
+    v.Fist = m_ui->ckbFist->isChecked();
+    v.FistDeviationPct = m_ui->spnFistDeviation->value();
+    v.FistRatioTenths = int(std::lround(m_ui->spnFistRatio->value() * 10));
+    v.FistLetterGapPct = m_ui->spnFistLetterGap->value();
     return v;
 }
 
@@ -132,6 +148,11 @@ void BandConditionsDialog::enableParts()
     for (QWidget* w : std::initializer_list<QWidget*>{m_ui->lblChirpHz, m_ui->spnChirpHz, m_ui->lblChirpSettle,
                                                       m_ui->spnChirpSettle})
         w->setEnabled(chirp);
+    const bool fist = m_ui->ckbFist->isChecked();
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{m_ui->lblFistDeviation, m_ui->spnFistDeviation, m_ui->lblFistRatio,
+                                         m_ui->spnFistRatio, m_ui->lblFistLetterGap, m_ui->spnFistLetterGap})
+        w->setEnabled(fist);
 }
 
 } // namespace piltrane

@@ -6,6 +6,7 @@
 #include "support/EngineWaits.h"
 #include "support/RecordingOutput.h"
 
+#include <QSet>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -43,6 +44,7 @@ private slots:
     void aSpaceKeysNothing();
     void aProsignKeysAsOneCharacter();
     void nothingIsCountedLoggedOrEchoed();
+    void runsFollowTheHandPreviewsKeyExactly();
 
 private:
     /// The marks of one keying of `pattern` beginning at `start`, with the engine's element times.
@@ -170,6 +172,34 @@ void TestPreview::nothingIsCountedLoggedOrEchoed()
     QCOMPARE(accounting.log().text(), logBefore);
     QVERIFY(accounting.echoLine().text().isEmpty());
     QCOMPARE(accounting.PreviousChar(), std::uint8_t(0));
+}
+
+void TestPreview::runsFollowTheHandPreviewsKeyExactly()
+{
+    PracticeModel& model = m_engine->model();
+    model.setDuration(10);
+    BandConditionValues band;
+    band.On = true;
+    band.Noise = false;
+    band.Fading = false;
+    band.Fist = true;
+    band.FistDeviationPct = 20;
+    model.setBandConditions(band);
+
+    // A run keys its dots at many lengths around the dot.
+    m_engine->startRun(PracticeMode::SyntheticCalls);
+    QVERIFY(test::waitUntilIdle(*m_engine));
+    const int dot = m_engine->sequencer().Times.dot;
+    QSet<long long> dotLengths;
+    for (const Mark& mark : m_audio->marks()) {
+        if (mark.up - mark.down < 2 * dot)
+            dotLengths.insert(mark.up - mark.down);
+    }
+    QVERIFY2(dotLengths.size() > 5, qPrintable(QString::number(dotLengths.size())));
+
+    // The character being learned sounds as it should.
+    preview('a');
+    QCOMPARE(spans(m_audio->marks()), expectedMarks(".-", m_pressMs + 160));
 }
 
 QTEST_GUILESS_MAIN(TestPreview)

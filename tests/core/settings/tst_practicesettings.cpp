@@ -114,6 +114,10 @@ PracticeSettings changedSettings()
     s.Band.Chirp = true;
     s.Band.ChirpHz = -200;
     s.Band.ChirpSettleMs = 200;
+    s.Band.Fist = true;
+    s.Band.FistDeviationPct = 30;
+    s.Band.FistRatioTenths = 20;
+    s.Band.FistLetterGapPct = 200;
     return s;
 }
 
@@ -481,6 +485,20 @@ void TestPracticeSettings::readRules_data()
         << QByteArray("[BandConditions]\nQrn=1\nQrnRatePerMin=0\nQrnLevelDb=11\nFlutter=1\nFlutterRateHz=41\n"
                       "FlutterDepthPct=4\nChirp=1\nChirpHz=-201\nChirpSettleMs=4\n")
         << e;
+    e = d;
+    e.Band.Fist = true;
+    e.Band.FistDeviationPct = 0;
+    e.Band.FistRatioTenths = 45;
+    e.Band.FistLetterGapPct = 50;
+    QTest::newRow("the fist at the ends of its ranges")
+        << QByteArray("[BandConditions]\nFist=1\nFistDeviationPct=0\nFistRatioTenths=45\nFistLetterGapPct=50\n") << e;
+    e.Band.FistDeviationPct = 10;
+    e.Band.FistRatioTenths = 30;
+    e.Band.FistLetterGapPct = 100;
+    QTest::newRow("fist values outside their ranges take the default")
+        << QByteArray("[BandConditions]\nFist=1\nFistDeviationPct=31\nFistRatioTenths=19\nFistLetterGapPct=201\n") << e;
+    QTest::newRow("fist values that do not parse take the default")
+        << QByteArray("[BandConditions]\nFist=yes\nFistDeviationPct=-\nFistRatioTenths=3.5\nFistLetterGapPct=\n") << d;
     QTest::newRow("crash and flutter values that do not parse take the default, switches stay off")
         << QByteArray("[BandConditions]\nQrn=on\nQrnRatePerMin=\x01\xff\nQrnLevelDb=\nFlutter=\nFlutterRateHz=fast\n"
                       "FlutterDepthPct=99999999999999999999\nChirp=\nChirpHz=x\nChirpSettleMs=\n")
@@ -578,6 +596,7 @@ void TestPracticeSettings::laterBandConditionsAreWrittenOnceUsed()
     QVERIFY(savePracticeSettings(path, settings));
     QVERIFY(!readAll(path).contains("Qrn"));
     QVERIFY(!readAll(path).contains("Flutter"));
+    QVERIFY(!readAll(path).contains("Fist"));
 
     settings.Band.FlutterRateHz = 30;
     QVERIFY(savePracticeSettings(path, settings));
@@ -589,6 +608,13 @@ void TestPracticeSettings::laterBandConditionsAreWrittenOnceUsed()
     settings.Band.FlutterRateHz = BandConditionValues{}.FlutterRateHz;
     QVERIFY(savePracticeSettings(path, settings));
     QVERIFY(readAll(path).contains("\r\nFlutterRateHz=15\r\n"));
+    QCOMPARE(loadPracticeSettings(path), settings);
+
+    QVERIFY(!readAll(path).contains("Fist"));
+    settings.Band.FistRatioTenths = 35;
+    QVERIFY(savePracticeSettings(path, settings));
+    QVERIFY(
+        readAll(path).contains("\r\nFist=0\r\nFistDeviationPct=10\r\nFistRatioTenths=35\r\nFistLetterGapPct=100\r\n"));
     QCOMPARE(loadPracticeSettings(path), settings);
 }
 

@@ -39,6 +39,8 @@ const std::set<int> OwnTextNumbers = {
     9802, 9803, 9804, 9805, 9806, 9807, 9808, 9809, 9810, 9811, 9812, 9813, 9814, 9815, 9816, 9817, 9820, 9821, 9822,
     9823, 9824, 9825, 9826, 9827, 9828, 9829, 9830, 9831, 9832, 9920, 9921, 9922, 9923, 9924, 9925, 9926, 9927, 9928,
     9929,
+    // the hand's keying among the band conditions
+    9930, 9931, 9932, 9933,
     // settings and lesson file failures
     9860, 9861, 9862, 9863, 9864, 9865, 9866, 9867,
     // help, About, replacing and printing into files

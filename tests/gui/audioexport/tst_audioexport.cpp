@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QSpinBox>
+#include <QDoubleSpinBox>
 #include <QFile>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -126,6 +127,7 @@ private slots:
     void bandConditionsDialogSpeaksBothLanguages_data();
     void bandConditionsDialogSpeaksBothLanguages();
     void bandConditionsDialogKeepsCrashesAndFlutter();
+    void bandConditionsDialogKeepsTheHand();
     void noiseCanBeGivenInSUnits();
     void eachConditionReachesTheSoundOnlyWhenOn_data();
     void eachConditionReachesTheSoundOnlyWhenOn();
@@ -711,7 +713,7 @@ void TestAudioExport::bandConditionsDialogSpeaksBothLanguages()
     // Every control can be named by a screen reader, and no two captions share an accelerator.
     QSet<QChar> accelerators;
     for (QWidget* w : dialog.findChildren<QWidget*>()) {
-        if (!qobject_cast<QCheckBox*>(w) && !qobject_cast<QSpinBox*>(w) && !qobject_cast<QPushButton*>(w))
+        if (!qobject_cast<QCheckBox*>(w) && !qobject_cast<QAbstractSpinBox*>(w) && !qobject_cast<QPushButton*>(w))
             continue;
         QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(w);
         QVERIFY(accessible);
@@ -776,6 +778,49 @@ void TestAudioExport::bandConditionsDialogKeepsCrashesAndFlutter()
     given.Flutter = true;
     given.FlutterRateHz = 40;
     given.FlutterDepthPct = 5;
+    dialog.setValues(given);
+    QCOMPARE(dialog.values(), given);
+}
+
+void TestAudioExport::bandConditionsDialogKeepsTheHand()
+{
+    TextResources texts = TextResources::builtIn();
+    texts.setLanguage(Language::English);
+    BandConditionsDialog dialog;
+    applyTexts(&dialog, texts, false);
+    dialog.setValues({});
+    dialog.show();
+    dialog.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    auto* spread = dialog.findChild<QSpinBox*>(QStringLiteral("spnFistDeviation"));
+    auto* ratio = dialog.findChild<QDoubleSpinBox*>(QStringLiteral("spnFistRatio"));
+    auto* letterGaps = dialog.findChild<QSpinBox*>(QStringLiteral("spnFistLetterGap"));
+    QVERIFY(!spread->isEnabled() && !ratio->isEnabled() && !letterGaps->isEnabled());
+    QTest::keyClick(&dialog, Qt::Key_K, Qt::AltModifier);
+    QTRY_VERIFY(spread->isEnabled() && ratio->isEnabled() && letterGaps->isEnabled());
+    spread->setFocus();
+    spread->selectAll();
+    QTest::keyClicks(spread, QStringLiteral("25"));
+    // From the spread to the ratio with the keyboard, and up in steps of a tenth.
+    QTest::keyClick(spread, Qt::Key_Tab);
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(ratio));
+    QTest::keyClick(ratio, Qt::Key_Up);
+    QTest::keyClick(ratio, Qt::Key_Up);
+    letterGaps->setFocus();
+    letterGaps->selectAll();
+    QTest::keyClicks(letterGaps, QStringLiteral("999")); // beyond the range: the box keeps to it
+    const BandConditionValues chosen = dialog.values();
+    QVERIFY(chosen.Fist);
+    QCOMPARE(chosen.FistDeviationPct, 25);
+    QCOMPARE(chosen.FistRatioTenths, 32);
+    QVERIFY(FistLetterGapRangePct.contains(chosen.FistLetterGapPct));
+
+    BandConditionValues given;
+    given.On = true;
+    given.Fist = true;
+    given.FistDeviationPct = 0;
+    given.FistRatioTenths = 45;
+    given.FistLetterGapPct = 50;
     dialog.setValues(given);
     QCOMPARE(dialog.values(), given);
 }
