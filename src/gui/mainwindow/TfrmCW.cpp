@@ -158,8 +158,8 @@ void TfrmCW::createAreas()
                                             m_engine, m_flags, m_texts);
     m_rhythmPanel = std::make_unique<RhythmPanel>(
         RhythmPanelWidgets{ui.ckbExpert, ui.pnlExpert, ui.btnResetRhythm, ui.spnRatio, ui.spnStrLg, ui.spnZA, ui.spnWA,
-                           ui.ckbLerngerecht, ui.lblLerngerecht, ui.spnFarnswBpm, ui.spnFarnswWpm},
-        m_engine);
+                           ui.ckbLerngerecht, ui.lblLerngerecht, ui.spnFarnswBpm, ui.spnFarnswWpm, ui.lblHeard},
+        m_engine, m_texts);
     m_checkPage =
         std::make_unique<CheckPage>(CheckPageWidgets{ui.memKontrolle, ui.btnAktual, ui.btnKontrSpeich, ui.btnKontrDruck,
                                                      ui.btnClearKontrolle, ui.btnCopyCheck, ui.btnKontrAudio});
@@ -423,6 +423,7 @@ void TfrmCW::ApplyLanguage()
     if (m_engine.sessionState() != SessionState::Idle)
         m_column->setStartCaption(m_texts.startButtonCaption(m_engine.sessionState()));
     m_rhythmPanel->alignFarnsworthBox();
+    m_rhythmPanel->showHeardSpeed();
     showSoundNotice();
     m_language.announceApplied();
 }
