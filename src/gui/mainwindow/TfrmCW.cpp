@@ -28,6 +28,7 @@
 #include "gui/mainwindow/MainPage.h"
 #include "gui/mainwindow/MainWindowLayout.h"
 #include "gui/mainwindow/PreferencesPage.h"
+#include "gui/mainwindow/ModeNote.h"
 #include "gui/mainwindow/RhythmPanel.h"
 #include "gui/shell/LanguageService.h"
 #include "gui/shell/TfrmCwSplash.h"
@@ -160,6 +161,7 @@ void TfrmCW::createAreas()
         RhythmPanelWidgets{ui.ckbExpert, ui.pnlExpert, ui.btnResetRhythm, ui.spnRatio, ui.spnStrLg, ui.spnZA, ui.spnWA,
                            ui.ckbLerngerecht, ui.lblLerngerecht, ui.spnFarnswBpm, ui.spnFarnswWpm, ui.lblHeard},
         m_engine, m_texts);
+    m_modeNote = std::make_unique<ModeNote>(ui.lblModeNote, m_language);
     m_checkPage =
         std::make_unique<CheckPage>(CheckPageWidgets{ui.memKontrolle, ui.btnAktual, ui.btnKontrSpeich, ui.btnKontrDruck,
                                                      ui.btnClearKontrolle, ui.btnCopyCheck, ui.btnKontrAudio});
@@ -424,6 +426,7 @@ void TfrmCW::ApplyLanguage()
         m_column->setStartCaption(m_texts.startButtonCaption(m_engine.sessionState()));
     m_rhythmPanel->alignFarnsworthBox();
     m_rhythmPanel->showHeardSpeed();
+    m_modeNote->retranslate();
     showSoundNotice();
     m_language.announceApplied();
 }
@@ -530,7 +533,7 @@ void TfrmCW::btnOpenClick()
     if (chosen.isEmpty())
         return;
     m_lastDialogName = chosen;
-    m_mainPage->chooseFile();
+    chooseModeByItself(&MainPage::chooseFile, ModeSwitch::FileOpened);
     setDirectFileName(chosen);
 }
 
@@ -561,13 +564,14 @@ void TfrmCW::startRun()
 {
     m_flags.PreviewHeld = false;
     m_mainPage->resetFigures();
+    m_modeNote->clear();
     // Start pressed on a page of material takes that material.
     const int page = m_ui->nbkNotebook->currentIndex();
     if (page == CharacterSetPageIndex && !m_mainPage->plainTextChosen()) {
-        m_mainPage->chooseGroups();
+        chooseModeByItself(&MainPage::chooseGroups, ModeSwitch::StartOnCharacterSet);
         BuildPools();
     } else if (page == EditorPageIndex) {
-        m_mainPage->choosePlainText();
+        chooseModeByItself(&MainPage::choosePlainText, ModeSwitch::StartOnEditor);
     }
     if (m_flags.EditorChanged)
         tabTabSetChange(m_ui->tabTabSet->currentIndex());
@@ -576,6 +580,13 @@ void TfrmCW::startRun()
         BuildWordList();
     }
     m_engine.startRun(m_mainPage->chosenMode());
+}
+
+void TfrmCW::chooseModeByItself(void (MainPage::*choose)(), ModeSwitch why)
+{
+    const PracticeMode before = m_mainPage->chosenMode();
+    (m_mainPage.get()->*choose)();
+    m_modeNote->tell(before, m_mainPage->chosenMode(), why);
 }
 
 void TfrmCW::continueRun()
@@ -669,7 +680,7 @@ void TfrmCW::tabTabSetChange(int newTab)
         BuildWordList();
         m_flags.EditorChanged = false;
         if (m_engine.practiceMode() != PracticeMode::RandomText)
-            m_mainPage->choosePlainText();
+            chooseModeByItself(&MainPage::choosePlainText, ModeSwitch::EditorChanged);
     }
     if (newTab == CheckPageIndex)
         ShowCheckLog();

@@ -32,12 +32,14 @@ class LessonSelection;
 class LinesOutput;
 class LinesPage;
 class MainPage;
+class ModeNote;
 class PreferencesPage;
 class RandomSource;
 class RhythmPanel;
 class SettingsStore;
 class TrainerEngine;
 class WindowArea;
+enum class ModeSwitch;
 enum class RunRefusal;
 struct AccountingStep;
 struct BandConditionSettings;
@@ -251,6 +253,8 @@ private:
 
     /// Gives the engine what a run reads now.
     void startRun();
+    /// The program chooses the practice mode by itself through `choose`; the main page says so and why.
+    void chooseModeByItself(void (MainPage::*choose)(), ModeSwitch why);
     void continueRun();
     void applySpeedUnit(bool wpm, int targetSpeed);
     void onSessionStateChanged(SessionState state);
@@ -299,6 +303,8 @@ private:
     std::unique_ptr<ControlColumn> m_column;
     std::unique_ptr<MainPage> m_mainPage;
     std::unique_ptr<RhythmPanel> m_rhythmPanel;
+    /// Says on the main page when the program chose the practice mode by itself.
+    std::unique_ptr<ModeNote> m_modeNote;
     std::unique_ptr<CheckPage> m_checkPage;
     std::unique_ptr<EditorPage> m_editorPage;
     std::unique_ptr<CharacterSetPage> m_characterSetPage;

@@ -56,7 +56,9 @@ const std::set<int> OwnTextNumbers = {
     // generating practice text in the editor
     9950, 9951, 9952, 9953, 9954, 9955, 9956, 9957, 9958, 9959, 9960, 9961, 9962, 9963, 9964, 9965, 9966, 9967,
     // what the learner hears, outside expert mode
-    9700, 9701, 9702, 9703, 9704, 9705, 9706};
+    9700, 9701, 9702, 9703, 9704, 9705, 9706,
+    // the practice mode chosen by the program
+    9710, 9711, 9712, 9713, 9714};
 
 // The controls that have a bubble hint, by German hint number.
 const std::set<int> HintNumbers = {
