@@ -56,6 +56,10 @@ namespace piltrane {
 
 namespace {
 
+// "Save as audio…" on the editor page with nothing to key, and why.
+constexpr int NoWordsAfterFilterText = 9720;
+constexpr int NoWordsInEditorText = 9721;
+
 const QStringList SansFamilies{QStringLiteral("Liberation Sans"), QStringLiteral("Arial"),
                                QStringLiteral("DejaVu Sans")};
 const QStringList MonoFamilies{QStringLiteral("Liberation Mono"), QStringLiteral("Courier New"),
@@ -758,6 +762,12 @@ void TfrmCW::btnEdiAudioClick()
     QByteArray text;
     for (const QByteArray& word : m_engine.wordList().words())
         text += word + ' ';
+    if (text.isEmpty()) {
+        // The button is there while the editor holds lines; what is left of them after the filter shows only now.
+        message(m_texts.LoadText(m_mainPage->filterChosen() ? NoWordsAfterFilterText : NoWordsInEditorText));
+        m_editorPage->focusEditor();
+        return;
+    }
     exportAudio(text);
     m_editorPage->focusEditor();
 }

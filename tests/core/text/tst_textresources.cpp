@@ -58,7 +58,9 @@ const std::set<int> OwnTextNumbers = {
     // what the learner hears, outside expert mode
     9700, 9701, 9702, 9703, 9704, 9705, 9706,
     // the practice mode chosen by the program
-    9710, 9711, 9712, 9713, 9714};
+    9710, 9711, 9712, 9713, 9714,
+    // an action that cannot act says why
+    9720, 9721};
 
 // The controls that have a bubble hint, by German hint number.
 const std::set<int> HintNumbers = {
