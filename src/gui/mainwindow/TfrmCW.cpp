@@ -59,6 +59,8 @@ namespace {
 // "Save as audio…" on the editor page with nothing to key, and why.
 constexpr int NoWordsAfterFilterText = 9720;
 constexpr int NoWordsInEditorText = 9721;
+// Why a lesson mode greys out some practice modes.
+constexpr int LessonModesOnlyText = 9722;
 
 const QStringList SansFamilies{QStringLiteral("Liberation Sans"), QStringLiteral("Arial"),
                                QStringLiteral("DejaVu Sans")};
@@ -166,6 +168,7 @@ void TfrmCW::createAreas()
                            ui.ckbLerngerecht, ui.lblLerngerecht, ui.spnFarnswBpm, ui.spnFarnswWpm, ui.lblHeard},
         m_engine, m_texts);
     m_modeNote = std::make_unique<ModeNote>(ui.lblModeNote, m_language);
+    connect(ui.rbtAlle, &QRadioButton::toggled, this, &TfrmCW::showLessonModeHints);
     m_checkPage =
         std::make_unique<CheckPage>(CheckPageWidgets{ui.memKontrolle, ui.btnAktual, ui.btnKontrSpeich, ui.btnKontrDruck,
                                                      ui.btnClearKontrolle, ui.btnCopyCheck, ui.btnKontrAudio});
@@ -431,8 +434,21 @@ void TfrmCW::ApplyLanguage()
     m_rhythmPanel->alignFarnsworthBox();
     m_rhythmPanel->showHeardSpeed();
     m_modeNote->retranslate();
+    showLessonModeHints();
     showSoundNotice();
     m_language.announceApplied();
+}
+
+void TfrmCW::showLessonModeHints()
+{
+    const bool lesson = !m_mainPage->allCharactersChosen();
+    const QString reason = m_texts.LoadText(LessonModesOnlyText);
+    for (QWidget* control : std::initializer_list<QWidget*>{m_ui->rbtGrpEinfach, m_ui->rbtPseudorufzeichen,
+                                                            m_ui->rbtDatei, m_ui->btnOpen}) {
+        const QString own = m_texts.hintFor(control->property(TagProperty).toInt());
+        const QString text = !lesson ? own : own.isEmpty() ? reason : own + QStringLiteral("\n") + reason;
+        setHint(control, text, m_language.hintsShown());
+    }
 }
 
 void TfrmCW::showSoundNotice()

@@ -262,6 +262,8 @@ private:
     void message(const QString& text);
     /// Shows or hides the notice that no sound can be heard, in the language in effect.
     void showSoundNotice();
+    /// The practice modes a lesson mode greys out say so in their bubble hints.
+    void showLessonModeHints();
     /// The editor's load or adjust locks the window while it runs, and gives Start, Abort and Exit back the
     /// states they had.
     void lockForEditor(bool busy);

@@ -60,7 +60,7 @@ const std::set<int> OwnTextNumbers = {
     // the practice mode chosen by the program
     9710, 9711, 9712, 9713, 9714,
     // an action that cannot act says why
-    9720, 9721};
+    9720, 9721, 9722};
 
 // The controls that have a bubble hint, by German hint number.
 const std::set<int> HintNumbers = {
