@@ -283,10 +283,10 @@ void TestSkillLevel::modesLockedByALessonSayWhy_data()
     QTest::addColumn<bool>("english");
     QTest::addColumn<QString>("reason");
     QTest::newRow("English") << true
-                             << QStringLiteral("In a lesson mode only groups and editor text can be chosen; "
+                             << QStringLiteral("In a lesson mode only groups and editor text can be chosen;\n"
                                                "\u201CAll chars\u201D makes the others free.");
     QTest::newRow("German") << false
-                            << QStringLiteral("In einer Lektionsart stehen nur Gruppen und Klartext zur Wahl; "
+                            << QStringLiteral("In einer Lektionsart stehen nur Gruppen und Klartext zur Wahl;\n"
                                               "\u201Ealle Zeichen\u201C gibt die anderen frei.");
 }
 
