@@ -284,6 +284,10 @@ SettingsFileRead readSettingsFile(const QString& path)
 {
     const IniFileLoad load = loadIniFile(path);
     SettingsFileRead read{readPracticeSettings(load.file), load.status, {}};
+    // A learner starting afresh is led from the run's end to checking the copy. A file without the key was
+    // written by another program or by hand, and keeps the copy check closed as it was there.
+    if (load.status == IniFileStatus::Missing)
+        read.settings.CopyCheckOpenAtRunEnd = true;
     const std::array<std::pair<QByteArray*, const char*>, 5> texts{{{&read.settings.Letters, "Letters"},
                                                                     {&read.settings.Diacritics, "Diacritics"},
                                                                     {&read.settings.Numbers, "Numbers"},

@@ -126,7 +126,9 @@ struct PracticeSettings
     BandConditionValues Band;
 
     // [CopyCheck] (ours)
-    bool CopyCheckOpenAtRunEnd = false; ///< the copy-check window opens by itself when a run ends
+    /// The copy-check window opens by itself when a run ends; off for a file without the key, but a new settings
+    /// file starts with it on (`readSettingsFile`).
+    bool CopyCheckOpenAtRunEnd = false;
 
     bool operator==(const PracticeSettings&) const = default;
 };
@@ -154,6 +156,7 @@ struct SettingsFileRead
 
 /// Reads the settings file at `path` (as `loadPracticeSettings` does) and cuts each category text (Letters,
 /// Diacritics, Numbers, Punctuation, Prosigns) longer than `MaxCategoryTextLength` to that length, naming it.
+/// Where there is no file yet, the copy check opens by itself at a run's end.
 SettingsFileRead readSettingsFile(const QString& path);
 
 /// Writes the settings into the file at `path`, keeping every line they do not replace, through a temporary

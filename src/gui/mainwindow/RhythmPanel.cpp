@@ -3,8 +3,10 @@
 #include "core/keying/ElementTiming.h"
 #include "core/keying/KeyingSequencer.h"
 #include "core/keying/SpeedPresets.h"
+#include "core/session/HeardSpeed.h"
 #include "core/session/TrainerEngine.h"
 #include "core/settings/PracticeSettings.h"
+#include "core/text/TextResources.h"
 #include "gui/mainwindow/ControlHelpers.h"
 #include "gui/widgets/SpinSliderEdit.h"
 
@@ -26,10 +28,13 @@ constexpr int StandardDashLength = StandardRhythm.dashLength;
 constexpr int StandardCharSpace = StandardRhythm.charSpace;
 constexpr int StandardWordSpace = StandardRhythm.wordSpace;
 
+constexpr int HeardNameText = 9706;
+
 } // namespace
 
-RhythmPanel::RhythmPanel(const RhythmPanelWidgets& widgets, TrainerEngine& engine, QObject* parent)
-    : WindowArea(parent), m_w(widgets), m_engine(engine)
+RhythmPanel::RhythmPanel(const RhythmPanelWidgets& widgets, TrainerEngine& engine, const TextResources& texts,
+                         QObject* parent)
+    : WindowArea(parent), m_w(widgets), m_engine(engine), m_texts(texts)
 {
     for (SpinSliderEdit* field : {m_w.spnRatio, m_w.spnStrLg, m_w.spnZA, m_w.spnWA})
         connect(field, &SpinSliderEdit::changed, this, [this, field] { spnRatioChange(field); });
@@ -69,6 +74,7 @@ void RhythmPanel::showModel()
     }
     m_w.pnlExpert->setVisible(model.expert());
     m_w.btnResetRhythm->setVisible(model.expert());
+    m_w.lblHeard->setVisible(!model.expert());
     show(m_w.spnRatio, model.rhythm().ratio);
     show(m_w.spnStrLg, model.rhythm().dashLength);
     show(m_w.spnZA, model.rhythm().charSpace);
@@ -80,6 +86,13 @@ void RhythmPanel::showModel()
     // With Farnsworth spacing the engine sets the spacing; the learner sets only the ratio.
     setSpacingFieldsUsable(!model.farnsworth());
     show(m_w.spnFarnswBpm, model.farnsworthSpeed());
+    showHeardSpeed();
+}
+
+void RhythmPanel::showHeardSpeed()
+{
+    m_w.lblHeard->setText(heardSpeedText(heardSpeedOf(m_engine.model()), m_texts));
+    m_w.lblHeard->setAccessibleName(m_texts.LoadText(HeardNameText));
 }
 
 void RhythmPanel::followModel(PracticeModel::Value what)
@@ -100,6 +113,10 @@ void RhythmPanel::followModel(PracticeModel::Value what)
         return;
     case Value::Expert:
         showModel();
+        return;
+    case Value::Speed:
+    case Value::SpeedUnit:
+        showHeardSpeed();
         return;
     default:
         return;

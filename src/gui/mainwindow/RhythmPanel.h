@@ -11,6 +11,7 @@ class QPushButton;
 namespace piltrane {
 
 class SpinSliderEdit;
+class TextResources;
 class TrainerEngine;
 
 /// The rhythm group's widgets on the main page.
@@ -27,18 +28,22 @@ struct RhythmPanelWidgets
     QLabel* lblLerngerecht;
     SpinSliderEdit* spnFarnswBpm;
     SpinSliderEdit* spnFarnswWpm;
+    /// Outside expert mode, in place of the fields: what the learner hears and where to change it.
+    QLabel* lblHeard;
 };
 
 /// The rhythm group: expert mode, the ratio, the dash length, the letter and word spacing, Farnsworth spacing
 /// and its speed in both units. The practice model owns these values and their rules (Farnsworth spacing keeps
 /// the learner's rhythm, a spacing set by hand switches it off, expert mode keeps the Farnsworth choice); the
-/// panel shows the model and its handlers call the model's setters.
+/// panel shows the model and its handlers call the model's setters. Outside expert mode it says, read-only, what
+/// the learner hears instead.
 class RhythmPanel : public WindowArea
 {
     Q_OBJECT
 
 public:
-    RhythmPanel(const RhythmPanelWidgets& widgets, TrainerEngine& engine, QObject* parent = nullptr);
+    RhythmPanel(const RhythmPanelWidgets& widgets, TrainerEngine& engine, const TextResources& texts,
+                QObject* parent = nullptr);
 
     void applySessionState(const SessionView& view) override;
     /// Shows expert mode, the rhythm, Farnsworth spacing and its speed as the model holds them.
@@ -50,6 +55,8 @@ public:
     void alignFarnsworthBox();
     /// The standard Farnsworth speed of the preferences in words per minute, which Reset shows.
     void setFarnsworthStandard(int lettersPerMinute, int wordsPerMinute);
+    /// Shows what the learner hears in the language in effect.
+    void showHeardSpeed();
 
 public slots:
     /// The handler of the ratio, dash length and both spacing fields; `changed` is the field that changed.
@@ -84,6 +91,7 @@ private:
     SpinSliderEdit* m_editing = nullptr;
     int m_standardWpm = 12;
     TrainerEngine& m_engine;
+    const TextResources& m_texts;
 };
 
 } // namespace piltrane

@@ -28,6 +28,7 @@
 #include "gui/mainwindow/MainPage.h"
 #include "gui/mainwindow/MainWindowLayout.h"
 #include "gui/mainwindow/PreferencesPage.h"
+#include "gui/mainwindow/ModeNote.h"
 #include "gui/mainwindow/RhythmPanel.h"
 #include "gui/shell/LanguageService.h"
 #include "gui/shell/TfrmCwSplash.h"
@@ -54,6 +55,12 @@
 namespace piltrane {
 
 namespace {
+
+// "Save as audio…" on the editor page with nothing to key, and why.
+constexpr int NoWordsAfterFilterText = 9720;
+constexpr int NoWordsInEditorText = 9721;
+// Why a lesson mode greys out some practice modes.
+constexpr int LessonModesOnlyText = 9722;
 
 const QStringList SansFamilies{QStringLiteral("Liberation Sans"), QStringLiteral("Arial"),
                                QStringLiteral("DejaVu Sans")};
@@ -158,8 +165,10 @@ void TfrmCW::createAreas()
                                             m_engine, m_texts);
     m_rhythmPanel = std::make_unique<RhythmPanel>(
         RhythmPanelWidgets{ui.ckbExpert, ui.pnlExpert, ui.btnResetRhythm, ui.spnRatio, ui.spnStrLg, ui.spnZA, ui.spnWA,
-                           ui.ckbLerngerecht, ui.lblLerngerecht, ui.spnFarnswBpm, ui.spnFarnswWpm},
-        m_engine);
+                           ui.ckbLerngerecht, ui.lblLerngerecht, ui.spnFarnswBpm, ui.spnFarnswWpm, ui.lblHeard},
+        m_engine, m_texts);
+    m_modeNote = std::make_unique<ModeNote>(ui.lblModeNote, m_language);
+    connect(ui.rbtAlle, &QRadioButton::toggled, this, &TfrmCW::showLessonModeHints);
     m_checkPage =
         std::make_unique<CheckPage>(CheckPageWidgets{ui.memKontrolle, ui.btnAktual, ui.btnKontrSpeich, ui.btnKontrDruck,
                                                      ui.btnClearKontrolle, ui.btnCopyCheck, ui.btnKontrAudio});
@@ -428,8 +437,23 @@ void TfrmCW::ApplyLanguage()
     if (m_engine.sessionState() != SessionState::Idle)
         m_column->setStartCaption(m_texts.startButtonCaption(m_engine.sessionState()));
     m_rhythmPanel->alignFarnsworthBox();
+    m_rhythmPanel->showHeardSpeed();
+    m_modeNote->retranslate();
+    showLessonModeHints();
     showSoundNotice();
     m_language.announceApplied();
+}
+
+void TfrmCW::showLessonModeHints()
+{
+    const bool lesson = !m_mainPage->allCharactersChosen();
+    const QString reason = m_texts.LoadText(LessonModesOnlyText);
+    for (QWidget* control : std::initializer_list<QWidget*>{m_ui->rbtGrpEinfach, m_ui->rbtPseudorufzeichen,
+                                                            m_ui->rbtDatei, m_ui->btnOpen}) {
+        const QString own = m_texts.hintFor(control->property(TagProperty).toInt());
+        const QString text = !lesson ? own : own.isEmpty() ? reason : own + QStringLiteral("\n") + reason;
+        setHint(control, text, m_language.hintsShown());
+    }
 }
 
 void TfrmCW::showSoundNotice()
@@ -536,7 +560,7 @@ void TfrmCW::btnOpenClick()
     if (chosen.isEmpty())
         return;
     m_lastDialogName = chosen;
-    m_mainPage->chooseFile();
+    chooseModeByItself(&MainPage::chooseFile, ModeSwitch::FileOpened);
     setDirectFileName(chosen);
 }
 
@@ -567,19 +591,27 @@ void TfrmCW::startRun()
 {
     m_lessons->releasePreview();
     m_mainPage->resetFigures();
+    m_modeNote->clear();
     // Start pressed on a page of material takes that material.
     const int page = m_ui->nbkNotebook->currentIndex();
     if (page == CharacterSetPageIndex && !m_mainPage->plainTextChosen()) {
-        m_mainPage->chooseGroups();
+        chooseModeByItself(&MainPage::chooseGroups, ModeSwitch::StartOnCharacterSet);
         BuildPools();
     } else if (page == EditorPageIndex) {
-        m_mainPage->choosePlainText();
+        chooseModeByItself(&MainPage::choosePlainText, ModeSwitch::StartOnEditor);
     }
     if (m_editorPage->EditorChanged())
         tabTabSetChange(m_ui->tabTabSet->currentIndex());
     if (m_mainPage->plainTextChosen() && m_editorPage->takeWordListStale())
         BuildWordList();
     m_engine.startRun(m_mainPage->chosenMode());
+}
+
+void TfrmCW::chooseModeByItself(void (MainPage::*choose)(), ModeSwitch why)
+{
+    const PracticeMode before = m_mainPage->chosenMode();
+    (m_mainPage.get()->*choose)();
+    m_modeNote->tell(before, m_mainPage->chosenMode(), why);
 }
 
 void TfrmCW::continueRun()
@@ -675,7 +707,7 @@ void TfrmCW::tabTabSetChange(int newTab)
         BuildWordList();
         m_editorPage->takeEditorChanged();
         if (m_engine.practiceMode() != PracticeMode::RandomText)
-            m_mainPage->choosePlainText();
+            chooseModeByItself(&MainPage::choosePlainText, ModeSwitch::EditorChanged);
     }
     if (newTab == CheckPageIndex)
         ShowCheckLog();
@@ -753,6 +785,12 @@ void TfrmCW::btnEdiAudioClick()
     QByteArray text;
     for (const QByteArray& word : m_engine.wordList().words())
         text += word + ' ';
+    if (text.isEmpty()) {
+        // The button is there while the editor holds lines; what is left of them after the filter shows only now.
+        message(m_texts.LoadText(m_mainPage->filterChosen() ? NoWordsAfterFilterText : NoWordsInEditorText));
+        m_editorPage->focusEditor();
+        return;
+    }
     exportAudio(text);
     m_editorPage->focusEditor();
 }

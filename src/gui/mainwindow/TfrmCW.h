@@ -32,12 +32,14 @@ class LessonSelection;
 class LinesOutput;
 class LinesPage;
 class MainPage;
+class ModeNote;
 class PreferencesPage;
 class RandomSource;
 class RhythmPanel;
 class SettingsStore;
 class TrainerEngine;
 class WindowArea;
+enum class ModeSwitch;
 enum class RunRefusal;
 struct AccountingStep;
 struct BandConditionSettings;
@@ -248,6 +250,8 @@ private:
 
     /// Gives the engine what a run reads now.
     void startRun();
+    /// The program chooses the practice mode by itself through `choose`; the main page says so and why.
+    void chooseModeByItself(void (MainPage::*choose)(), ModeSwitch why);
     void continueRun();
     void applySpeedUnit(bool wpm, int targetSpeed);
     void onSessionStateChanged(SessionState state);
@@ -255,6 +259,8 @@ private:
     void message(const QString& text);
     /// Shows or hides the notice that no sound can be heard, in the language in effect.
     void showSoundNotice();
+    /// The practice modes a lesson mode greys out say so in their bubble hints.
+    void showLessonModeHints();
     /// The editor's load or adjust locks the window while it runs, and gives Start, Abort and Exit back the
     /// states they had.
     void lockForEditor(bool busy);
@@ -295,6 +301,8 @@ private:
     std::unique_ptr<ControlColumn> m_column;
     std::unique_ptr<MainPage> m_mainPage;
     std::unique_ptr<RhythmPanel> m_rhythmPanel;
+    /// Says on the main page when the program chose the practice mode by itself.
+    std::unique_ptr<ModeNote> m_modeNote;
     std::unique_ptr<CheckPage> m_checkPage;
     std::unique_ptr<EditorPage> m_editorPage;
     std::unique_ptr<CharacterSetPage> m_characterSetPage;

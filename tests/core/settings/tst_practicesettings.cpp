@@ -147,6 +147,8 @@ private slots:
     void overlongCategoryTextsAreCutAndNamed();
     void damagedFileReadsWhatParsesAndKeepsTheRest_data();
     void damagedFileReadsWhatParsesAndKeepsTheRest();
+    void copyCheckOpensAtRunEndInANewFile_data();
+    void copyCheckOpensAtRunEndInANewFile();
 };
 
 void TestPracticeSettings::firstStartWithoutFileGivesEveryDefault()
@@ -833,6 +835,37 @@ void TestPracticeSettings::overlongCategoryTextsAreCutAndNamed()
     QCOMPARE(huge.status, IniFileStatus::TooLarge);
     QCOMPARE(huge.settings, PracticeSettings());
     QVERIFY(huge.cutKeys.isEmpty());
+}
+
+void TestPracticeSettings::copyCheckOpensAtRunEndInANewFile_data()
+{
+    QTest::addColumn<bool>("fileExists");
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<bool>("opens");
+
+    QTest::newRow("no file yet: on") << false << QByteArray() << true;
+    QTest::newRow("file without the key: off") << true << QByteArray("[General]\r\nParisSpeed=40\r\n") << false;
+    QTest::newRow("turned off by the learner") << true << QByteArray("[CopyCheck]\r\nOpenAtRunEnd=0\r\n") << false;
+    QTest::newRow("turned on by the learner") << true << QByteArray("[CopyCheck]\r\nOpenAtRunEnd=1\r\n") << true;
+}
+
+void TestPracticeSettings::copyCheckOpensAtRunEndInANewFile()
+{
+    QFETCH(bool, fileExists);
+    QFETCH(QByteArray, file);
+    QFETCH(bool, opens);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath("Piltrane2.ini");
+    if (fileExists)
+        QVERIFY(writeAll(path, file));
+    const SettingsFileRead read = readSettingsFile(path);
+    QCOMPARE(read.settings.CopyCheckOpenAtRunEnd, opens);
+
+    // The choice read is the choice kept: saved and read again it stays, whatever the default.
+    QVERIFY(savePracticeSettings(path, read.settings));
+    QCOMPARE(readSettingsFile(path).settings.CopyCheckOpenAtRunEnd, opens);
 }
 
 QTEST_GUILESS_MAIN(TestPracticeSettings)

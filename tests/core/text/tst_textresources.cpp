@@ -56,7 +56,13 @@ const std::set<int> OwnTextNumbers = {
     // a finished audio export
     9981, 9982, 9983,
     // generating practice text in the editor
-    9950, 9951, 9952, 9953, 9954, 9955, 9956, 9957, 9958, 9959, 9960, 9961, 9962, 9963, 9964, 9965, 9966, 9967};
+    9950, 9951, 9952, 9953, 9954, 9955, 9956, 9957, 9958, 9959, 9960, 9961, 9962, 9963, 9964, 9965, 9966, 9967,
+    // what the learner hears, outside expert mode
+    9700, 9701, 9702, 9703, 9704, 9705, 9706,
+    // the practice mode chosen by the program
+    9710, 9711, 9712, 9713, 9714,
+    // an action that cannot act says why
+    9720, 9721, 9722};
 
 // The controls that have a bubble hint, by German hint number.
 const std::set<int> HintNumbers = {
@@ -296,12 +302,16 @@ void TestTextResources::texts_data()
         "complete\n - checked: show sent character immediately");
     row("space after line break", 21650,
         "Bei einem Tempo unterhalb des hier eingestellten\nnur Pausen verlängern,\nTempo der Zeichen bleibt "
-        "konstant\n(zum Lernen auf 60 BpM einstellen)",
+        "konstant\n(Anfänger: eingeschaltet lassen; außerhalb des\nExpertenmodus ist es immer eingeschaltet)",
         "When checked, at speeds lower than the selected one,\nonly character and word spacing\n is increased; the "
-        "speed of the character itself remains constant\n(beginners: check)");
+        "speed of the character itself remains constant\n(beginners: leave it checked; outside expert mode\nit is "
+        "always on)");
+    // Expert mode and Farnsworth spacing give a beginner one advice: expert mode off, Farnsworth spacing on.
     row("rhyhtm mended", 21670,
-        "Ermöglicht individuelle Rhythmus-Einstellungen\nfür das Training hoher Tempi\nAnfänger: ausschalten!",
-        "Enables rhythm settings\nfor high speed practicing;\nbeginners: disable this feature");
+        "Ermöglicht individuelle Rhythmus-Einstellungen\nfür das Training hoher Tempi.\nAnfänger: ausgeschaltet "
+        "lassen – dann gilt Farnsworth\nmit der Grundeinstellung der Seite „Einstellungen“.",
+        "Enables rhythm settings of your own\nfor high-speed practice.\nBeginners: leave it off – Farnsworth "
+        "spacing then applies\nat the standard speed of the Preferences page.");
     row("unclosed bracket", 22030, "Anzeige aktualisieren",
         "Refresh display\n(display is not automatically refreshed\nduring practice)");
     row("quotes in both", 22560, "\"Laden\" und \"Anpassen\" abbrechen", "Cancel \"Open\" and \"Standard\" mode");

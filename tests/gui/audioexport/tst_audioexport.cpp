@@ -112,6 +112,8 @@ private slots:
     void umlautsAreKeyedAsTheRunKeysThem();
     void bandConditionsGoIntoTheExport();
     void buttonsNeedTextAndNoExport();
+    void editorWithNoWordsToKeySaysWhy_data();
+    void editorWithNoWordsToKeySaysWhy();
     void cancelFromTheProgressDialogLeavesNoFile();
     void closingDuringAnExportLeavesNoFile();
     void unwritableTargetIsTold();
@@ -397,6 +399,44 @@ void TestAudioExport::buttonsNeedTextAndNoExport()
     m_window->audioExporter().cancel();
     waitForExport();
     QVERIFY(editorButton->isEnabled());
+}
+
+void TestAudioExport::editorWithNoWordsToKeySaysWhy_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("filter");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("the filter leaves no word")
+        << QStringLiteral("((( )))") << true
+        << QStringLiteral("Nothing to save: the filter leaves none of the editor's words, since each holds a "
+                          "character not in practice. Switch Filter off or choose more characters.");
+    QTest::newRow("only blanks") << QStringLiteral("   ") << false
+                                 << QStringLiteral("Nothing to save: the editor holds no words.");
+}
+
+void TestAudioExport::editorWithNoWordsToKeySaysWhy()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, filter);
+    QFETCH(QString, message);
+
+    typeEditorText(text);
+    auto* filterBox = control<QCheckBox>(QStringLiteral("ckbEdiFilter"));
+    if (filterBox->isChecked() != filter)
+        filterBox->click();
+    bool asked = false;
+    m_window->chooseAudioName = [&asked](const QString&, QString*) {
+        asked = true;
+        return QString();
+    };
+    clickAudioButton(QStringLiteral("btnEdiAudio"));
+
+    // Told why, in the interface language; no file dialog, no export.
+    QCOMPARE(m_messages, QStringList{message});
+    QVERIFY(!asked);
+    QVERIFY(!m_window->audioExporter().running());
+    QVERIFY(QDir(m_dir.path()).entryList(QDir::Files).isEmpty());
 }
 
 void TestAudioExport::cancelFromTheProgressDialogLeavesNoFile()

@@ -14,6 +14,7 @@
 
 #include <QChart>
 #include <QChartView>
+#include <QApplication>
 #include <QCheckBox>
 #include <QLineSeries>
 #include <QComboBox>
@@ -83,6 +84,7 @@ private slots:
     void compareWaitsForARun();
     void opensByItselfAtARunsEnd_data();
     void opensByItselfAtARunsEnd();
+    void optionIsKeptAcrossARestart_data();
     void optionIsKeptAcrossARestart();
     void lessonAdvice_data();
     void lessonAdvice();
@@ -241,6 +243,8 @@ void TestCopyCheckWindow::opensFromTheCheckPageAndTheKeyboard()
     QTRY_VERIFY(m_copyCheck->isVisible());
     QCOMPARE(m_copyCheck->windowTitle(), QStringLiteral("Copy check"));
     QVERIFY(!m_copyCheck->isModal());
+    // The learner types the copy at once.
+    QTRY_COMPARE(QApplication::focusWidget(), copyControl(QStringLiteral("memCopy")));
 }
 
 // ---- comparing ----
@@ -357,38 +361,59 @@ void TestCopyCheckWindow::compareWaitsForARun()
 void TestCopyCheckWindow::opensByItselfAtARunsEnd_data()
 {
     QTest::addColumn<bool>("on");
-    QTest::newRow("off (the default)") << false;
-    QTest::newRow("on") << true;
+    QTest::newRow("on (the default of a new settings file)") << true;
+    QTest::newRow("turned off") << false;
 }
 
 void TestCopyCheckWindow::opensByItselfAtARunsEnd()
 {
     QFETCH(bool, on);
-    QVERIFY(!m_copyCheck->opensAtRunEnd());
-    if (on) {
+    QVERIFY(m_copyCheck->opensAtRunEnd());
+    if (!on) {
         m_copyCheck->open();
         click(copyControl(QStringLiteral("ckbOpenAtRunEnd")));
         m_copyCheck->close();
     }
     QVERIFY(!m_copyCheck->isVisible());
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
     runToEnd();
     QCOMPARE(m_copyCheck->isVisible(), on);
+    if (on) {
+        // The next step is typing the copy: the copy field has the keyboard.
+        QTRY_COMPARE(QApplication::focusWidget(), copyControl(QStringLiteral("memCopy")));
+    }
+}
+
+void TestCopyCheckWindow::optionIsKeptAcrossARestart_data()
+{
+    QTest::addColumn<int>("clicks");
+    QTest::addColumn<bool>("on");
+    QTest::addColumn<QByteArray>("line");
+
+    QTest::newRow("turned off") << 1 << false << QByteArray("[CopyCheck]\r\nOpenAtRunEnd=0\r\n");
+    QTest::newRow("turned off and on again") << 2 << true << QByteArray("[CopyCheck]\r\nOpenAtRunEnd=1\r\n");
 }
 
 void TestCopyCheckWindow::optionIsKeptAcrossARestart()
 {
+    QFETCH(int, clicks);
+    QFETCH(bool, on);
+    QFETCH(QByteArray, line);
+
     QTemporaryDir settings;
     restartWith(settings.path());
     m_copyCheck->open();
-    click(copyControl(QStringLiteral("ckbOpenAtRunEnd")));
-    QVERIFY(m_copyCheck->opensAtRunEnd());
+    for (int i = 0; i < clicks; ++i)
+        click(copyControl(QStringLiteral("ckbOpenAtRunEnd")));
+    QCOMPARE(m_copyCheck->opensAtRunEnd(), on);
     m_window->close();
 
     restartWith(settings.path());
-    QVERIFY(m_copyCheck->opensAtRunEnd());
+    QCOMPARE(m_copyCheck->opensAtRunEnd(), on);
     QFile file(settings.filePath(QStringLiteral("Piltrane2.ini")));
     QVERIFY(file.open(QIODevice::ReadOnly));
-    QVERIFY(file.readAll().contains("[CopyCheck]\r\nOpenAtRunEnd=1\r\n"));
+    QVERIFY(file.readAll().contains(line));
 }
 
 // ---- lesson advice ----

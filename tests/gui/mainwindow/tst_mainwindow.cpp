@@ -1508,6 +1508,8 @@ void TestMainWindow::captionsFit()
     switchLanguage(tongue);
     control(QStringLiteral("pnlExpert"))->setVisible(expert);
     control(QStringLiteral("btnResetRhythm"))->setVisible(expert);
+    // What the learner hears takes the fields' place outside expert mode.
+    control(QStringLiteral("lblHeard"))->setVisible(!expert);
     // Captions that later parts fill in, at their widest.
     for (const char* name : {"btnChr1", "btnChr2", "btnChr3", "btnChr4", "btnChr5"})
         setCaption(control(QString::fromLatin1(name)), QStringLiteral("[CT]"));

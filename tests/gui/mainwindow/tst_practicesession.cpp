@@ -98,6 +98,8 @@ private slots:
     void cleanup();
 
     void groupsRunFromStartToEndSign();
+    void modeChosenByTheProgramIsSaid_data();
+    void modeChosenByTheProgramIsSaid();
     void shortDurationSendsFirstUnitWhole_data();
     void shortDurationSendsFirstUnitWhole();
     void pauseWaitsForCharacterAndExcludesPausedTime();
@@ -207,6 +209,108 @@ QString TestPracticeSession::writeFile(const QString& name, const QByteArray& by
 QString TestPracticeSession::keyed() const
 {
     return decodeKeying(m_audio->marks(), m_engine->sequencer().Times);
+}
+
+// ---- the practice mode chosen by the program ----
+
+namespace {
+
+enum class ModeSwitchWay
+{
+    EditorChanged,
+    EditorChangedWhileEditorTextChosen,
+    StartOnEditor,
+    StartOnCharacterSet,
+    FileOpened,
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(ModeSwitchWay)
+
+void TestPracticeSession::modeChosenByTheProgramIsSaid_data()
+{
+    QTest::addColumn<ModeSwitchWay>("way");
+    QTest::addColumn<bool>("german");
+    QTest::addColumn<QString>("note");
+
+    QTest::newRow("editor changed") << ModeSwitchWay::EditorChanged << false
+                                    << QStringLiteral("Now editor text: the editor changed");
+    QTest::newRow("editor changed, German")
+        << ModeSwitchWay::EditorChanged << true << QStringLiteral("Jetzt Klartext: Editor geändert");
+    QTest::newRow("editor changed, editor text chosen already: nothing to say")
+        << ModeSwitchWay::EditorChangedWhileEditorTextChosen << false << QString();
+    QTest::newRow("Start on the editor page")
+        << ModeSwitchWay::StartOnEditor << false << QStringLiteral("Now editor text: started on Editor");
+    QTest::newRow("Start on the character set page")
+        << ModeSwitchWay::StartOnCharacterSet << false << QStringLiteral("Now groups: started on Character Set");
+    QTest::newRow("Start on the character set page, German")
+        << ModeSwitchWay::StartOnCharacterSet << true << QStringLiteral("Jetzt Gruppen: Start im Zeichenvorrat");
+    QTest::newRow("file opened") << ModeSwitchWay::FileOpened << false
+                                 << QStringLiteral("Now file: a practice file was opened");
+}
+
+void TestPracticeSession::modeChosenByTheProgramIsSaid()
+{
+    QFETCH(ModeSwitchWay, way);
+    QFETCH(bool, german);
+    QFETCH(QString, note);
+
+    if (german) {
+        clickTab(PreferencesPageIndex);
+        chooseMode(QStringLiteral("rbtDeutsch"));
+    }
+    auto* label = control<QLabel>(QStringLiteral("lblModeNote"));
+    auto typeIntoEditor = [this] {
+        clickTab(EditorPageIndex);
+        auto* memo = control<QPlainTextEdit>(QStringLiteral("memEdit"));
+        memo->setFocus();
+        QTest::keyClicks(memo, QStringLiteral("ab ba"));
+    };
+    switch (way) {
+    case ModeSwitchWay::EditorChanged:
+        typeIntoEditor();
+        clickTab(MainPageIndex);
+        break;
+    case ModeSwitchWay::EditorChangedWhileEditorTextChosen:
+        chooseMode(QStringLiteral("rbtKlartext"));
+        typeIntoEditor();
+        clickTab(MainPageIndex);
+        break;
+    case ModeSwitchWay::StartOnEditor:
+        typeIntoEditor();
+        runToEnd();
+        break;
+    case ModeSwitchWay::StartOnCharacterSet:
+        chooseMode(QStringLiteral("rbtGrpEinfach"));
+        clickTab(CharacterSetPageIndex);
+        runToEnd();
+        break;
+    case ModeSwitchWay::FileOpened: {
+        const QString path = writeFile(QStringLiteral("ab.txt"), "AB");
+        m_window->chooseDirectFile = [path](const QString&) { return path; };
+        click(QStringLiteral("btnOpen"));
+        break;
+    }
+    }
+
+    clickTab(MainPageIndex);
+    QCOMPARE(label->isVisible(), !note.isEmpty());
+    QCOMPARE(label->text(), note);
+    if (note.isEmpty())
+        return;
+    // One line of the mode box, whole.
+    QVERIFY2(label->heightForWidth(label->width()) <= label->height(), qPrintable(note));
+    QCOMPARE(label->accessibleName(), note);
+
+    // It stays until the next run starts.
+    clickTab(CheckPageIndex);
+    clickTab(MainPageIndex);
+    QVERIFY(label->isVisible());
+    click(QStringLiteral("btnStart"));
+    QVERIFY(label->isHidden());
+    QVERIFY(test::waitUntilIdle(*m_engine));
+    QVERIFY(label->isHidden());
 }
 
 // ---- a whole run ----

@@ -49,6 +49,8 @@ private slots:
     void lessonNumbersBeyondTheTable();
     void lessonModesRestrictThePracticeModes_data();
     void lessonModesRestrictThePracticeModes();
+    void modesLockedByALessonSayWhy_data();
+    void modesLockedByALessonSayWhy();
     void aLessonHidesTheEditedMarkAndFillsTheHistories();
     void allCharactersRestoresTheStandardPools();
     void aDoubleClickOnTheLevelBuildsItsPoolsAgain();
@@ -274,6 +276,50 @@ void TestSkillLevel::lessonModesRestrictThePracticeModes()
     for (const QString& name : restricted)
         QVERIFY2(control(name)->isEnabled(), qPrintable(name));
     QCOMPARE(m_engine->pool().set1, QByteArray(StandardLetters));
+}
+
+void TestSkillLevel::modesLockedByALessonSayWhy_data()
+{
+    QTest::addColumn<bool>("english");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("English") << true
+                             << QStringLiteral("In a lesson mode only groups and editor text can be chosen;\n"
+                                               "\u201CAll chars\u201D makes the others free.");
+    QTest::newRow("German") << false
+                            << QStringLiteral("In einer Lektionsart stehen nur Gruppen und Klartext zur Wahl;\n"
+                                              "\u201Ealle Zeichen\u201C gibt die anderen frei.");
+}
+
+void TestSkillLevel::modesLockedByALessonSayWhy()
+{
+    QFETCH(bool, english);
+    QFETCH(QString, reason);
+    chooseLanguage(english);
+    const QStringList restricted{"rbtDatei", "rbtGrpEinfach", "rbtPseudorufzeichen", "btnOpen"};
+    for (const QString& name : restricted)
+        QVERIFY2(!control(name)->toolTip().contains(reason), qPrintable(name));
+
+    // The greyed choices' bubble hints name the reason, also after a change of language.
+    chooseLesson(QStringLiteral("rbtLektBis"), 2);
+    chooseLanguage(!english);
+    chooseLanguage(english);
+    for (const QString& name : restricted) {
+        QVERIFY2(!control(name)->isEnabled(), qPrintable(name));
+        QVERIFY2(control(name)->toolTip().endsWith(reason), qPrintable(control(name)->toolTip()));
+    }
+
+    // Bubble help switched off hides it as every other hint.
+    clickTab(PreferencesPageIndex);
+    control<QCheckBox>(QStringLiteral("ckbHint"))->click();
+    QVERIFY(control(QStringLiteral("rbtDatei"))->toolTip().isEmpty());
+    control<QCheckBox>(QStringLiteral("ckbHint"))->click();
+    clickTab(MainPageIndex);
+
+    click(QStringLiteral("rbtAlle"));
+    for (const QString& name : restricted) {
+        QVERIFY2(control(name)->isEnabled(), qPrintable(name));
+        QVERIFY2(!control(name)->toolTip().contains(reason), qPrintable(control(name)->toolTip()));
+    }
 }
 
 void TestSkillLevel::aLessonHidesTheEditedMarkAndFillsTheHistories()

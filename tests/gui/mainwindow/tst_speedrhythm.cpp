@@ -61,6 +61,7 @@ private slots:
     void reset();
     void expertOffAndOn_data();
     void expertOffAndOn();
+    void heardSpeedFollowsTheModel();
     void speedButtonsDuringRun_data();
     void speedButtonsDuringRun();
     void uncheckingVariationWhileIdleTakesSetSpeed();
@@ -596,6 +597,41 @@ void TestSpeedRhythm::expertOffAndOn()
     QCOMPARE(written.FarnswOld, farnsworthSpeed);
     QCOMPARE(written.FarnswSpeed, 70);
     QVERIFY(written.Farnsworth);
+}
+
+void TestSpeedRhythm::heardSpeedFollowsTheModel()
+{
+    // Outside expert mode Farnsworth spacing at 20 WpM is in effect at a set speed of 10 WpM.
+    openWith("[General]\nParisSpeed=50\n[Rhythm]\nFarnswSpeed=100\n[Settings]\nLanguage=10000\nWpm=1\n");
+    auto* heard = control<QLabel>(QStringLiteral("lblHeard"));
+    auto firstLine = [heard] { return heard->text().section(QLatin1Char('\n'), 0, 0); };
+    QVERIFY(heard->isVisible());
+    QVERIFY(control(QStringLiteral("pnlExpert"))->isHidden());
+    QCOMPARE(firstLine(), QStringLiteral("Characters at 20 WpM, spaced for 10 WpM"));
+    QVERIFY2(heard->text().contains(QStringLiteral("Preferences page")), qPrintable(heard->text()));
+    QCOMPARE(heard->accessibleName(), QStringLiteral("What you hear"));
+
+    // The learner sets the speed, then the unit and the language on the Preferences page.
+    retype(QStringLiteral("spnWPM"), QStringLiteral("15"));
+    QCOMPARE(firstLine(), QStringLiteral("Characters at 20 WpM, spaced for 15 WpM"));
+    clickTab(PreferencesPageIndex);
+    clickBox(QStringLiteral("rbtBpm"));
+    QCOMPARE(firstLine(), QStringLiteral("Characters at 100 LpM, spaced for 75 LpM"));
+    clickBox(QStringLiteral("rbtDeutsch"));
+    QCOMPARE(firstLine(), QStringLiteral("Zeichen mit 100 BpM, Pausen für 75 BpM"));
+    QCOMPARE(heard->accessibleName(), QStringLiteral("Was Sie hören"));
+
+    // At or above the character speed nothing is stretched.
+    clickTab(MainPageIndex);
+    retype(QStringLiteral("spnBpm"), QStringLiteral("120"));
+    QCOMPARE(firstLine(), QStringLiteral("Zeichen und Pausen mit 120 BpM"));
+
+    // Expert mode shows its fields instead.
+    clickBox(QStringLiteral("ckbExpert"));
+    QVERIFY(heard->isHidden());
+    QVERIFY(control(QStringLiteral("pnlExpert"))->isVisible());
+    clickBox(QStringLiteral("ckbExpert"));
+    QVERIFY(heard->isVisible());
 }
 
 // ---- the speed during a run ----
