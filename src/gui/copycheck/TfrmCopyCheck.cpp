@@ -10,6 +10,7 @@
 #include "gui/copycheck/ProgressCharts.h"
 #include "gui/mainwindow/MainPage.h"
 #include "gui/mainwindow/TfrmCW.h"
+#include "gui/shell/AccessibleTexts.h"
 #include "gui/shell/LanguageService.h"
 #include "gui/shell/WindowFit.h"
 #include "gui/shell/WindowTexts.h"
@@ -195,6 +196,7 @@ void TfrmCopyCheck::retranslate()
     }
     refreshAdvice();
     plotsChanged();
+    applyAccessibleTexts(this, m_texts);
 }
 
 // ---- comparing ------------------------------------------------------------------------------------------------------

@@ -1,4 +1,5 @@
 #include "gui/shell/TfrmCwSplash.h"
+#include "gui/shell/AccessibleTexts.h"
 
 #include "ui_TfrmCwSplash.h"
 
@@ -115,6 +116,7 @@ void TfrmCwSplash::applyTexts(const TextResources& texts)
     m_ui->Label4->setText(texts.LoadText(SplashHelpLinkText));
     m_ui->Label4->setToolTip(texts.LoadText(SplashHelpLinkHintText));
     m_ui->Label4->setAccessibleName(texts.LoadText(SplashHelpLinkHintText));
+    applyAccessibleTexts(this, texts);
 }
 
 void TfrmCwSplash::showAboutDetails(const TextResources& texts, const QString& helpPage)
