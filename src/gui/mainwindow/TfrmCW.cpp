@@ -23,6 +23,7 @@
 #include "gui/mainwindow/EditorPage.h"
 #include "gui/mainwindow/EditorTexts.h"
 #include "gui/mainwindow/KeyPicture.h"
+#include "gui/mainwindow/KeyboardShortcuts.h"
 #include "gui/mainwindow/LinesOutput.h"
 #include "gui/mainwindow/LessonSelection.h"
 #include "gui/mainwindow/MainPage.h"
@@ -245,6 +246,7 @@ void TfrmCW::setUpControls()
     }
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(escape, &QShortcut::activated, this, &TfrmCW::cancelButtonKey);
+    addKeyboardShortcuts(this);
 }
 
 void TfrmCW::connectHandlers()

@@ -45,6 +45,9 @@ const NamedControl NamedControls[] = {
     {"TfrmCW", "spnFrnStdBpM", 9440},   {"TfrmCW", "spnFrnStdWpM", 9441},   {"TfrmCW", "spnTon", 9442},
     {"TfrmCW", "spnBpm", 9443},         {"TfrmCW", "spnWPM", 9444},         {"TfrmCW", "spnDeltaBpm", 9445},
     {"TfrmCW", "spnDeltaWpM", 9446},    {"TfrmCW", "spnDeltaSek", 9447},
+    // The timbres' captions are their short forms.
+    {"TfrmCW", "rbtTon1", 9470},        {"TfrmCW", "rbtTon2", 9471},        {"TfrmCW", "rbtTon3", 9472},
+    {"TfrmCW", "rbtTon4", 9473},
     {"TfrmCW", "Image2", 9450},         {"TfrmCwSplash", "Image2", 9451},
     {"frmCopyCheck", "txtResult", 9452}, {"frmCopyCheck", "tabPages", 9454},
     {"frmCopyCheck", "tblThisRun", 9455}, {"frmCopyCheck", "tblAllRuns", 9456},

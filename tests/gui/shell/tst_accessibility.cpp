@@ -10,6 +10,7 @@
 #include <QDebug>
 #include <QLabel>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -153,6 +154,10 @@ private slots:
     void valueLabelsAreReadWithWhatTheyCount();
     void previewNameSaysWhatTheButtonPlays_data();
     void previewNameSaysWhatTheButtonPlays();
+    void keysReachWhatHasNoLetter_data();
+    void keysReachWhatHasNoLetter();
+    void keysChoosePages_data();
+    void keysChoosePages();
 
 private:
     void switchLanguage(Tongue tongue);
@@ -349,6 +354,71 @@ void TestAccessibility::previewNameSaysWhatTheButtonPlays()
     TextResources texts = TextResources::builtIn();
     texts.setLanguage(tongue == Tongue::German ? Language::German : Language::English);
     QCOMPARE(previewName(caption, texts), name);
+}
+
+void TestAccessibility::keysReachWhatHasNoLetter_data()
+{
+    QTest::addColumn<Tongue>("tongue");
+    QTest::addColumn<bool>("expert");
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QKeyCombination>("key");
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<bool>("acts");
+    QTest::newRow("Exit") << Tongue::English << false << 0 << (Qt::ControlModifier | Qt::Key_Q) << "btnExit" << true;
+    QTest::newRow("Expert mode") << Tongue::German << false << 0 << (Qt::ControlModifier | Qt::Key_E) << "ckbExpert"
+                                 << true;
+    QTest::newRow("Reset in expert mode")
+        << Tongue::English << true << 0 << (Qt::ControlModifier | Qt::Key_R) << "btnResetRhythm" << true;
+    QTest::newRow("Reset hidden") << Tongue::English << false << 0 << (Qt::ControlModifier | Qt::Key_R)
+                                  << "btnResetRhythm" << false;
+    QTest::newRow("timbre, English") << Tongue::English << false << 4 << (Qt::AltModifier | Qt::Key_I) << "rbtTon3"
+                                     << true;
+    QTest::newRow("timbre, German") << Tongue::German << false << 4 << (Qt::AltModifier | Qt::Key_L) << "rbtTon3"
+                                    << true;
+}
+
+void TestAccessibility::keysReachWhatHasNoLetter()
+{
+    QFETCH(Tongue, tongue);
+    QFETCH(bool, expert);
+    QFETCH(int, page);
+    QFETCH(QKeyCombination, key);
+    QFETCH(QString, control);
+    QFETCH(bool, acts);
+    switchLanguage(tongue);
+    this->control<QCheckBox>(QStringLiteral("ckbExpert"))->setChecked(expert);
+    clickTab(page);
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    auto* target = this->control<QAbstractButton>(control);
+    // Exit would close the window; what matters is that the key presses the button.
+    if (control == QLatin1String("btnExit"))
+        target->disconnect();
+    QSignalSpy clicked(target, &QAbstractButton::clicked);
+    QTest::keyClick(m_window.get(), key.key(), key.keyboardModifiers());
+    // A group's letter moves the focus to its chosen button, the others click.
+    const bool focused = target->hasFocus() && qobject_cast<QRadioButton*>(target);
+    QCOMPARE(clicked.count() == 1 || focused, acts);
+}
+
+void TestAccessibility::keysChoosePages_data()
+{
+    QTest::addColumn<int>("digit");
+    QTest::addColumn<int>("page");
+    QTest::newRow("Ctrl+1 Main") << 1 << 0;
+    QTest::newRow("Ctrl+4 Character Set") << 4 << 3;
+    QTest::newRow("Ctrl+5 Preferences") << 5 << 4;
+}
+
+void TestAccessibility::keysChoosePages()
+{
+    QFETCH(int, digit);
+    QFETCH(int, page);
+    clickTab(1);
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    QTest::keyClick(m_window.get(), Qt::Key(Qt::Key_0 + digit), Qt::ControlModifier);
+    QCOMPARE(control<QTabBar>(QStringLiteral("tabTabSet"))->currentIndex(), page);
 }
 
 QTEST_MAIN(TestAccessibility)
