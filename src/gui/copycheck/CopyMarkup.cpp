@@ -3,6 +3,7 @@
 #include "core/copycheck/CopyComparison.h"
 #include "core/session/ProsignNotation.h"
 #include "core/text/Cp1252.h"
+#include "gui/shell/MeaningColours.h"
 
 namespace piltrane {
 
@@ -13,22 +14,20 @@ QString escaped(std::uint8_t ch)
     return shownCharacter(ch).toHtmlEscaped();
 }
 
-QString wrongHtml(const QString& sent, const QString& copied)
+QString wrongHtml(const QString& sent, const QString& copied, const MeaningColours& colours)
 {
     return QStringLiteral("<span style=\"color:%1\"><u><b>%2</b></u>[%3]</span>")
-        .arg(QLatin1String(CopyMarkColours::Wrong), sent, copied);
+        .arg(colours.wrong.name(), sent, copied);
 }
 
-QString missedHtml(const QString& sent)
+QString missedHtml(const QString& sent, const MeaningColours& colours)
 {
-    return QStringLiteral("<span style=\"color:%1\"><s>%2</s></span>")
-        .arg(QLatin1String(CopyMarkColours::Missed), sent);
+    return QStringLiteral("<span style=\"color:%1\"><s>%2</s></span>").arg(colours.missed.name(), sent);
 }
 
-QString extraHtml(const QString& copied)
+QString extraHtml(const QString& copied, const MeaningColours& colours)
 {
-    return QStringLiteral("<span style=\"color:%1\"><sup><b>+%2</b></sup></span>")
-        .arg(QLatin1String(CopyMarkColours::Extra), copied);
+    return QStringLiteral("<span style=\"color:%1\"><sup><b>+%2</b></sup></span>").arg(colours.extra.name(), copied);
 }
 
 } // namespace
@@ -43,7 +42,7 @@ QString shownCharacter(std::uint8_t ch)
     return Cp1252::toUnicode(QByteArray(1, static_cast<char>(ch)));
 }
 
-QString markedCopyHtml(const CopyCheckResult& result)
+QString markedCopyHtml(const CopyCheckResult& result, const MeaningColours& colours)
 {
     QString html = QStringLiteral("<p style=\"font-family:monospace; font-size:15pt; line-height:160%\">");
     for (const CopyMark& mark : result.marks) {
@@ -52,13 +51,13 @@ QString markedCopyHtml(const CopyCheckResult& result)
             html += escaped(mark.sent);
             break;
         case CopyMarkKind::Wrong:
-            html += wrongHtml(escaped(mark.sent), escaped(mark.copied));
+            html += wrongHtml(escaped(mark.sent), escaped(mark.copied), colours);
             break;
         case CopyMarkKind::Missed:
-            html += missedHtml(escaped(mark.sent));
+            html += missedHtml(escaped(mark.sent), colours);
             break;
         case CopyMarkKind::Extra:
-            html += extraHtml(escaped(mark.copied));
+            html += extraHtml(escaped(mark.copied), colours);
             break;
         case CopyMarkKind::Separator:
             // A line end of the sent text separates like a blank; runs of blanks collapse in rich text anyway.
@@ -70,11 +69,12 @@ QString markedCopyHtml(const CopyCheckResult& result)
     return html;
 }
 
-QString markLegendHtml(const QString& right, const QString& wrong, const QString& missed, const QString& extra)
+QString markLegendHtml(const QString& right, const QString& wrong, const QString& missed, const QString& extra,
+                       const MeaningColours& colours)
 {
     return QStringLiteral("a %1 &nbsp;·&nbsp; %2 %3 &nbsp;·&nbsp; %4 %5 &nbsp;·&nbsp; %6 %7")
-        .arg(right.toHtmlEscaped(), wrongHtml(QStringLiteral("a"), QStringLiteral("e")), wrong.toHtmlEscaped(),
-             missedHtml(QStringLiteral("a")), missed.toHtmlEscaped(), extraHtml(QStringLiteral("e")),
+        .arg(right.toHtmlEscaped(), wrongHtml(QStringLiteral("a"), QStringLiteral("e"), colours), wrong.toHtmlEscaped(),
+             missedHtml(QStringLiteral("a"), colours), missed.toHtmlEscaped(), extraHtml(QStringLiteral("e"), colours),
              extra.toHtmlEscaped());
 }
 

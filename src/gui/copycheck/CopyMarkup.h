@@ -8,14 +8,7 @@ namespace piltrane {
 
 struct CopyCheckResult;
 
-/// The colours of the marks: from a palette that colour-blind readers tell apart, and every mark also differs in
-/// form (underline, strike-through, brackets, a plus sign), so it reads without colour.
-struct CopyMarkColours
-{
-    static constexpr char Wrong[] = "#D55E00";  ///< vermilion
-    static constexpr char Missed[] = "#0072B2"; ///< blue
-    static constexpr char Extra[] = "#AA3377";  ///< purple
-};
+struct MeaningColours;
 
 /// A character as the window shows it: the prosigns the program sends as one character in their bracketed
 /// notation ("[AR]" for "+"), others as they are.
@@ -26,10 +19,13 @@ QString shownCharacter(std::uint8_t ch);
 ///  - wrong: the sent character underlined and bold, followed by what was copied in square brackets;
 ///  - missed: the sent character struck through;
 ///  - extra: what was copied after a plus sign, raised.
-/// Blanks of the sent text keep the groups apart.
-QString markedCopyHtml(const CopyCheckResult& result);
+/// Blanks of the sent text keep the groups apart. The colours come from `colours`, the set for the background the
+/// text is shown on: hues that colour-blind readers tell apart, and every mark also differs in form (underline,
+/// strike-through, brackets, a plus sign), so it reads without colour.
+QString markedCopyHtml(const CopyCheckResult& result, const MeaningColours& colours);
 
 /// One mark of each kind with its name, for the legend under the result.
-QString markLegendHtml(const QString& right, const QString& wrong, const QString& missed, const QString& extra);
+QString markLegendHtml(const QString& right, const QString& wrong, const QString& missed, const QString& extra,
+                       const MeaningColours& colours);
 
 } // namespace piltrane

@@ -12,10 +12,12 @@
 #include "gui/mainwindow/TfrmCW.h"
 #include "gui/shell/AccessibleTexts.h"
 #include "gui/shell/LanguageService.h"
+#include "gui/shell/MeaningColours.h"
 #include "gui/shell/WindowFit.h"
 #include "gui/shell/WindowTexts.h"
 #include "history/HistoryStore.h"
 
+#include <QEvent>
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QKeySequence>
@@ -187,8 +189,7 @@ void TfrmCopyCheck::retranslate()
     m_ui->tblAllRuns->setHorizontalHeaderLabels(headers);
     // The plots' scroll area, which a small window needs, is named by the plots it holds.
     m_ui->scrCharts->setAccessibleName(text(ChartTexts) + QStringLiteral(", ") + text(ChartTexts + 1));
-    m_ui->lblLegend->setText(markLegendHtml(text(LegendWordsText), text(LegendWordsText + 1), text(LegendWordsText + 2),
-                                            text(LegendWordsText + 3)));
+    showLegend();
     showResult();
     if (m_statusNumber != 0) {
         const QString status = text(m_statusNumber);
@@ -215,7 +216,7 @@ void TfrmCopyCheck::btnCompareClick()
     }
     const RunRecord& run = m_engine.lastRun();
     const CopyCheckResult result = compareCopy(run.units, Cp1252::fromUnicode(m_ui->memCopy->toPlainText()).bytes);
-    m_resultHtml = markedCopyHtml(result);
+    m_result = result;
     m_accuracy = result.accuracy();
     m_counts[0] = result.rightCount;
     m_counts[1] = result.wrongCount;
@@ -245,6 +246,23 @@ void TfrmCopyCheck::btnCompareClick()
     plotsChanged();
 }
 
+void TfrmCopyCheck::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange) {
+        showLegend();
+        if (m_thisRun && m_result)
+            showResult();
+    }
+}
+
+void TfrmCopyCheck::showLegend()
+{
+    m_ui->lblLegend->setText(markLegendHtml(text(LegendWordsText), text(LegendWordsText + 1), text(LegendWordsText + 2),
+                                            text(LegendWordsText + 3),
+                                            meaningColoursOn(m_ui->lblLegend->palette().color(QPalette::Window))));
+}
+
 void TfrmCopyCheck::showResult()
 {
     if (!m_thisRun) {
@@ -255,7 +273,8 @@ void TfrmCopyCheck::showResult()
                     m_history.isWritable() ? m_history.allCharacters() : CharacterStatistics());
         return;
     }
-    m_ui->txtResult->setHtml(m_resultHtml);
+    m_ui->txtResult->setHtml(
+        markedCopyHtml(*m_result, meaningColoursOn(m_ui->txtResult->palette().color(QPalette::Base))));
     const QString accuracy = text(AccuracyText).arg(m_accuracy ? percent(*m_accuracy) : QStringLiteral("–"));
     const QString counts = text(CountsText).arg(m_counts[0]).arg(m_counts[1]).arg(m_counts[2]).arg(m_counts[3]);
     m_ui->lblAccuracy->setText(

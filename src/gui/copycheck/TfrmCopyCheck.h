@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/copycheck/CopyComparison.h"
 #include "core/copycheck/CharacterStatistics.h"
 #include "core/copycheck/RunRecord.h"
 #include "core/session/SessionState.h"
@@ -88,6 +89,10 @@ public slots:
     /// Files the runs kept because the history could not take them, when it can now; says so.
     void fileKeptRuns();
 
+protected:
+    /// Shows the marks again in the colours for a new palette (light or dark).
+    void changeEvent(QEvent* event) override;
+
 private:
     void onRunRecorded();
     /// What the plots show may have changed: they are read again now when they show, else when they next do.
@@ -99,6 +104,8 @@ private:
     /// Says where the run just compared went; a kept one is tried again from time to time.
     void showFiling(Filing filing);
     void showResult();
+    /// The legend's marks in the colours for the result's background.
+    void showLegend();
     void showFigures(QTableWidget* table, QLabel* confusions, const CharacterStatistics& figures);
     void setStatus(const QString& text);
     QString text(int number) const;
@@ -125,7 +132,7 @@ private:
     int m_comparedRunNumber = 0;
     /// The last comparison, kept to show it again in another language.
     std::optional<CharacterStatistics> m_thisRun;
-    QString m_resultHtml;
+    std::optional<CopyCheckResult> m_result;
     std::optional<double> m_accuracy;
     int m_counts[4] = {};
     std::optional<int> m_advisedLesson;

@@ -30,6 +30,7 @@
 #include "gui/mainwindow/MainWindowLayout.h"
 #include "gui/mainwindow/PreferencesPage.h"
 #include "gui/mainwindow/RhythmPanel.h"
+#include "gui/shell/MeaningColours.h"
 #include "gui/shell/LanguageService.h"
 #include "gui/shell/TfrmCwSplash.h"
 #include "gui/shell/ThreadPriority.h"
@@ -235,7 +236,7 @@ void TfrmCW::setUpControls()
     m_soundNotice = new QLabel(m_ui->pnlNotebookContainer);
     m_soundNotice->setObjectName(QStringLiteral("lblNoSound"));
     m_soundNotice->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    setTextColour(m_soundNotice, QColor(Qt::red));
+    keepMeaningColour(m_soundNotice, [](const MeaningColours& colours) { return colours.alert; });
     m_soundNotice->hide();
 
     auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);

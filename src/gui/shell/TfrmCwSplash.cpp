@@ -1,5 +1,6 @@
 #include "gui/shell/TfrmCwSplash.h"
 #include "gui/shell/AccessibleTexts.h"
+#include "gui/shell/MeaningColours.h"
 
 #include "ui_TfrmCwSplash.h"
 
@@ -77,9 +78,7 @@ TfrmCwSplash::TfrmCwSplash(QWidget* parent, std::chrono::milliseconds showTime)
     QFont linkFont = serifFont(21);
     linkFont.setUnderline(true);
     m_ui->Label4->setFont(linkFont);
-    QPalette linkPalette = m_ui->Label4->palette();
-    linkPalette.setColor(QPalette::WindowText, Qt::blue);
-    m_ui->Label4->setPalette(linkPalette);
+    keepMeaningColour(m_ui->Label4, [](const MeaningColours& colours) { return colours.link; });
     applyTexts(TextResources::builtIn());
 
     for (QWidget* clickable :
