@@ -11,6 +11,7 @@
 #include "gui/mainwindow/MainPage.h"
 #include "gui/mainwindow/TfrmCW.h"
 #include "gui/shell/AccessibleTexts.h"
+#include "gui/shell/Announcer.h"
 #include "gui/shell/LanguageService.h"
 #include "gui/shell/MeaningColours.h"
 #include "gui/shell/WindowFit.h"
@@ -19,6 +20,7 @@
 
 #include <QEvent>
 #include <QFileDialog>
+#include <QTextDocumentFragment>
 #include <QHeaderView>
 #include <QKeySequence>
 #include <QLocale>
@@ -83,6 +85,7 @@ TfrmCopyCheck::TfrmCopyCheck(TrainerEngine& engine, const TextResources& texts, 
       m_history(history), m_hooks(std::move(hooks)), m_lastFiling(Filing::Filed)
 {
     m_ui->setupUi(this);
+    new Announcer(this);
     m_charts = new ProgressCharts(m_ui->pnlCharts);
     for (QTableWidget* table : {m_ui->tblThisRun, m_ui->tblAllRuns}) {
         table->setColumnCount(4);
@@ -244,6 +247,9 @@ void TfrmCopyCheck::btnCompareClick()
     showResult();
     refreshAdvice();
     plotsChanged();
+    // The reader hears the result as the eye sees it under the marks.
+    if (auto* announcer = findChild<Announcer*>())
+        announcer->announce(QTextDocumentFragment::fromHtml(m_ui->lblAccuracy->text()).toPlainText().simplified());
 }
 
 void TfrmCopyCheck::changeEvent(QEvent* event)

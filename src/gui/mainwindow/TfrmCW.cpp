@@ -30,6 +30,8 @@
 #include "gui/mainwindow/MainWindowLayout.h"
 #include "gui/mainwindow/PreferencesPage.h"
 #include "gui/mainwindow/RhythmPanel.h"
+#include "gui/shell/AccessibleTexts.h"
+#include "gui/shell/Announcer.h"
 #include "gui/shell/MeaningColours.h"
 #include "gui/shell/LanguageService.h"
 #include "gui/shell/TfrmCwSplash.h"
@@ -238,6 +240,7 @@ void TfrmCW::setUpControls()
     m_soundNotice->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     keepMeaningColour(m_soundNotice, [](const MeaningColours& colours) { return colours.alert; });
     m_soundNotice->hide();
+    m_announcer = new Announcer(this);
 
     auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
     connect(help, &QShortcut::activated, this, [this] { FormKeyDown(Qt::Key_F1); });
@@ -438,6 +441,8 @@ void TfrmCW::showSoundNotice()
     m_soundNotice->setGeometry(left, tabs->y(), tabs->x() + tabs->width() - 4 - left, tabs->height());
     m_soundNotice->setText(m_texts.LoadText(NoSoundShortText));
     setHint(m_soundNotice, m_texts.LoadText(NoSoundText), m_language.hintsShown());
+    if (!m_engine.soundAvailable() && m_soundNotice->isHidden())
+        m_announcer->announce(m_texts.LoadText(NoSoundText));
     m_soundNotice->setVisible(!m_engine.soundAvailable());
     m_soundNotice->raise();
 }
@@ -627,6 +632,13 @@ void TfrmCW::onSessionStateChanged(SessionState state)
         endSplashScreens();
     lockControls(state);
     enableAudioButtons();
+    if (state != m_announcedState) {
+        const int told = state == SessionState::Running  ? RunGoingAnnouncement
+                         : state == SessionState::Paused ? RunPausedAnnouncement
+                                                         : RunEndedAnnouncement;
+        m_announcedState = state;
+        m_announcer->announce(m_texts.LoadText(told));
+    }
 }
 
 void TfrmCW::lockControls(SessionState state, const WindowArea* except)

@@ -19,6 +19,11 @@ inline constexpr int PreviewEndOfWorkText = 9406;
 inline constexpr int PreviewWaitText = 9407;
 inline constexpr int PreviewUnderstoodText = 9408;
 
+/// What a screen reader is told when a run starts or goes on, pauses and ends (German; English 10000 higher).
+inline constexpr int RunGoingAnnouncement = 9490;
+inline constexpr int RunPausedAnnouncement = 9491;
+inline constexpr int RunEndedAnnouncement = 9492;
+
 /// Name of the dynamic property that holds what a value label without a caption label beside it shows ("Result"),
 /// so that it is read as "Result: Accuracy 90 %".
 inline constexpr char ValueCaptionProperty[] = "valueCaption";

@@ -1,6 +1,8 @@
 #include "gui/shell/AccessibleTexts.h"
+#include "gui/shell/Announcer.h"
 #include "gui/shell/WindowTexts.h"
 
+#include "support/EngineWaits.h"
 #include "support/EveryWindow.h"
 #include "support/MainWindowTest.h"
 
@@ -9,6 +11,7 @@
 #include <QComboBox>
 #include <QDebug>
 #include <QLabel>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QRegularExpression>
@@ -158,6 +161,8 @@ private slots:
     void keysReachWhatHasNoLetter();
     void keysChoosePages_data();
     void keysChoosePages();
+    void runStatesAreAnnounced_data();
+    void runStatesAreAnnounced();
 
 private:
     void switchLanguage(Tongue tongue);
@@ -419,6 +424,48 @@ void TestAccessibility::keysChoosePages()
     QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
     QTest::keyClick(m_window.get(), Qt::Key(Qt::Key_0 + digit), Qt::ControlModifier);
     QCOMPARE(control<QTabBar>(QStringLiteral("tabTabSet"))->currentIndex(), page);
+}
+
+void TestAccessibility::runStatesAreAnnounced_data()
+{
+    QTest::addColumn<Tongue>("tongue");
+    QTest::addColumn<QStringList>("told");
+    QTest::newRow("English") << Tongue::English
+                             << QStringList{"Run going", "Run paused", "Run going", "Run paused", "Run ended"};
+    QTest::newRow("German") << Tongue::German
+                            << QStringList{QStringLiteral("Übung läuft"), QStringLiteral("Übung angehalten"),
+                                           QStringLiteral("Übung läuft"), QStringLiteral("Übung angehalten"),
+                                           QStringLiteral("Übung beendet")};
+}
+
+void TestAccessibility::runStatesAreAnnounced()
+{
+    QFETCH(Tongue, tongue);
+    QFETCH(QStringList, told);
+    switchLanguage(tongue);
+    auto* announcer = m_window->findChild<Announcer*>();
+    QVERIFY(announcer);
+    QSignalSpy spoken(announcer, &Announcer::announced);
+    auto* start = control<QPushButton>(QStringLiteral("btnStart"));
+    auto* abort = control<QPushButton>(QStringLiteral("btnFertig"));
+    const auto waitFor = [this](SessionState state) {
+        return test::waitUntil([this, state] { return m_engine->sessionState() == state; });
+    };
+    start->click();
+    QVERIFY(waitFor(SessionState::Running));
+    start->click();
+    QVERIFY(waitFor(SessionState::Paused));
+    start->click();
+    QVERIFY(waitFor(SessionState::Running));
+    start->click();
+    QVERIFY(waitFor(SessionState::Paused));
+    abort->click();
+    QVERIFY(test::waitUntilIdle(*m_engine));
+    // The counters changed all the while; only the run's states were told.
+    QStringList said;
+    for (const QList<QVariant>& call : spoken)
+        said.append(call.at(0).toString());
+    QCOMPARE(said, told);
 }
 
 QTEST_MAIN(TestAccessibility)
