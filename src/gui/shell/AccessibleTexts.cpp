@@ -11,6 +11,7 @@
 #include <QHash>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QAbstractItemView>
 #include <QTextDocument>
 
@@ -270,6 +271,13 @@ void applyAccessibleTexts(QWidget* window, const TextResources& texts)
             view->viewport()->setAccessibleName(view->accessibleName());
         if (isValueLabel(control))
             readThroughFactory<ValueLabelAccessible>(control);
+    }
+    // A text field's scroll bars are read as part of it.
+    for (auto* area : window->findChildren<QAbstractScrollArea*>()) {
+        for (QScrollBar* bar : {area->verticalScrollBar(), area->horizontalScrollBar()}) {
+            if (bar && bar->accessibleName().isEmpty())
+                bar->setAccessibleName(area->accessibleName());
+        }
     }
     if (auto* accuracy = window->findChild<QLabel*>(QLatin1String(AccuracyLabel)))
         accuracy->setProperty(ValueCaptionProperty, texts.LoadText(ResultCaptionText));
