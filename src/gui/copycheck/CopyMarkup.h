@@ -8,14 +8,7 @@ namespace piltrane {
 
 struct CopyCheckResult;
 
-/// The colours of the marks: from a palette that colour-blind readers tell apart, and every mark also differs in
-/// form (underline, strike-through, brackets, a plus sign), so it reads without colour.
-struct CopyMarkColours
-{
-    static constexpr char Wrong[] = "#D55E00";  ///< vermilion
-    static constexpr char Missed[] = "#0072B2"; ///< blue
-    static constexpr char Extra[] = "#AA3377";  ///< purple
-};
+struct MeaningColours;
 
 /// The sent text with each character marked, as rich text for a text view, every character by the name the
 /// interface language gives it (`shownNotation`: "[CT]" for ">" in English, "[KA]" in German):
@@ -23,10 +16,14 @@ struct CopyMarkColours
 ///  - wrong: the sent character underlined and bold, followed by what was copied in square brackets;
 ///  - missed: the sent character struck through;
 ///  - extra: what was copied after a plus sign, raised.
-/// Blanks of the sent text keep the groups apart.
-QString markedCopyHtml(const CopyCheckResult& result, bool englishActive);
+/// Blanks of the sent text keep the groups apart. The colours come from `colours`, the set for the background the
+/// text is shown on: hues that colour-blind readers tell apart, and every mark also differs in form (underline,
+/// strike-through, brackets, a plus sign), so it reads without colour.
+QString markedCopyHtml(const CopyCheckResult& result, bool englishActive,
+                       const MeaningColours& colours);
 
 /// One mark of each kind with its name, for the legend under the result.
-QString markLegendHtml(const QString& right, const QString& wrong, const QString& missed, const QString& extra);
+QString markLegendHtml(const QString& right, const QString& wrong, const QString& missed, const QString& extra,
+                       const MeaningColours& colours);
 
 } // namespace piltrane

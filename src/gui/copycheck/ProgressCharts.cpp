@@ -3,6 +3,7 @@
 #include "core/copycheck/CharacterStatistics.h"
 #include "core/copycheck/ProgressScales.h"
 #include "core/session/ProsignNotation.h"
+#include "gui/shell/MeaningColours.h"
 #include "history/HistoryStore.h"
 
 #include <QBarCategoryAxis>
@@ -33,8 +34,11 @@ struct LineColours
     QColor speed;
     QColor speedLabels;
 };
-const LineColours OnLight{QColor(0x00, 0x72, 0xB2), QColor(0xC4, 0x79, 0x00), QColor(0x80, 0x58, 0x00)};
-const LineColours OnDark{QColor(0x56, 0xB4, 0xE9), QColor(0xE6, 0x9F, 0x00), QColor(0xE6, 0x9F, 0x00)};
+LineColours lineColours(const QColor& background)
+{
+    const MeaningColours& colours = meaningColoursOn(background);
+    return {colours.accuracy, colours.speed, colours.speed};
+}
 
 /// Radius of a run's dot, in pixels; the scales leave room for it at every edge. Qt Charts draws a line's points
 /// with the marker size as their radius.
@@ -156,7 +160,7 @@ void ProgressCharts::applyColours()
     const QColor background = palette.color(QPalette::Base);
     const QColor text = palette.color(QPalette::Text);
     const QColor grid = palette.color(QPalette::Mid);
-    const LineColours& lines = background.lightness() < 128 ? OnDark : OnLight;
+    const LineColours lines = lineColours(background);
     for (QChartView* view : {m_runsView, m_charactersView}) {
         QChart* chart = view->chart();
         chart->setBackgroundBrush(background);

@@ -12,12 +12,17 @@
 #include "gui/copycheck/ProgressCharts.h"
 #include "gui/mainwindow/MainPage.h"
 #include "gui/mainwindow/TfrmCW.h"
+#include "gui/shell/AccessibleTexts.h"
+#include "gui/shell/Announcer.h"
 #include "gui/shell/LanguageService.h"
+#include "gui/shell/MeaningColours.h"
 #include "gui/shell/WindowFit.h"
 #include "gui/shell/WindowTexts.h"
 #include "history/HistoryStore.h"
 
+#include <QEvent>
 #include <QFileDialog>
+#include <QTextDocumentFragment>
 #include <QHeaderView>
 #include <QKeySequence>
 #include <QLocale>
@@ -82,6 +87,7 @@ TfrmCopyCheck::TfrmCopyCheck(TrainerEngine& engine, const TextResources& texts, 
       m_history(history), m_hooks(std::move(hooks)), m_lastFiling(Filing::Filed)
 {
     m_ui->setupUi(this);
+    new Announcer(this);
     m_charts = new ProgressCharts(m_ui->pnlCharts);
     for (QTableWidget* table : {m_ui->tblThisRun, m_ui->tblAllRuns}) {
         table->setColumnCount(4);
@@ -188,8 +194,7 @@ void TfrmCopyCheck::retranslate()
     m_ui->tblAllRuns->setHorizontalHeaderLabels(headers);
     // The plots' scroll area, which a small window needs, is named by the plots it holds.
     m_ui->scrCharts->setAccessibleName(text(ChartTexts) + QStringLiteral(", ") + text(ChartTexts + 1));
-    m_ui->lblLegend->setText(markLegendHtml(text(LegendWordsText), text(LegendWordsText + 1), text(LegendWordsText + 2),
-                                            text(LegendWordsText + 3)));
+    showLegend();
     showResult();
     if (m_statusNumber == WeakAppliedText)
         m_statusArgument = drilledNames();
@@ -199,6 +204,7 @@ void TfrmCopyCheck::retranslate()
     }
     refreshAdvice();
     plotsChanged();
+    applyAccessibleTexts(this, m_texts);
 }
 
 // ---- comparing ------------------------------------------------------------------------------------------------------
@@ -245,6 +251,26 @@ void TfrmCopyCheck::btnCompareClick()
     showResult();
     refreshAdvice();
     plotsChanged();
+    // The reader hears the result as the eye sees it under the marks.
+    if (auto* announcer = findChild<Announcer*>())
+        announcer->announce(QTextDocumentFragment::fromHtml(m_ui->lblAccuracy->text()).toPlainText().simplified());
+}
+
+void TfrmCopyCheck::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange) {
+        showLegend();
+        if (m_thisRun && m_result)
+            showResult();
+    }
+}
+
+void TfrmCopyCheck::showLegend()
+{
+    m_ui->lblLegend->setText(markLegendHtml(text(LegendWordsText), text(LegendWordsText + 1), text(LegendWordsText + 2),
+                                            text(LegendWordsText + 3),
+                                            meaningColoursOn(m_ui->lblLegend->palette().color(QPalette::Window))));
 }
 
 void TfrmCopyCheck::showResult()
@@ -257,7 +283,8 @@ void TfrmCopyCheck::showResult()
                     m_history.isWritable() ? m_history.allCharacters() : CharacterStatistics());
         return;
     }
-    m_ui->txtResult->setHtml(markedCopyHtml(m_result, m_texts.EnglishActive()));
+    m_ui->txtResult->setHtml(markedCopyHtml(*m_result, m_texts.EnglishActive(),
+                                            meaningColoursOn(m_ui->txtResult->palette().color(QPalette::Base))));
     const QString accuracy = text(AccuracyText).arg(m_accuracy ? percent(*m_accuracy) : QStringLiteral("–"));
     const QString counts = text(CountsText).arg(m_counts[0]).arg(m_counts[1]).arg(m_counts[2]).arg(m_counts[3]);
     m_ui->lblAccuracy->setText(

@@ -91,6 +91,10 @@ public slots:
     /// Files the runs kept because the history could not take them, when it can now; says so.
     void fileKeptRuns();
 
+protected:
+    /// Shows the marks again in the colours for a new palette (light or dark).
+    void changeEvent(QEvent* event) override;
+
 private:
     void onRunRecorded();
     /// What the plots show may have changed: they are read again now when they show, else when they next do.
@@ -102,6 +106,8 @@ private:
     /// Says where the run just compared went; a kept one is tried again from time to time.
     void showFiling(Filing filing);
     void showResult();
+    /// The legend's marks in the colours for the result's background.
+    void showLegend();
     void showFigures(QTableWidget* table, QLabel* confusions, const CharacterStatistics& figures);
     void setStatus(const QString& text);
     QString text(int number) const;
@@ -128,7 +134,7 @@ private:
     int m_comparedRunNumber = 0;
     /// The last comparison, kept to show it again in another language.
     std::optional<CharacterStatistics> m_thisRun;
-    CopyCheckResult m_result;
+    std::optional<CopyCheckResult> m_result;
     std::optional<double> m_accuracy;
     int m_counts[4] = {};
     std::optional<int> m_advisedLesson;

@@ -12,8 +12,12 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTableWidget>
+
+#include <algorithm>
+#include <cstdlib>
 
 namespace piltrane {
 
@@ -55,6 +59,13 @@ constexpr int MessageTextIdBase = 6510; // code 1 .. code 8 at 6510, 6520, 6530,
 constexpr int UnknownErrorTextId = 6550;
 constexpr int SaveFailedTextId = 9400;
 constexpr int DamagedFileTextId = 9860; // %1: how many characters were left out
+
+// What a screen reader says for a character label: its kind with the character, and whether a lesson has it.
+constexpr int LabelLetterText = 9480;
+constexpr int LabelDigitText = 9481;
+constexpr int LabelSignText = 9482;
+constexpr int LabelUsedText = 9483;
+constexpr int LabelUnusedText = 9484;
 
 constexpr int MaxCharsPerColumn = 3;
 constexpr int MaxCharsPerLesson = 5;
@@ -116,6 +127,8 @@ void TfrmLessonEdit::FormCreate()
         m_labels[n - 1] = label;
         label->setFont(courierBold());
         label->installEventFilter(this);
+        // The keyboard reaches every character: Space adds it, Delete removes it, the arrows move between them.
+        label->setFocusPolicy(Qt::StrongFocus);
         setLabelUsed(label, false);
     }
     captionScandinavianLabels();
@@ -144,6 +157,7 @@ void TfrmLessonEdit::FormCreate()
         }
     }
     grid->viewport()->installEventFilter(this);
+    grid->installEventFilter(this);
     m_ui->lblError->installEventFilter(this);
     m_ui->lblError->setText(m_texts.LoadText(6080));
 
@@ -277,6 +291,129 @@ void TfrmLessonEdit::setLabelUsed(QLabel* label, bool used)
     colours.setColor(QPalette::WindowText, used ? palette().color(QPalette::ButtonText)
                                                 : palette().color(QPalette::Disabled, QPalette::WindowText));
     label->setPalette(colours);
+    describeLabel(label);
+}
+
+void TfrmLessonEdit::describeLabel(QLabel* label)
+{
+    // The caption holds the character's code, which a reader would spell out dot by dot: only the character and
+    // its second form are named.
+    const QStringList parts = label->text().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    QStringList named;
+    const auto isCode = [](const QChar c) { return c == QLatin1Char('-') || c == QLatin1Char('.'); };
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        QString part = parts.at(i);
+        while (part.size() > 1 && isCode(part.back()))
+            part.chop(1);
+        while (i > 0 && !part.isEmpty() && isCode(part.front()))
+            part.remove(0, 1);
+        if (!part.isEmpty())
+            named.append(part);
+    }
+    const QString shown = named.join(QLatin1Char(' '));
+    int kind = LabelSignText;
+    if (!shown.isEmpty() && shown.at(0).isLetter())
+        kind = LabelLetterText;
+    else if (!shown.isEmpty() && shown.at(0).isDigit())
+        kind = LabelDigitText;
+    label->setAccessibleName(QStringLiteral("%1, %2").arg(
+        m_texts.LoadText(kind).arg(shown), m_texts.LoadText(labelUsed(label) ? LabelUsedText : LabelUnusedText)));
+}
+
+bool TfrmLessonEdit::isCharacterLabel(const QLabel* label) const
+{
+    return std::find(m_labels.begin(), m_labels.end(), label) != m_labels.end();
+}
+
+bool TfrmLessonEdit::labelKey(QLabel* label, const QKeyEvent* key)
+{
+    switch (key->key()) {
+    case Qt::Key_Space:
+        Label1Click(label);
+        return true;
+    case Qt::Key_Delete:
+    case Qt::Key_Backspace:
+        Label1MouseDown(label, Qt::RightButton);
+        return true;
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+        if (QLabel* next = neighbourLabel(label, key->key()))
+            next->setFocus(Qt::TabFocusReason);
+        return true;
+    default:
+        return false;
+    }
+}
+
+QLabel* TfrmLessonEdit::neighbourLabel(const QLabel* label, int direction) const
+{
+    // The nearest label in that direction, preferring one in the same row or column.
+    // The labels stand in one group box per category: compare them where the dialog shows them, by the middle of
+    // their left edge, since labels of one column start at the same place but differ in length.
+    const auto place = [this](const QLabel* l) { return l->mapTo(this, QPoint(0, l->height() / 2)); };
+    const QPoint from = place(label);
+    QLabel* best = nullptr;
+    int bestCost = 0;
+    for (QLabel* other : m_labels) {
+        const QPoint d = place(other) - from;
+        int along = 0;
+        int across = 0;
+        switch (direction) {
+        case Qt::Key_Left:
+            along = -d.x(), across = d.y();
+            break;
+        case Qt::Key_Right:
+            along = d.x(), across = d.y();
+            break;
+        case Qt::Key_Up:
+            along = -d.y(), across = d.x();
+            break;
+        default:
+            along = d.y(), across = d.x();
+            break;
+        }
+        if (other == label || along <= 0 || std::abs(across) > std::abs(along) * 4 + label->height())
+            continue;
+        const int cost = along + 4 * std::abs(across);
+        if (!best || cost < bestCost) {
+            best = other;
+            bestCost = cost;
+        }
+    }
+    return best;
+}
+
+bool TfrmLessonEdit::gridKey(const QKeyEvent* key)
+{
+    QTableWidget* grid = m_ui->StringGrid1;
+    const int lesson = std::clamp(grid->currentRow(), 1, LessonCount);
+    const int column = std::clamp(grid->currentColumn(), 1, 3);
+    switch (key->key()) {
+    case Qt::Key_Delete:
+    case Qt::Key_Backspace:
+        StringGrid1MouseDown(grid->visualItemRect(grid->item(lesson, column)).center(), Qt::RightButton);
+        return true;
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Left:
+    case Qt::Key_Right: {
+        // Only lesson cells can be chosen, as with the mouse.
+        const int row = std::clamp(lesson + (key->key() == Qt::Key_Down) - (key->key() == Qt::Key_Up), 1, LessonCount);
+        const int col = std::clamp(column + (key->key() == Qt::Key_Right) - (key->key() == Qt::Key_Left), 1, 3);
+        grid->setCurrentCell(row, col);
+        return true;
+    }
+    case Qt::Key_Home:
+    case Qt::Key_End:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+        grid->setCurrentCell(key->key() == Qt::Key_Home || key->key() == Qt::Key_PageUp ? 1 : LessonCount, column);
+        return true;
+    default:
+        return false;
+    }
 }
 
 bool TfrmLessonEdit::labelUsed(const QLabel* label) const
@@ -564,6 +701,22 @@ void TfrmLessonEdit::ShowBuilderError(int codes)
 bool TfrmLessonEdit::eventFilter(QObject* watched, QEvent* event)
 {
     const QEvent::Type type = event->type();
+    if (type == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier))
+            return QDialog::eventFilter(watched, event);
+        if (watched == m_ui->StringGrid1)
+            return gridKey(key);
+        if (auto* label = qobject_cast<QLabel*>(watched); label && isCharacterLabel(label))
+            return labelKey(label, key);
+        return QDialog::eventFilter(watched, event);
+    }
+    if (type == QEvent::FocusIn || type == QEvent::FocusOut) {
+        // A focused character shows a frame in its own colour.
+        if (auto* label = qobject_cast<QLabel*>(watched); label && isCharacterLabel(label))
+            label->setFrameShape(type == QEvent::FocusIn ? QFrame::Box : QFrame::NoFrame);
+        return QDialog::eventFilter(watched, event);
+    }
     if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease && type != QEvent::MouseButtonDblClick)
         return QDialog::eventFilter(watched, event);
     auto* mouse = static_cast<QMouseEvent*>(event);

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 
+class QKeyEvent;
 class QLabel;
 
 namespace Ui {
@@ -23,8 +24,9 @@ class TfrmCW;
 /// The lesson builder: the learner decides which characters each of the 18 lessons introduces. The 64 character
 /// labels (grey while no lesson uses the character, black once one does) stand beside the grid of lessons; a left
 /// click on a grey label adds its character to the selected lesson, a right click removes characters (a second
-/// one at the same spot undoes). Every showing reloads the lesson file; only "Save and exit" writes it and hands
-/// the table, cut to the working copy, to the main window. UI thread only.
+/// one at the same spot undoes). From the keyboard, Space and Delete on a focused label or cell do what the left and
+/// right button do there, and the arrows move between labels or lesson cells. Every showing reloads the lesson file;
+/// only "Save and exit" writes it and hands the table, cut to the working copy, to the main window. UI thread only.
 class TfrmLessonEdit : public QDialog
 {
     Q_OBJECT
@@ -96,6 +98,14 @@ private:
     void ShowBuilderError(int codes);
     void restoreCell(const CellMemory& memory);
     void setLabelUsed(QLabel* label, bool used);
+    /// Names the label for a screen reader: its character and whether a lesson has it.
+    void describeLabel(QLabel* label);
+    /// What a key does on a character label or on the grid, as the mouse buttons do; true when it acted.
+    bool isCharacterLabel(const QLabel* label) const;
+    bool labelKey(QLabel* label, const QKeyEvent* key);
+    bool gridKey(const QKeyEvent* key);
+    /// The label next to `label` towards an arrow key's direction, or null.
+    QLabel* neighbourLabel(const QLabel* label, int direction) const;
     bool labelUsed(const QLabel* label) const;
     /// The character a label adds: the first character of its caption.
     char labelCharacter(const QLabel* label) const;

@@ -11,6 +11,7 @@
 #include "core/text/Cp1252.h"
 #include "core/text/TextResources.h"
 #include "gui/mainwindow/ControlHelpers.h"
+#include "gui/shell/AccessibleTexts.h"
 #include "gui/shell/WindowTexts.h"
 #include "gui/widgets/CheckStateSignal.h"
 #include "gui/widgets/SpinSliderEdit.h"
@@ -442,8 +443,10 @@ bool MainPage::newLessonChosen() const
 
 void MainPage::showNewCharacters(const QStringList& captions, const QString& lessonWord)
 {
-    for (int k = 1; k <= 5; ++k)
+    for (int k = 1; k <= 5; ++k) {
         newCharacterButton(k)->setText(captions.value(k - 1, QStringLiteral(" ")));
+        newCharacterButton(k)->setAccessibleName(previewName(captions.value(k - 1), m_texts));
+    }
     setCaption(m_w.Label16, lessonWord);
 }
 

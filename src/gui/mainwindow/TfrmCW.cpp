@@ -23,6 +23,7 @@
 #include "gui/mainwindow/EditorPage.h"
 #include "gui/mainwindow/EditorTexts.h"
 #include "gui/mainwindow/KeyPicture.h"
+#include "gui/mainwindow/KeyboardShortcuts.h"
 #include "gui/mainwindow/LinesOutput.h"
 #include "gui/mainwindow/LessonSelection.h"
 #include "gui/mainwindow/MainPage.h"
@@ -30,6 +31,9 @@
 #include "gui/mainwindow/PreferencesPage.h"
 #include "gui/mainwindow/ModeNote.h"
 #include "gui/mainwindow/RhythmPanel.h"
+#include "gui/shell/AccessibleTexts.h"
+#include "gui/shell/Announcer.h"
+#include "gui/shell/MeaningColours.h"
 #include "gui/shell/LanguageService.h"
 #include "gui/shell/TfrmCwSplash.h"
 #include "gui/shell/ThreadPriority.h"
@@ -244,8 +248,9 @@ void TfrmCW::setUpControls()
     m_soundNotice = new QLabel(m_ui->pnlNotebookContainer);
     m_soundNotice->setObjectName(QStringLiteral("lblNoSound"));
     m_soundNotice->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    setTextColour(m_soundNotice, QColor(Qt::red));
+    keepMeaningColour(m_soundNotice, [](const MeaningColours& colours) { return colours.alert; });
     m_soundNotice->hide();
+    m_announcer = new Announcer(this);
 
     auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
     connect(help, &QShortcut::activated, this, [this] { FormKeyDown(Qt::Key_F1); });
@@ -255,6 +260,7 @@ void TfrmCW::setUpControls()
     }
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(escape, &QShortcut::activated, this, &TfrmCW::cancelButtonKey);
+    addKeyboardShortcuts(this);
 }
 
 void TfrmCW::connectHandlers()
@@ -464,6 +470,8 @@ void TfrmCW::showSoundNotice()
     m_soundNotice->setGeometry(left, tabs->y(), tabs->x() + tabs->width() - 4 - left, tabs->height());
     m_soundNotice->setText(m_texts.LoadText(NoSoundShortText));
     setHint(m_soundNotice, m_texts.LoadText(NoSoundText), m_language.hintsShown());
+    if (!m_engine.soundAvailable() && m_soundNotice->isHidden())
+        m_announcer->announce(m_texts.LoadText(NoSoundText));
     m_soundNotice->setVisible(!m_engine.soundAvailable());
     m_soundNotice->raise();
 }
@@ -661,6 +669,13 @@ void TfrmCW::onSessionStateChanged(SessionState state)
         endSplashScreens();
     lockControls(state);
     enableAudioButtons();
+    if (state != m_announcedState) {
+        const int told = state == SessionState::Running  ? RunGoingAnnouncement
+                         : state == SessionState::Paused ? RunPausedAnnouncement
+                                                         : RunEndedAnnouncement;
+        m_announcedState = state;
+        m_announcer->announce(m_texts.LoadText(told));
+    }
 }
 
 void TfrmCW::lockControls(SessionState state, const WindowArea* except)

@@ -22,6 +22,7 @@ class TfrmCW;
 
 namespace piltrane {
 
+class Announcer;
 class AudioExporter;
 class CharacterSetPage;
 class CheckPage;
@@ -324,6 +325,9 @@ private:
     QString m_lastDialogName;
     /// Beside the tabs while the tone cannot be heard.
     QLabel* m_soundNotice = nullptr;
+    /// Tells a screen reader when a run starts, pauses and ends, and when there is no sound.
+    Announcer* m_announcer = nullptr;
+    SessionState m_announcedState = SessionState::Idle;
     bool m_inResize = false;
     /// The close flow runs (it waits for the character being keyed, then asks).
     bool m_inCloseFlow = false;

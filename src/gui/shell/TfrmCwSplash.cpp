@@ -1,4 +1,6 @@
 #include "gui/shell/TfrmCwSplash.h"
+#include "gui/shell/AccessibleTexts.h"
+#include "gui/shell/MeaningColours.h"
 
 #include "ui_TfrmCwSplash.h"
 
@@ -76,9 +78,7 @@ TfrmCwSplash::TfrmCwSplash(QWidget* parent, std::chrono::milliseconds showTime)
     QFont linkFont = serifFont(21);
     linkFont.setUnderline(true);
     m_ui->Label4->setFont(linkFont);
-    QPalette linkPalette = m_ui->Label4->palette();
-    linkPalette.setColor(QPalette::WindowText, Qt::blue);
-    m_ui->Label4->setPalette(linkPalette);
+    keepMeaningColour(m_ui->Label4, [](const MeaningColours& colours) { return colours.link; });
     applyTexts(TextResources::builtIn());
 
     for (QWidget* clickable :
@@ -115,6 +115,7 @@ void TfrmCwSplash::applyTexts(const TextResources& texts)
     m_ui->Label4->setText(texts.LoadText(SplashHelpLinkText));
     m_ui->Label4->setToolTip(texts.LoadText(SplashHelpLinkHintText));
     m_ui->Label4->setAccessibleName(texts.LoadText(SplashHelpLinkHintText));
+    applyAccessibleTexts(this, texts);
 }
 
 void TfrmCwSplash::showAboutDetails(const TextResources& texts, const QString& helpPage)

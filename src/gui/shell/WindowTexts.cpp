@@ -1,5 +1,6 @@
 #include "gui/shell/WindowTexts.h"
 
+#include "gui/shell/AccessibleTexts.h"
 #include "gui/widgets/SpinSliderEdit.h"
 
 #include <QAbstractButton>
@@ -95,6 +96,8 @@ void setHint(QWidget* control, const QString& text, bool shown)
 {
     control->setProperty(HintProperty, text);
     control->setToolTip(shown ? text : QString());
+    // The reader offers the hint also while bubble help is off.
+    control->setAccessibleDescription(text);
 }
 
 void showHints(QWidget* window, bool shown)
@@ -129,6 +132,7 @@ void applyTexts(QWidget* window, const TextResources& texts, bool hintsShown)
         if (assignment.hint)
             setHint(control, texts.hintFor(tag), hintsShown);
     }
+    applyAccessibleTexts(window, texts);
 }
 
 } // namespace piltrane

@@ -5,7 +5,9 @@
 
 #include "support/TestFiles.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QHash>
 #include <QDir>
 #include <QLabel>
 #include <QPushButton>
@@ -68,6 +70,9 @@ private slots:
     void hintBoxShowsItsWholeHint();
     void prosignLabelsNameAsTheCheckPage_data();
     void prosignLabelsNameAsTheCheckPage();
+    void keysDoWhatTheMouseButtonsDo_data();
+    void keysDoWhatTheMouseButtonsDo();
+    void labelsAreNamedWithTheirState();
 
 private:
     void open(Language language = Language::English);
@@ -77,6 +82,7 @@ private:
     void leftClick(int labelNumber);
     void rightClick(int labelNumber);
     void rightClickCell(int lesson, int column);
+    void pressKeys(const QStringList& steps);
     void selectLesson(int lesson);
     QByteArray cell(int lesson, int column) const
     {
@@ -578,6 +584,90 @@ void TestLessonBuilder::prosignLabelsNameAsTheCheckPage()
     m_dialog->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_dialog.get()));
     QCOMPARE(label(labelNumber)->text(), inTheOtherLanguage);
+}
+
+void TestLessonBuilder::pressKeys(const QStringList& steps)
+{
+    static const QHash<QString, Qt::Key> keys{
+        {"Space", Qt::Key_Space}, {"Delete", Qt::Key_Delete}, {"Backspace", Qt::Key_Backspace},
+        {"Up", Qt::Key_Up},       {"Down", Qt::Key_Down},     {"Left", Qt::Key_Left},
+        {"Right", Qt::Key_Right}, {"Home", Qt::Key_Home},     {"End", Qt::Key_End},
+    };
+    for (const QString& step : steps) {
+        // "grid", "label:N" and "button:N" move the focus there, as Tab would; the rest are keys.
+        if (step == QLatin1String("grid")) {
+            grid()->setFocus(Qt::TabFocusReason);
+        } else if (step.startsWith(QLatin1String("label:"))) {
+            label(step.mid(6).toInt())->setFocus(Qt::TabFocusReason);
+        } else if (step.startsWith(QLatin1String("button:"))) {
+            button(step.mid(7).toInt())->setFocus(Qt::TabFocusReason);
+        } else {
+            QVERIFY2(keys.contains(step), qPrintable(step));
+            QWidget* focused = QApplication::focusWidget();
+            QVERIFY2(focused, qPrintable(step));
+            QTest::keyClick(focused, keys.value(step));
+        }
+    }
+}
+
+void TestLessonBuilder::keysDoWhatTheMouseButtonsDo_data()
+{
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<int>("lesson");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QByteArray>("expected");
+    // Lesson 1 is selected when the builder opens; the default table leaves the colon unused.
+    QTest::newRow("Space adds to the selected lesson")
+        << QStringList{"grid", "Down", "label:42", "Space"} << 2 << 3 << QByteArray(":");
+    QTest::newRow("End and Up choose a lesson")
+        << QStringList{"grid", "End", "Up", "label:42", "Space"} << 17 << 3 << QByteArray(":");
+    QTest::newRow("Up stays below the headers") << QStringList{"grid", "Up", "Delete"} << 1 << 1 << QByteArray();
+    QTest::newRow("Space on a used character adds nothing")
+        << QStringList{"grid", "Down", "label:5", "Space"} << 2 << 1 << QByteArray("asq");
+    QTest::newRow("Delete removes a character") << QStringList{"label:5", "Delete"} << 1 << 1 << QByteArray("lv");
+    QTest::newRow("Backspace too") << QStringList{"label:5", "Backspace"} << 1 << 1 << QByteArray("lv");
+    // The character comes back at the end, as after two right clicks.
+    QTest::newRow("Delete again undoes") << QStringList{"label:5", "Delete", "Delete"} << 1 << 1 << QByteArray("lve");
+    QTest::newRow("Undo button after Delete")
+        << QStringList{"label:5", "Delete", "button:5", "Space"} << 1 << 1 << QByteArray("lve");
+    QTest::newRow("Delete on a cell empties it") << QStringList{"grid", "Delete"} << 1 << 1 << QByteArray();
+    QTest::newRow("Delete on the emptied cell restores it")
+        << QStringList{"grid", "Delete", "Delete"} << 1 << 1 << QByteArray("elv");
+    QTest::newRow("Undo button after clearing a cell")
+        << QStringList{"grid", "Delete", "button:5", "Space"} << 1 << 1 << QByteArray("elv");
+    QTest::newRow("Right moves to the next cell") << QStringList{"grid", "Right", "Delete"} << 1 << 2 << QByteArray();
+    QTest::newRow("Down moves to the next character")
+        << QStringList{"grid", "Down", "label:41", "Down", "Space"} << 2 << 3 << QByteArray(":");
+    QTest::newRow("Up moves to the character above")
+        << QStringList{"label:42", "Up", "Delete"} << 3 << 3 << QByteArray();
+    QTest::newRow("Right moves into the next column of characters")
+        << QStringList{"label:4", "Right", "Delete"} << 16 << 1 << QByteArray("y");
+}
+
+void TestLessonBuilder::keysDoWhatTheMouseButtonsDo()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(int, lesson);
+    QFETCH(int, column);
+    QFETCH(QByteArray, expected);
+    open();
+    m_dialog->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_dialog.get()));
+    pressKeys(steps);
+    QCOMPARE(cell(lesson, column), expected);
+}
+
+void TestLessonBuilder::labelsAreNamedWithTheirState()
+{
+    open(Language::German);
+    QCOMPARE(label(LabelColon)->accessibleName(), QStringLiteral("Zeichen :, in keiner Lektion"));
+    QCOMPARE(label(LabelE)->accessibleName(), QStringLiteral("Buchstabe e, in einer Lektion"));
+    QCOMPARE(label(LabelZero)->accessibleName(), QStringLiteral("Ziffer 0, in einer Lektion"));
+    QCOMPARE(label(LabelKa)->accessibleName(), QStringLiteral("Zeichen >[CT][KA], in einer Lektion"));
+    QCOMPARE(label(LabelAUmlaut)->accessibleName(), QStringLiteral(u"Buchstabe ä æ, in keiner Lektion"));
+    rightClick(LabelE);
+    QCOMPARE(label(LabelE)->accessibleName(), QStringLiteral("Buchstabe e, in keiner Lektion"));
+    QVERIFY(label(LabelE)->focusPolicy() & Qt::TabFocus);
 }
 
 QTEST_MAIN(TestLessonBuilder)

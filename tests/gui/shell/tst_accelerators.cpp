@@ -1,9 +1,4 @@
-#include "gui/audioexport/BandConditionsDialog.h"
-#include "gui/copycheck/TfrmCopyCheck.h"
-#include "gui/lessons/TfrmLessonEdit.h"
-#include "gui/shell/LanguageService.h"
-#include "history/HistoryStore.h"
-
+#include "support/EveryWindow.h"
 #include "support/MainWindowTest.h"
 
 #include <QAbstractButton>
@@ -92,19 +87,12 @@ QStringList clashes(QWidget* root, const QString& where)
     return lines;
 }
 
-/// Every page of every notebook in `root` in turn (the others stay on their page), and the clashes on each. A
-/// notebook is a tab bar, on its own or in a tab widget: choosing a tab shows its page.
+/// The clashes on every page of every notebook in `root`.
 QStringList clashesOnEveryPage(QWidget* root, const QString& window)
 {
-    QStringList lines = clashes(root, window);
-    for (QTabBar* tabs : root->findChildren<QTabBar*>()) {
-        const int shown = tabs->currentIndex();
-        for (int i = 0; i < tabs->count(); ++i) {
-            tabs->setCurrentIndex(i);
-            lines += clashes(root, QStringLiteral("%1, page \"%2\"").arg(window, tabs->tabText(i)));
-        }
-        tabs->setCurrentIndex(shown);
-    }
+    QStringList lines;
+    test::forEveryPage(root, window,
+                       [&lines](QWidget* shown, const QString& where) { lines += clashes(shown, where); });
     lines.removeDuplicates();
     return lines;
 }
@@ -165,22 +153,9 @@ void TestAccelerators::everyWindowHasUniqueLetters()
     // Expert mode shows the rhythm fields and their reset.
     control<QCheckBox>(QStringLiteral("ckbExpert"))->setChecked(expert);
 
-    QStringList lines = clashesOnEveryPage(m_window.get(), QStringLiteral("main window"));
-
-    QTemporaryDir historyFolder;
-    HistoryStore history(historyFolder.filePath(QStringLiteral("history.sqlite")));
-    const std::unique_ptr<TfrmCopyCheck> copyCheck = createCopyCheck(*m_window, history);
-    copyCheck->retranslate();
-    lines += clashesOnEveryPage(copyCheck.get(), QStringLiteral("copy check"));
-
-    const std::unique_ptr<TfrmLessonEdit> builder = createLessonBuilder(*m_window);
-    m_window->language().applyTo(builder.get());
-    lines += clashesOnEveryPage(builder.get(), QStringLiteral("lesson builder"));
-
-    BandConditionsDialog band;
-    m_window->language().applyTo(&band);
-    lines += clashesOnEveryPage(&band, QStringLiteral("band conditions"));
-
+    QStringList lines;
+    test::forEveryWindow(*m_window, false,
+                         [&lines](QWidget* window, const QString& name) { lines += clashesOnEveryPage(window, name); });
     QVERIFY2(lines.isEmpty(), qPrintable(lines.join(QLatin1Char('\n'))));
 }
 
