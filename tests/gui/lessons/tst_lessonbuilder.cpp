@@ -663,7 +663,7 @@ void TestLessonBuilder::labelsAreNamedWithTheirState()
     QCOMPARE(label(LabelColon)->accessibleName(), QStringLiteral("Zeichen :, in keiner Lektion"));
     QCOMPARE(label(LabelE)->accessibleName(), QStringLiteral("Buchstabe e, in einer Lektion"));
     QCOMPARE(label(LabelZero)->accessibleName(), QStringLiteral("Ziffer 0, in einer Lektion"));
-    QCOMPARE(label(LabelKa)->accessibleName(), QStringLiteral("Zeichen >[CT][KA], in einer Lektion"));
+    QCOMPARE(label(LabelKa)->accessibleName(), QStringLiteral("Zeichen >[KA], in einer Lektion"));
     QCOMPARE(label(LabelAUmlaut)->accessibleName(), QStringLiteral(u"Buchstabe ä æ, in keiner Lektion"));
     rightClick(LabelE);
     QCOMPARE(label(LabelE)->accessibleName(), QStringLiteral("Buchstabe e, in keiner Lektion"));
