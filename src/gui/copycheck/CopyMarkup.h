@@ -19,8 +19,7 @@ struct MeaningColours;
 /// Blanks of the sent text keep the groups apart. The colours come from `colours`, the set for the background the
 /// text is shown on: hues that colour-blind readers tell apart, and every mark also differs in form (underline,
 /// strike-through, brackets, a plus sign), so it reads without colour.
-QString markedCopyHtml(const CopyCheckResult& result, bool englishActive,
-                       const MeaningColours& colours);
+QString markedCopyHtml(const CopyCheckResult& result, bool englishActive, const MeaningColours& colours);
 
 /// One mark of each kind with its name, for the legend under the result.
 QString markLegendHtml(const QString& right, const QString& wrong, const QString& missed, const QString& extra,
