@@ -6,6 +6,7 @@
 #include "core/settings/SettingsStore.h"
 #include "gui/mainwindow/TfrmCW.h"
 
+#include <QRadioButton>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -14,6 +15,13 @@
 #include <memory>
 
 namespace piltrane::test {
+
+/// The interface language a test switches to.
+enum class Tongue
+{
+    English,
+    German,
+};
 
 /// What every test of the main window shares: the window and its engine on virtual time with a recording audio
 /// output,
@@ -74,6 +82,17 @@ protected:
         QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(index).center());
     }
 
+    /// Switches the interface language as a learner does, on the Preferences page, and goes back to the Main page.
+    void switchLanguage(Tongue tongue)
+    {
+        const QString button = tongue == Tongue::German ? QStringLiteral("rbtDeutsch") : QStringLiteral("rbtEnglisch");
+        clickTab(4);
+        auto* radio = control<QRadioButton>(button);
+        QTest::mouseClick(radio, Qt::LeftButton, {}, QPoint(8, radio->height() / 2));
+        QVERIFY(radio->isChecked());
+        clickTab(0);
+    }
+
     std::unique_ptr<VirtualClock> m_clock;
     std::unique_ptr<RecordingOutput> m_audio;
     std::unique_ptr<TrainerEngine> m_engine;
@@ -83,3 +102,5 @@ protected:
 };
 
 } // namespace piltrane::test
+
+Q_DECLARE_METATYPE(piltrane::test::Tongue)

@@ -95,6 +95,17 @@ double pitchOfLongestTone(const std::vector<short>& samples, int rate)
     return crossings < 2 ? 0 : (crossings - 1) * double(rate) / double(last - first);
 }
 
+/// Shows the band conditions dialog in English with every condition off, active, as a learner opens it.
+void showInEnglish(BandConditionsDialog& dialog)
+{
+    TextResources texts = TextResources::builtIn();
+    texts.setLanguage(Language::English);
+    applyTexts(&dialog, texts, false);
+    dialog.setValues({});
+    dialog.show();
+    dialog.activateWindow();
+}
+
 } // namespace
 
 class TestAudioExport : public test::MainWindowTest
@@ -779,13 +790,8 @@ void TestAudioExport::bandConditionsDialogSpeaksBothLanguages()
 
 void TestAudioExport::bandConditionsDialogKeepsCrashesAndFlutter()
 {
-    TextResources texts = TextResources::builtIn();
-    texts.setLanguage(Language::English);
     BandConditionsDialog dialog;
-    applyTexts(&dialog, texts, false);
-    dialog.setValues({});
-    dialog.show();
-    dialog.activateWindow();
+    showInEnglish(dialog);
     QVERIFY(QTest::qWaitForWindowActive(&dialog));
     auto* rate = dialog.findChild<QSpinBox*>(QStringLiteral("spnQrnRate"));
     auto* depth = dialog.findChild<QSpinBox*>(QStringLiteral("spnFlutterDepth"));
@@ -824,13 +830,8 @@ void TestAudioExport::bandConditionsDialogKeepsCrashesAndFlutter()
 
 void TestAudioExport::bandConditionsDialogKeepsTheHand()
 {
-    TextResources texts = TextResources::builtIn();
-    texts.setLanguage(Language::English);
     BandConditionsDialog dialog;
-    applyTexts(&dialog, texts, false);
-    dialog.setValues({});
-    dialog.show();
-    dialog.activateWindow();
+    showInEnglish(dialog);
     QVERIFY(QTest::qWaitForWindowActive(&dialog));
     auto* spread = dialog.findChild<QSpinBox*>(QStringLiteral("spnFistDeviation"));
     auto* ratio = dialog.findChild<QDoubleSpinBox*>(QStringLiteral("spnFistRatio"));

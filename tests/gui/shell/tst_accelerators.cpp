@@ -12,14 +12,9 @@
 #include <map>
 
 using namespace piltrane;
+using test::Tongue;
 
 namespace {
-
-enum class Tongue
-{
-    English,
-    German,
-};
 
 /// The letter an ampersand marks in `text` (lower case), or a null character; "&&" is a plain ampersand.
 QChar mnemonicOf(const QString& text)
@@ -99,8 +94,6 @@ QStringList clashesOnEveryPage(QWidget* root, const QString& window)
 
 } // namespace
 
-Q_DECLARE_METATYPE(Tongue)
-
 class TestAccelerators : public test::MainWindowTest
 {
     Q_OBJECT
@@ -110,9 +103,6 @@ private slots:
     void cleanup();
     void everyWindowHasUniqueLetters_data();
     void everyWindowHasUniqueLetters();
-
-private:
-    void switchLanguage(Tongue tongue);
 };
 
 void TestAccelerators::init()
@@ -123,16 +113,6 @@ void TestAccelerators::init()
 void TestAccelerators::cleanup()
 {
     closeWindow();
-}
-
-void TestAccelerators::switchLanguage(Tongue tongue)
-{
-    const QString button = tongue == Tongue::German ? QStringLiteral("rbtDeutsch") : QStringLiteral("rbtEnglisch");
-    clickTab(4);
-    auto* radio = control<QRadioButton>(button);
-    QTest::mouseClick(radio, Qt::LeftButton, {}, QPoint(8, radio->height() / 2));
-    QVERIFY(radio->isChecked());
-    clickTab(0);
 }
 
 void TestAccelerators::everyWindowHasUniqueLetters_data()

@@ -20,14 +20,9 @@
 #include <set>
 
 using namespace piltrane;
+using test::Tongue;
 
 namespace {
-
-enum class Tongue
-{
-    English,
-    German,
-};
 
 /// Controls whose name is deliberately left as Qt makes it, and why.
 struct Exception
@@ -138,8 +133,6 @@ QStringList descriptionFaults(QWidget* root, const QString& where)
 
 } // namespace
 
-Q_DECLARE_METATYPE(Tongue)
-
 class TestAccessibility : public test::MainWindowTest
 {
     Q_OBJECT
@@ -163,9 +156,6 @@ private slots:
     void keysChoosePages();
     void runStatesAreAnnounced_data();
     void runStatesAreAnnounced();
-
-private:
-    void switchLanguage(Tongue tongue);
 };
 
 void TestAccessibility::init()
@@ -176,16 +166,6 @@ void TestAccessibility::init()
 void TestAccessibility::cleanup()
 {
     closeWindow();
-}
-
-void TestAccessibility::switchLanguage(Tongue tongue)
-{
-    const QString button = tongue == Tongue::German ? QStringLiteral("rbtDeutsch") : QStringLiteral("rbtEnglisch");
-    clickTab(4);
-    auto* radio = control<QRadioButton>(button);
-    QTest::mouseClick(radio, Qt::LeftButton, {}, QPoint(8, radio->height() / 2));
-    QVERIFY(radio->isChecked());
-    clickTab(0);
 }
 
 void TestAccessibility::everyControlHasANameInTheInterfaceLanguage_data()
